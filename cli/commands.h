@@ -1,0 +1,19 @@
+// The commands of the command-line tool. Each takes the arguments after its
+// name and returns the process exit status.
+#ifndef OLVAREN_CLI_COMMANDS_H
+#define OLVAREN_CLI_COMMANDS_H
+
+namespace olvaren::cli {
+
+struct Command {
+  const char* name;
+  const char* summary;  // one line for the usage text
+  int (*run)(int argc, char** argv);
+};
+
+// Every command the tool knows, ending with an entry whose name is null.
+extern const Command kCommands[];
+
+}  // namespace olvaren::cli
+
+#endif

@@ -1,0 +1,47 @@
+// Holds the "C" locale for the calling thread while an export runs, so that
+// numbers are written with a decimal point whatever locale the program set.
+#ifndef OLVAREN_ENGINE_C_LOCALE_H
+#define OLVAREN_ENGINE_C_LOCALE_H
+
+#if defined(_WIN32)
+#include <locale.h>
+#else
+#include <clocale>
+#include <locale.h>
+#endif
+
+namespace olvaren {
+
+class ScopedCLocale {
+ public:
+#if defined(_WIN32)
+  ScopedCLocale() : previous_mode_(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE)) {
+    setlocale(LC_ALL, "C");
+  }
+  ~ScopedCLocale() { _configthreadlocale(previous_mode_); }
+#else
+  ScopedCLocale() : c_locale_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))) {
+    if (c_locale_ != static_cast<locale_t>(nullptr)) previous_ = uselocale(c_locale_);
+  }
+  ~ScopedCLocale() {
+    if (c_locale_ != static_cast<locale_t>(nullptr)) {
+      uselocale(previous_);
+      freelocale(c_locale_);
+    }
+  }
+#endif
+  ScopedCLocale(const ScopedCLocale&) = delete;
+  ScopedCLocale& operator=(const ScopedCLocale&) = delete;
+
+ private:
+#if defined(_WIN32)
+  int previous_mode_;
+#else
+  locale_t c_locale_;
+  locale_t previous_ = static_cast<locale_t>(nullptr);
+#endif
+};
+
+}  // namespace olvaren
+
+#endif

@@ -1,0 +1,135 @@
+#include "engine/line_reader.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/allocation_faults.h"
+#include "engine/number_text.h"
+
+namespace olvaren {
+namespace {
+
+constexpr std::size_t kInitialCapacity = std::size_t{1} << 16;
+// A number token longer than this is no number a data file holds.
+constexpr std::size_t kLongestNumberToken = 4096;
+
+bool is_white(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool may_continue_number(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
+}
+
+}  // namespace
+
+LineReader::LineReader(std::FILE* file) : file_(file) {}
+
+bool LineReader::fill(ReadStatus& status) {
+  status = ReadStatus::kOk;
+  if (begin_ < end_) return true;
+  if (at_eof_) return false;
+  if (!buffer_) {
+    if (!allocation_permitted()) {
+      status = ReadStatus::kNoMemory;
+      return false;
+    }
+    buffer_.reset(new (std::nothrow) char[kInitialCapacity]);
+    if (!buffer_) {
+      status = ReadStatus::kNoMemory;
+      return false;
+    }
+    capacity_ = kInitialCapacity;
+  }
+  begin_ = 0;
+  end_ = std::fread(buffer_.get(), 1, capacity_, file_);
+  if (end_ < capacity_) at_eof_ = true;
+  return end_ > 0;
+}
+
+ReadStatus LineReader::next_line(Line& line) {
+  ReadStatus status = ReadStatus::kOk;
+  if (!fill(status)) return status == ReadStatus::kOk ? ReadStatus::kEnd : status;
+
+  std::size_t searched = begin_;
+  for (;;) {
+    char* buffer = buffer_.get();
+    void* found = std::memchr(buffer + searched, '\n', end_ - searched);
+    if (found != nullptr) {
+      const std::size_t newline = static_cast<std::size_t>(static_cast<char*>(found) - buffer);
+      std::size_t stop = newline;
+      if (stop > begin_ && buffer[stop - 1] == '\r') --stop;
+      line.text = buffer + begin_;
+      line.length = stop - begin_;
+      begin_ = newline + 1;
+      return ReadStatus::kOk;
+    }
+    if (at_eof_) {
+      // The last line of a file that does not end with a line end.
+      std::size_t stop = end_;
+      if (stop > begin_ && buffer[stop - 1] == '\r') --stop;
+      line.text = buffer + begin_;
+      line.length = stop - begin_;
+      begin_ = end_;
+      return ReadStatus::kOk;
+    }
+    // The line goes on past the buffer: keep its start, make room, read more.
+    const std::size_t kept = end_ - begin_;
+    if (begin_ > 0) {
+      std::memmove(buffer, buffer + begin_, kept);
+    } else {
+      const std::size_t grown_capacity = capacity_ * 2;
+      if (!allocation_permitted()) return ReadStatus::kNoMemory;
+      std::unique_ptr<char[]> grown(new (std::nothrow) char[grown_capacity]);
+      if (!grown) return ReadStatus::kNoMemory;
+      std::memcpy(grown.get(), buffer, kept);
+      buffer_ = std::move(grown);
+      capacity_ = grown_capacity;
+    }
+    begin_ = 0;
+    end_ = kept;
+    searched = kept;
+    const std::size_t got = std::fread(buffer_.get() + end_, 1, capacity_ - end_, file_);
+    end_ += got;
+    if (end_ < capacity_) at_eof_ = true;
+  }
+}
+
+ReadStatus LineReader::next_number(double& value) {
+  ReadStatus status = ReadStatus::kOk;
+  for (;;) {
+    if (!fill(status)) return status == ReadStatus::kOk ? ReadStatus::kEnd : status;
+    while (begin_ < end_ && is_white(buffer_[begin_])) ++begin_;
+    if (begin_ < end_) break;
+  }
+  // Gather the characters a number may consist of into a small token; it may
+  // straddle the end of the buffer.
+  char token[kLongestNumberToken];
+  std::size_t length = 0;
+  for (;;) {
+    while (begin_ < end_ && length < kLongestNumberToken &&
+           may_continue_number(buffer_[begin_])) {
+      token[length++] = buffer_[begin_++];
+    }
+    if (begin_ < end_ || length == kLongestNumberToken) break;
+    if (!fill(status)) {
+      if (status != ReadStatus::kOk) return status;
+      break;
+    }
+  }
+  const std::size_t used = number_prefix_length(token, length);
+  if (used == 0) return ReadStatus::kEnd;
+  // Characters gathered beyond the number stay unread for the next value; they
+  // are still in the buffer right before begin_ unless a refill moved it.
+  const std::size_t unused = length - used;
+  if (unused > 0) {
+    if (begin_ >= unused) {
+      begin_ -= unused;
+    } else {
+      return ReadStatus::kEnd;
+    }
+  }
+  return read_number_prefix(token, used, value) ? ReadStatus::kOk : ReadStatus::kEnd;
+}
+
+}  // namespace olvaren

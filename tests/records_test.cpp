@@ -1,0 +1,90 @@
+#include "engine/records.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/values.h"
+
+namespace olvaren {
+namespace {
+
+struct RecordCase {
+  std::string line;
+  std::int32_t delin;
+  std::int32_t num_vars;
+  DigitSet digits;
+  RecordStatus status;
+  std::vector<double> values;  // checked when the status is kOk
+};
+
+constexpr auto D = DigitSet::kDigits;
+constexpr auto P = DigitSet::kDigitsOrPoint;
+constexpr auto OK = RecordStatus::kOk;
+constexpr auto FEW = RecordStatus::kTooFewFields;
+constexpr double M = kMissing;
+
+TEST(ParseRecord, SplitsLinesByTheSharedRules) {
+  const std::vector<RecordCase> cases = {
+      {"1  2   3", kBlank, 3, D, OK, {1, 2, 3}},
+      {"   1 2 3", kBlank, 3, D, OK, {1, 2, 3}},
+      {"1,,3", kComma, 3, D, OK, {1, M, 3}},
+      {"1,,3", kComma, 4, D, FEW, {}},
+      {"1 2 ", kBlank, 3, D, OK, {1, 2, M}},
+      {"1 2", kBlank, 3, D, FEW, {}},
+      {"1 2 3 4 5", kBlank, 3, D, OK, {1, 2, 3}},
+      {"1\t2\t\t", kTab, 4, D, OK, {1, 2, M, M}},
+      {",5", kComma, 2, D, OK, {M, 5}},
+      {"abc,NA,.", kComma, 3, D, OK, {M, M, M}},
+      {"1,.,.", kComma, 3, P, OK, {1, 0, M}},
+      {"1 . 2", kBlank, 3, P, OK, {1, M, 2}},
+      {"12abc,x12", kComma, 2, D, OK, {12, 0}},
+      {"\"12\",-1.5e2", kComma, 2, D, OK, {0, -150}},
+      {" +7 ,  8", kComma, 2, D, OK, {7, 8}},
+      {"1e999,1e-999", kComma, 2, D, OK, {HUGE_VAL, 0}},
+      {"", kComma, 1, D, OK, {M}},
+      {"", kComma, 2, D, FEW, {}},
+      {std::string("\0 1 2", 5), kBlank, 2, D, FEW, {}},
+      {"123456789012345678901234567890", kBlank, 1, D, OK, {1.2345678901234568e29}},
+  };
+  for (const RecordCase& c : cases) {
+    SCOPED_TRACE("line <" + c.line + "> delin " + std::to_string(c.delin));
+    std::vector<double> values(static_cast<std::size_t>(c.num_vars), 42.0);
+    const RecordStatus status =
+        parse_record(c.line.data(), c.line.size(), c.delin, c.num_vars, c.digits, values.data());
+    ASSERT_EQ(status, c.status);
+    if (status == OK) {
+      EXPECT_EQ(values, c.values);
+    }
+  }
+}
+
+TEST(MaskQuoted, ProtectsDelineatorsInsideQuotes) {
+  std::string line = "\"a,b\",7";
+  ASSERT_EQ(mask_quoted(line.data(), line.size(), kComma), 0);
+  EXPECT_EQ(line, "\"a_b\",7");
+  std::vector<double> values(2);
+  ASSERT_EQ(parse_record(line.data(), line.size(), kComma, 2, D, values.data()), OK);
+  EXPECT_EQ(values, (std::vector<double>{M, 7}));
+
+  std::string two_stretches = "\"a b\" 1 \"c d\" 2";
+  ASSERT_EQ(mask_quoted(two_stretches.data(), two_stretches.size(), kBlank), 0);
+  EXPECT_EQ(two_stretches, "\"a_b\" 1 \"c_d\" 2");
+
+  std::string tabs = "\"x\ty\"\t3";
+  ASSERT_EQ(mask_quoted(tabs.data(), tabs.size(), kTab), 0);
+  EXPECT_EQ(tabs, "\"x_y\"\t3");
+}
+
+TEST(MaskQuoted, ReportsAnUnclosedQuote) {
+  for (std::string line : {"1,\"2,3", "\"", "\"a\",\"b"}) {
+    EXPECT_EQ(mask_quoted(line.data(), line.size(), kComma), 1) << line;
+  }
+  std::string no_quotes = "1,2,3";
+  EXPECT_EQ(mask_quoted(no_quotes.data(), no_quotes.size(), kComma), 0);
+  EXPECT_EQ(no_quotes, "1,2,3");
+}
+
+}  // namespace
+}  // namespace olvaren
