@@ -1,0 +1,271 @@
+#include "engine/numeric/ranking.h"
+
+#include <cstddef>
+
+namespace olvaren {
+namespace {
+
+// While sorting, ranks[k] is the link from element k to the next element of its
+// list: an element index, kEndOfList, or link_to_run(h) for the first element h
+// of the next run of the same chain.
+constexpr std::int32_t kEndOfList = -9;
+constexpr std::int32_t kNone = -1;
+
+// A run is grown by insertion only within this many elements after its start, so
+// that building the runs stays linear.
+constexpr std::int32_t kInsertionWindow = 10;
+
+constexpr std::int32_t link_to_run(std::int32_t head) { return -head - 9; }
+constexpr std::int32_t run_of_link(std::int32_t link) { return -link - 9; }
+
+// The element of a strided column.
+class Column {
+ public:
+  Column(const double* values, std::int32_t offset, std::int32_t stride)
+      : base_(values + offset), stride_(stride) {}
+  [[nodiscard]] double operator[](std::int32_t k) const {
+    return base_[static_cast<std::ptrdiff_t>(k) * stride_];
+  }
+
+ private:
+  const double* base_;
+  std::ptrdiff_t stride_;
+};
+
+// The runs dealt alternately to two chains; runs of one chain are linked through
+// the last element of each run.
+class ChainPair {
+ public:
+  explicit ChainPair(std::int32_t* links) : links_(links) {}
+
+  // Adds the run head .. tail to the chain whose turn it is.
+  void deal(std::int32_t head, std::int32_t tail) {
+    Chain& chain = first_next_ ? first_ : second_;
+    if (chain.head == kNone) {
+      chain.head = head;
+    } else {
+      links_[chain.last] = link_to_run(head);
+    }
+    chain.last = tail;
+    links_[tail] = kEndOfList;
+    first_next_ = !first_next_;
+    ++runs_;
+  }
+
+  [[nodiscard]] std::int32_t runs() const { return runs_; }
+
+  [[nodiscard]] std::int32_t first_head() const { return first_.head; }
+  [[nodiscard]] std::int32_t second_head() const { return second_.head; }
+
+ private:
+  struct Chain {
+    std::int32_t head = kNone;
+    std::int32_t last = kNone;
+  };
+  std::int32_t* links_;
+  Chain first_;
+  Chain second_;
+  bool first_next_ = true;
+  std::int32_t runs_ = 0;
+};
+
+// The head of the run after the one that ends with this link, or kNone.
+std::int32_t next_run(std::int32_t end_link) {
+  return end_link == kEndOfList ? kNone : run_of_link(end_link);
+}
+
+// Splits the column into runs, each sorted and linked, dealt to two chains.
+ChainPair build_runs(const Column& column, std::int32_t n, std::int32_t* links) {
+  ChainPair chains(links);
+  std::int32_t head = 0;
+  std::int32_t tail = 0;
+  std::int32_t start = 0;
+  double head_value = column[0];
+  double tail_value = head_value;
+  links[0] = kEndOfList;
+  for (std::int32_t k = 1; k < n; ++k) {
+    const double v = column[k];
+    if (v >= tail_value) {
+      links[tail] = k;
+      links[k] = kEndOfList;
+      tail = k;
+      tail_value = v;
+    } else if (v < head_value) {
+      links[k] = head;
+      head = k;
+      head_value = v;
+    } else if (k < start + kInsertionWindow) {
+      // head_value <= v < tail_value: an element greater than v follows the head.
+      std::int32_t before = head;
+      std::int32_t after = links[head];
+      while (column[after] <= v) {
+        before = after;
+        after = links[after];
+      }
+      links[before] = k;
+      links[k] = after;
+    } else {
+      chains.deal(head, tail);
+      head = tail = start = k;
+      head_value = tail_value = v;
+      links[k] = kEndOfList;
+    }
+  }
+  chains.deal(head, tail);
+  return chains;
+}
+
+struct MergedRun {
+  std::int32_t head;
+  std::int32_t tail;
+};
+
+// Merges the runs starting at a and b, taking a's element on equal values; next_a
+// and next_b receive the heads of the runs that follow them in their chains.
+
+MergedRun merge_runs(const Column& column, std::int32_t* links, std::int32_t a, std::int32_t b,
+                     std::int32_t& next_a, std::int32_t& next_b) {
+  double va = column[a];
+  double vb = column[b];
+  MergedRun merged{kNone, kNone};
+  std::int32_t tail = kNone;
+  auto append = [&](std::int32_t e) {
+    if (tail == kNone) {
+      merged.head = e;
+    } else {
+      links[tail] = e;
+    }
+    tail = e;
+  };
+  for (;;) {
+    if (va <= vb) {
+      append(a);
+      const std::int32_t link = links[a];
+      if (link < 0) {
+        next_a = next_run(link);
+        links[a] = b;
+        a = kNone;
+        break;
+      }
+      a = link;
+      va = column[a];
+    } else {
+      append(b);
+      const std::int32_t link = links[b];
+      if (link < 0) {
+        next_b = next_run(link);
+        links[b] = a;
+        b = kNone;
+        break;
+      }
+      b = link;
+      vb = column[b];
+    }
+  }
+  // The rest of the other run is already linked behind the tail; find its end.
+  std::int32_t rest = a == kNone ? b : a;
+  while (links[rest] >= 0) rest = links[rest];
+  (a == kNone ? next_b : next_a) = next_run(links[rest]);
+  merged.tail = rest;
+  return merged;
+}
+
+// One merge pass: run i of the first chain with run i of the second, dealt anew.
+ChainPair merge_pass(const Column& column, std::int32_t* links, const ChainPair& chains) {
+  ChainPair merged(links);
+  std::int32_t a = chains.first_head();
+  std::int32_t b = chains.second_head();
+  while (b != kNone) {
+    std::int32_t next_a = kNone;
+    std::int32_t next_b = kNone;
+    const MergedRun run = merge_runs(column, links, a, b, next_a, next_b);
+    merged.deal(run.head, run.tail);
+    a = next_a;
+    b = next_b;
+  }
+  if (a != kNone) {
+    // The first chain holds one run more than the second: carried over unchanged.
+    std::int32_t tail = a;
+    while (links[tail] >= 0) tail = links[tail];
+    merged.deal(a, tail);
+  }
+  return merged;
+}
+
+}  // namespace
+
+void rank_values(const double* values, std::int32_t n, std::int32_t offset, std::int32_t stride,
+                 std::int32_t* ranks) {
+  if (n <= 0) return;
+  if (n == 1) {
+    ranks[0] = 0;
+    return;
+  }
+  const Column column(values, offset, stride);
+  ChainPair chains = build_runs(column, n, ranks);
+  while (chains.second_head() != kNone) chains = merge_pass(column, ranks, chains);
+  std::int32_t element = chains.first_head();
+  for (std::int32_t r = 0; element >= 0; ++r) {
+    const std::int32_t next = ranks[element];
+    ranks[element] = r;
+    element = next;
+  }
+}
+
+std::int32_t count_rank_runs(const double* values, std::int32_t n, std::int32_t offset,
+                             std::int32_t stride, std::int32_t* ranks) {
+  if (n <= 0) return 0;
+  return build_runs(Column(values, offset, stride), n, ranks).runs();
+}
+
+std::int32_t invert_perm(std::int32_t* perm, std::int32_t n) {
+  if (n < 0) return 2;
+  // An entry still holding its old value is marked by its complement (negative),
+  // which no valid entry reaches whatever n is.
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (perm[i] < 0 || perm[i] >= n) return 1;
+    perm[i] = ~perm[i];
+  }
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (perm[i] >= 0) continue;
+    std::int32_t from = i;
+    std::int32_t j = ~perm[i];
+    while (j != i) {
+      if (perm[j] >= 0) return 51;  // reached a second time: a repeated value
+      const std::int32_t next = ~perm[j];
+      perm[j] = from;
+      from = j;
+      j = next;
+    }
+    perm[i] = from;
+  }
+  return 0;
+}
+
+void rearrange_by_rank(double* values, std::int32_t n, std::int32_t offset, std::int32_t stride,
+                       std::int32_t* ranks) {
+  if (n <= 0) return;
+  double* base = values + offset;
+  const auto at = [base, stride](std::int32_t k) -> double& {
+    return base[static_cast<std::ptrdiff_t>(k) * stride];
+  };
+  // Entries still to be moved are negative: -(rank + 1); placed ones rank + 1.
+  for (std::int32_t k = 0; k < n; ++k) ranks[k] = ranks[k] == k ? k + 1 : -(ranks[k] + 1);
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (ranks[i] > 0) continue;
+    double carried = at(i);
+    ranks[i] = -ranks[i];
+    std::int32_t j = ranks[i] - 1;
+    while (j != i) {
+      const double displaced = at(j);
+      at(j) = carried;
+      carried = displaced;
+      ranks[j] = -ranks[j];
+      j = ranks[j] - 1;
+    }
+    at(i) = carried;
+  }
+  for (std::int32_t k = 0; k < n; ++k) ranks[k] = (ranks[k] < 0 ? -ranks[k] : ranks[k]) - 1;
+}
+
+}  // namespace olvaren
