@@ -1,0 +1,132 @@
+#include "engine/numeric/robust.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "engine/numeric/ranking.h"
+#include "engine/work_array.h"
+
+namespace olvaren {
+namespace {
+
+constexpr std::int32_t kMostFits = 49;
+
+}  // namespace
+
+std::int32_t scaled_mad(std::int32_t n, const double* values, double* mad) {
+  if (n == 2) {
+    const double middle = (values[0] + values[1]) * 0.5;
+    *mad = (values[0] > values[1] ? values[0] - middle : values[1] - middle) * kMadScale;
+    return 0;
+  }
+  if (n < 2) return 1;
+  WorkArray<std::int32_t> order;
+  if (!order.allocate(static_cast<std::size_t>(n))) return 99;
+  std::int32_t* index = order.data();
+  rank_values(values, n, 0, 1, index);
+  const std::int32_t code = invert_perm(index, n);
+  if (code != 0) return code + 1;
+  const auto of_rank = [values, index](std::int32_t r) { return values[index[r]]; };
+
+  const std::int32_t h = (n + 1) / 2;
+  const double median = n % 2 == 1 ? of_rank(h - 1) : (of_rank(h - 1) + of_rank(h)) * 0.5;
+  // The deviations grow outward from the middle of the sorted order on both sides,
+  // so the h-th smallest is found by merging the two sides, h steps from the middle.
+  std::int32_t lo = h - 1;
+  std::int32_t hi = h - 1;
+  double lower = 0.0;
+  double upper = 0.0;
+  for (std::int32_t step = 0; step < h; ++step) {
+    if (lower <= upper) {
+      if (lo == 0) break;
+      --lo;
+      lower = median - of_rank(lo);
+    } else {
+      ++hi;
+      upper = of_rank(hi) - median;
+    }
+  }
+  *mad = (lower < upper ? lower : upper) * kMadScale;
+  return 0;
+}
+
+std::int32_t robust_slope(std::int32_t n, const double* x, const double* y, const double* w,
+                          double* slope, double* t_value, double* mse, double* r2, double c,
+                          double tol) {
+  if (n < 2) return 1;
+  WorkArray<double> residuals;
+  if (!residuals.allocate(static_cast<std::size_t>(n))) return 99;
+  double* e = residuals.data();
+
+  double b = 0.0;
+  double first_b = 0.0;
+  double q = 0.0;  // inverse residual scale; 0 makes every weight of the first fit 1
+  double sxx = 0.0;
+  // After the last fit its residuals still give the scale that the t value uses.
+  for (std::int32_t fit = 1; fit <= kMostFits; ++fit) {
+    double sxy = 0.0;
+    sxx = 0.0;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const double r = std::fabs(y[i] - b * x[i]) * q;
+      double f = r > c ? c / r : 1.0;
+      if (w != nullptr) f *= w[i];
+      sxy += f * x[i] * y[i];
+      sxx += f * x[i] * x[i];
+    }
+    if (sxx == 0.0) return -1;
+    b = sxy / sxx;
+    if (fit == 1) {
+      first_b = b;
+    } else if (std::fabs(b - first_b) < tol) {
+      break;
+    }
+    for (std::int32_t i = 0; i < n; ++i) e[i] = y[i] - b * x[i];
+    double s = 0.0;
+    const std::int32_t code = scaled_mad(n, e, &s);
+    if (code != 0) return code;
+    if (s == 0.0) return -5;
+    q = 1.0 / s;
+  }
+  *slope = b;
+  *t_value = std::sqrt(sxx) * (b - 1.0) * q;
+
+  double x_mean = 0.0;
+  double y_mean = 0.0;
+  if (w == nullptr) {
+    for (std::int32_t i = 0; i < n; ++i) {
+      x_mean += x[i];
+      y_mean += y[i];
+    }
+    x_mean /= n;
+    y_mean /= n;
+  } else {
+    double total = 0.0;
+    for (std::int32_t i = 0; i < n; ++i) {
+      total += w[i];
+      x_mean += w[i] * x[i];
+      y_mean += w[i] * y[i];
+    }
+    if (total <= 0.0) return 4;
+    x_mean /= total;
+    y_mean /= total;
+  }
+  double cxy = 0.0;
+  double cxx = 0.0;
+  double cyy = 0.0;
+  double ssr = 0.0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double weight = w == nullptr ? 1.0 : w[i];
+    const double dx = x[i] - x_mean;
+    const double dy = y[i] - y_mean;
+    const double residual = y[i] - b * x[i];
+    cxy += weight * dx * dy;
+    cxx += weight * dx * dx;
+    cyy += weight * dy * dy;
+    ssr += weight * residual * residual;
+  }
+  *r2 = cyy != 0.0 && cxx != 0.0 ? cxy * cxy / (cxx * cyy) : -1.0;
+  *mse = ssr / (n - 1);
+  return 0;
+}
+
+}  // namespace olvaren
