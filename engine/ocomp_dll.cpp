@@ -81,7 +81,9 @@ OCOMP_EXPORT void OCOMP_CALL es_stats(const char* data_file, const char* sum_fil
     request.na_bound = na_bound;
     store(err, olvaren::compute_summary_stats(request));
   } catch (...) {
-    store(err, olvaren::ErrorPair{99, 0});
+    // es_stats knows no item 0 for code 99: memory that is not the data
+    // matrix or the weight array is one of its work arrays.
+    store(err, olvaren::ErrorPair{99, 2});
   }
 }
 

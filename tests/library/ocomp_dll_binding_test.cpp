@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 class Library {
@@ -24,6 +26,10 @@ class Library {
 
 using ListNames = void (*)(char***, std::int32_t, std::int32_t, const char*);
 using FreeList = void (*)(char***, std::int32_t);
+using EsStats = void (*)(const char*, const char*, std::int32_t, std::int32_t, std::int32_t,
+                         std::int32_t, char**, const std::int32_t*, const std::int32_t*,
+                         const std::int32_t*, std::int32_t, std::int32_t, const char*, double,
+                         std::int32_t*);
 
 TEST(OcompDll, ExportsEveryEntryUnderBothNames) {
   const Library library;
@@ -54,6 +60,45 @@ TEST(OcompDll, BuildsReleasesAndRebuildsAStringList) {
     }
     free_list(&list, 3);  // the sanitizer run reports any entry left behind
   }
+}
+
+// The front end's sequence: list_names for every variable, es_stats, free_list.
+// The error pair is cleared by every call, whatever it held before.
+TEST(OcompDll, ComputesSummaryStatisticsWithANameListFromTheLibrary) {
+  const Library library;
+  ASSERT_TRUE(library.loaded()) << dlerror();
+  auto list_names = reinterpret_cast<ListNames>(library.symbol("list_names"));
+  auto free_list = reinterpret_cast<FreeList>(library.symbol("free_list"));
+  auto es_stats = reinterpret_cast<EsStats>(library.symbol("es_stats"));
+  ASSERT_NE(es_stats, nullptr);
+  const olvaren::testing::TempDir dir;
+  const std::string data = dir.write("true.txt", "1 7\r\n2 9\r\n");
+  const std::string sum = dir.path("true_sst.txt");
+  char** names = nullptr;
+  list_names(&names, 2, 0, "Id");
+  list_names(&names, 2, 1, "Sex");
+  const std::int32_t types[] = {1, 3};
+  const std::int32_t counts[] = {0, 2};
+  std::int32_t codes[200] = {};
+  codes[100] = 7;
+  codes[101] = 9;
+
+  std::int32_t err[2] = {53, 4};
+  es_stats(data.c_str(), sum.c_str(), 2, 2, 0, 0, names, types, counts, codes, 100, 0, "",
+           0.0, err);
+  EXPECT_EQ(err[0], 0);
+  EXPECT_EQ(err[1], 0);
+  const std::string written = olvaren::testing::read_file(sum);
+  EXPECT_NE(written.find("//Variable <var>Sex<\\var> \r\n//Variable type \r\n3 \r\n"
+                         "//Number of Categories \r\n2 \r\n7 9  \r\n"),
+            std::string::npos)
+      << written;
+
+  es_stats(data.c_str(), sum.c_str(), 2, 2, 0, 0, names, types, counts, codes, 100, 3, "",
+           0.0, err);
+  EXPECT_EQ(err[0], 11);
+  EXPECT_EQ(err[1], 3);
+  free_list(&names, 2);
 }
 
 }  // namespace

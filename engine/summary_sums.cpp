@@ -1,0 +1,62 @@
+#include "engine/summary_sums.h"
+
+#include "engine/values.h"
+
+namespace olvaren {
+
+ContinuousPass sum_continuous(const Column& column, const double* weights, double na_bound,
+                              double* work_list) {
+  ContinuousPass pass;
+  ContinuousSums& sums = pass.sums;
+  for (std::int32_t i = 0; i < column.num_obs; ++i) {
+    const double w = weights == nullptr ? 1.0 : weights[i];
+    const double x = column[i];
+    if (!(w > 0.0)) continue;
+    pass.total_weight += w;
+    if (!(x >= na_bound)) continue;
+    work_list[pass.valid++] = x;
+    const double w2 = w * w;
+    sums.s1 += w * x;
+    sums.s2 += w * (x * x);
+    pass.weight_squares += w2;
+    const double d = x - sums.m;
+    const double share = w2 / pass.weight_squares;
+    sums.m += share * d;
+    sums.q += share * (d * d) * (pass.weight_squares - w2);
+  }
+  return pass;
+}
+
+double sum_category_scores(const Column& column, double na_bound, std::int32_t count,
+                           const std::int32_t* codes) {
+  double score_sum = 0.0;
+  for (std::int32_t i = 0; i < column.num_obs; ++i) {
+    const double x = column[i];
+    if (!(x >= na_bound)) continue;
+    const std::int32_t code = round_half_up_to_int32(x);
+    if (code < 0) continue;
+    for (std::int32_t k = 0; k < count; ++k) {
+      if (codes[k] != code) continue;
+      if (k < count - 1) score_sum += static_cast<double>(k + 1);
+      break;
+    }
+  }
+  return score_sum;
+}
+
+double variance_value(const Column& column, const double* weights, double total_weight,
+                      double s1, double na_bound) {
+  double variance = 0.0;
+  for (std::int32_t i = 0; i < column.num_obs; ++i) {
+    const double w = weights == nullptr ? 1.0 : weights[i];
+    const double x = column[i];
+    if (w == total_weight || !(x >= na_bound)) continue;
+    const double others = (s1 - w * x) / (1.0 - w / total_weight);
+    const double d = s1 - others;
+    variance += d * d;
+  }
+  const double n = static_cast<double>(column.num_obs);
+  return variance * (n - 1.0) / n;
+}
+
+}  // namespace olvaren
