@@ -89,12 +89,13 @@ std::vector<Pattern> patterns() {
   return {
       {"random", [](std::int32_t, std::int32_t,
                     std::mt19937_64& r) { return std::uniform_real_distribution<>(-1e6, 1e6)(r); }},
-      {"few distinct values", [](std::int32_t, std::int32_t,
-                                 std::mt19937_64& r) { return static_cast<double>(r() % 4); }},
+      {"few distinct values",
+       [](std::int32_t, std::int32_t, std::mt19937_64& r) { return static_cast<double>(r() % 4); }},
       {"ascending", [](std::int32_t k, std::int32_t, std::mt19937_64&) { return 0.5 * k; }},
       {"ascending with ties", [](std::int32_t k, std::int32_t, std::mt19937_64&) { return k / 3; }},
       {"strictly descending", [](std::int32_t k, std::int32_t, std::mt19937_64&) { return -k; }},
-      {"descending with ties", [](std::int32_t k, std::int32_t, std::mt19937_64&) { return -(k / 4); }},
+      {"descending with ties",
+       [](std::int32_t k, std::int32_t, std::mt19937_64&) { return -(k / 4); }},
       {"all equal", [](std::int32_t, std::int32_t, std::mt19937_64&) { return 4.25; }},
       {"alternating runs of 7",
        [](std::int32_t k, std::int32_t, std::mt19937_64&) {
@@ -105,7 +106,9 @@ std::vector<Pattern> patterns() {
       {"organ pipe",
        [](std::int32_t k, std::int32_t n, std::mt19937_64&) { return std::min(k, n - 1 - k); }},
       {"sawtooth with missing values",
-       [](std::int32_t k, std::int32_t, std::mt19937_64&) { return k % 13 == 0 ? kMissing : k % 11; }},
+       [](std::int32_t k, std::int32_t, std::mt19937_64&) {
+         return k % 13 == 0 ? kMissing : k % 11;
+       }},
   };
 }
 
@@ -161,16 +164,16 @@ TEST(RankValues, AgreesWithAStableSortOnGeneratedColumns) {
           const auto at = static_cast<std::size_t>(layout.offset + layout.stride * k);
           const auto from = static_cast<std::size_t>(companion[at]);
           ASSERT_EQ(sorted[at], storage[from]);
-          ASSERT_EQ(ranks[static_cast<std::size_t>((static_cast<std::int32_t>(from) -
-                                                    layout.offset) /
-                                                   layout.stride)],
+          ASSERT_EQ(ranks[static_cast<std::size_t>(
+                        (static_cast<std::int32_t>(from) - layout.offset) / layout.stride)],
                     k);
         }
 
         // The index vector names the element of each rank; inverting twice is identity.
         Ranks index = ranks;
         ASSERT_EQ(invert_perm(index.data(), n), 0);
-        for (std::int32_t r = 0; r < n; ++r) ASSERT_EQ(ranks[static_cast<std::size_t>(index[r])], r);
+        for (std::int32_t r = 0; r < n; ++r)
+          ASSERT_EQ(ranks[static_cast<std::size_t>(index[r])], r);
         ASSERT_EQ(invert_perm(index.data(), n), 0);
         ASSERT_EQ(index, expected);
       }

@@ -70,7 +70,7 @@ TEST(ScaledMad, WalkAgreesWithAFullSort) {
       const int kind = trial % 3;
       for (double& v : values) {
         if (kind == 0) v = std::uniform_real_distribution<>(-100, 100)(random);
-        if (kind == 1) v = static_cast<double>(random() % 5);  // many ties
+        if (kind == 1) v = static_cast<double>(random() % 5);                         // many ties
         if (kind == 2) v = std::exp(std::uniform_real_distribution<>(0, 8)(random));  // skewed
       }
       double mad = kUnwritten;
@@ -172,8 +172,8 @@ TEST(RobustSlope, DownWeightsAGrossOutlier) {
     EXPECT_NEAR(got.r2, expected.r2, 1e-12);
   }
   Fit robust{};
-  ASSERT_EQ(robust_slope(size_of(x), x.data(), y.data(), nullptr, &robust.slope,
-                         &robust.t_value, &robust.mse, &robust.r2, 2.0, 1e-5),
+  ASSERT_EQ(robust_slope(size_of(x), x.data(), y.data(), nullptr, &robust.slope, &robust.t_value,
+                         &robust.mse, &robust.r2, 2.0, 1e-5),
             0);
   EXPECT_NEAR(robust.slope, 2.0, 0.02);
 }
@@ -220,9 +220,8 @@ TEST(RobustSlope, ReportsEachFailureAndWritesOnlyWhatItMay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fit got{kUnwritten, kUnwritten, kUnwritten, kUnwritten};
-    ASSERT_EQ(robust_slope(size_of(c.x), c.x.data(), c.y.data(),
-                           c.w.empty() ? nullptr : c.w.data(), &got.slope, &got.t_value, &got.mse,
-                           &got.r2, 2.0, 1e-5),
+    ASSERT_EQ(robust_slope(size_of(c.x), c.x.data(), c.y.data(), c.w.empty() ? nullptr : c.w.data(),
+                           &got.slope, &got.t_value, &got.mse, &got.r2, 2.0, 1e-5),
               c.code);
     EXPECT_EQ(got.slope != kUnwritten, c.slope_written);
     EXPECT_EQ(got.t_value != kUnwritten, c.slope_written);
