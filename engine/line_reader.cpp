@@ -17,8 +17,45 @@ bool is_white(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool may_continue_number(char c) {
-  return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the scan of a number stands: each state names what has been seen, so
+// that the scan stops at the first character that cannot continue a number and
+// no character is looked at twice (a run like ‹1-1-1-…› stays linear).
+enum class NumberScan { kStart, kSign, kDigits, kLonePoint, kPoint, kFraction, kExponent,
+                        kExponentSign, kExponentDigits, kStop };
+
+NumberScan next_scan(NumberScan state, char c) {
+  const bool digit = is_digit(c);
+  const bool sign = c == '+' || c == '-';
+  const bool exponent = c == 'e' || c == 'E';
+  switch (state) {
+    case NumberScan::kStart:
+      if (sign) return NumberScan::kSign;
+      [[fallthrough]];
+    case NumberScan::kSign:
+      if (digit) return NumberScan::kDigits;
+      return c == '.' ? NumberScan::kLonePoint : NumberScan::kStop;
+    case NumberScan::kDigits:
+      if (digit) return NumberScan::kDigits;
+      if (c == '.') return NumberScan::kPoint;
+      return exponent ? NumberScan::kExponent : NumberScan::kStop;
+    case NumberScan::kLonePoint:
+      return digit ? NumberScan::kFraction : NumberScan::kStop;
+    case NumberScan::kPoint:
+    case NumberScan::kFraction:
+      if (digit) return NumberScan::kFraction;
+      return exponent ? NumberScan::kExponent : NumberScan::kStop;
+    case NumberScan::kExponent:
+      if (sign) return NumberScan::kExponentSign;
+      [[fallthrough]];
+    case NumberScan::kExponentSign:
+    case NumberScan::kExponentDigits:
+      return digit ? NumberScan::kExponentDigits : NumberScan::kStop;
+    case NumberScan::kStop:
+      break;
+  }
+  return NumberScan::kStop;
 }
 
 }  // namespace
@@ -102,34 +139,32 @@ ReadStatus LineReader::next_number(double& value) {
     while (begin_ < end_ && is_white(buffer_[begin_])) ++begin_;
     if (begin_ < end_) break;
   }
-  // Gather the characters a number may consist of into a small token; it may
-  // straddle the end of the buffer.
-  char token[kLongestNumberToken];
+  // The number is scanned where it lies. When it reaches the end of the buffer,
+  // its start moves to the front and more of the file is read behind it (the
+  // buffer is far longer than any number token).
   std::size_t length = 0;
+  NumberScan state = NumberScan::kStart;
   for (;;) {
-    while (begin_ < end_ && length < kLongestNumberToken &&
-           may_continue_number(buffer_[begin_])) {
-      token[length++] = buffer_[begin_++];
+    while (begin_ + length < end_ && length < kLongestNumberToken) {
+      const NumberScan next = next_scan(state, buffer_[begin_ + length]);
+      if (next == NumberScan::kStop) break;
+      state = next;
+      ++length;
     }
-    if (begin_ < end_ || length == kLongestNumberToken) break;
-    if (!fill(status)) {
-      if (status != ReadStatus::kOk) return status;
-      break;
-    }
+    if (begin_ + length < end_ || length == kLongestNumberToken || at_eof_) break;
+    std::memmove(buffer_.get(), buffer_.get() + begin_, length);
+    begin_ = 0;
+    end_ = length;
+    end_ += std::fread(buffer_.get() + end_, 1, capacity_ - end_, file_);
+    if (end_ < capacity_) at_eof_ = true;
   }
-  const std::size_t used = number_prefix_length(token, length);
+  const char* number = buffer_.get() + begin_;
+  const std::size_t used = number_prefix_length(number, length);
   if (used == 0) return ReadStatus::kEnd;
-  // Characters gathered beyond the number stay unread for the next value; they
-  // are still in the buffer right before begin_ unless a refill moved it.
-  const std::size_t unused = length - used;
-  if (unused > 0) {
-    if (begin_ >= unused) {
-      begin_ -= unused;
-    } else {
-      return ReadStatus::kEnd;
-    }
-  }
-  return read_number_prefix(token, used, value) ? ReadStatus::kOk : ReadStatus::kEnd;
+  // Characters scanned beyond the number (an exponent without digits) stay
+  // unread for the next value.
+  begin_ += used;
+  return read_number_prefix(number, used, value) ? ReadStatus::kOk : ReadStatus::kEnd;
 }
 
 }  // namespace olvaren

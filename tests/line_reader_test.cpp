@@ -59,5 +59,29 @@ TEST(LineReader, ReadsFreeFormatNumbersAcrossLines) {
   EXPECT_EQ(values, (std::vector<double>{1, 2.5, -30, 4}));
 }
 
+std::vector<double> all_numbers(const std::string& path) {
+  FilePtr file(std::fopen(path.c_str(), "rb"));
+  LineReader reader(file.get());
+  std::vector<double> values;
+  double value = 0;
+  while (reader.next_number(value) == ReadStatus::kOk) values.push_back(value);
+  return values;
+}
+
+// Numbers that touch each other, an exponent without digits, and numbers that
+// straddle the end of the reader's first buffer (64 KiB).
+TEST(LineReader, ReadsFreeFormatNumbersThatTouchOrStraddleTheBuffer) {
+  const TempDir dir;
+  EXPECT_EQ(all_numbers(dir.write("touch.txt", "1-2+3.5-4e1-.5")),
+            (std::vector<double>{1, -2, 3.5, -40, -0.5}));
+  EXPECT_EQ(all_numbers(dir.write("exponent.txt", "5e 6")), (std::vector<double>{5}));
+  for (std::size_t blanks : {65530u, 65534u, 65535u, 65536u}) {
+    SCOPED_TRACE(blanks);
+    const std::string path =
+        dir.write("straddle.txt", std::string(blanks, ' ') + "12345.678e2 7e+");
+    EXPECT_EQ(all_numbers(path), (std::vector<double>{1234567.8, 7}));
+  }
+}
+
 }  // namespace
 }  // namespace olvaren
