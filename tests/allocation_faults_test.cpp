@@ -1,0 +1,119 @@
+// Allocation failures: in the fault-injection build every allocation of the
+// engines can be made to fail. For each representative call, failing its k-th
+// allocation, for every k until the call no longer reaches a k-th one, must
+// give code 99 with that engine's item, close every file the call opened and
+// free every block (the sanitizer's leak check sees the rest).
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <set>
+#include <string>
+
+#include "engine/allocation_faults.h"
+#include "engine/error_pair.h"
+#include "engine/line_reader.h"
+#include "tests/support/temp_dir.h"
+
+// Blocks taken with operator new while counting is on: every engine block must
+// also pass allocation_permitted(), or a failure there could not be injected.
+namespace {
+thread_local bool g_counting = false;
+thread_local long g_operator_new_calls = 0;
+
+void* allocate_counted(std::size_t size) {
+  if (g_counting) ++g_operator_new_calls;
+  return std::malloc(size == 0 ? 1 : size);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* block = allocate_counted(size);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate_counted(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate_counted(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
+namespace olvaren {
+namespace {
+
+using olvaren::testing::TempDir;
+
+int open_descriptors() {
+  int count = 0;
+  DIR* folder = opendir("/proc/self/fd");
+  if (folder == nullptr) return -1;
+  while (readdir(folder) != nullptr) ++count;
+  closedir(folder);
+  return count;
+}
+
+// Runs call with its 1st, 2nd, ... allocation failing until a run makes no
+// more allocations than k; each failing run must give code 99 with an item of
+// items and leave no file open. The last run must give success and must have
+// taken every block through the engine's work arrays. Returns the number of
+// allocations of a complete run.
+long expect_every_allocation_failure(const std::function<ErrorPair()>& call,
+                                     const std::set<std::int32_t>& items) {
+  const int descriptors = open_descriptors();
+  for (long k = 1;; ++k) {
+    fail_allocation_at(k);
+    g_operator_new_calls = 0;
+    g_counting = true;
+    const ErrorPair outcome = call();
+    g_counting = false;
+    const long counted = allocations_counted();
+    fail_allocation_at(0);
+    EXPECT_EQ(open_descriptors(), descriptors) << "a file left open, allocation " << k;
+    if (counted < k) {
+      EXPECT_EQ(outcome, kSuccess) << "run without a failing allocation";
+      EXPECT_EQ(g_operator_new_calls, counted) << "blocks taken past the work arrays";
+      return counted;
+    }
+    EXPECT_EQ(outcome.code, 99) << "allocation " << k << " of " << counted;
+    EXPECT_TRUE(items.count(outcome.item) == 1)
+        << "allocation " << k << " gave item " << outcome.item;
+    if (::testing::Test::HasFailure()) return counted;
+  }
+}
+
+// The line reader on its own: a line longer than its first buffer makes it
+// grow, and each growth may fail.
+TEST(AllocationFaults, LineReaderReportsEveryFailedBuffer) {
+  const TempDir dir;
+  const std::string path = dir.write("long.txt", std::string(300000, '7') + "\r\nshort\r\n");
+  const long allocations = expect_every_allocation_failure(
+      [&path]() -> ErrorPair {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr) return ErrorPair{1, 0};
+        ErrorPair outcome = kSuccess;
+        {
+          LineReader reader(file);
+          Line line;
+          for (ReadStatus status; (status = reader.next_line(line)) != ReadStatus::kEnd;) {
+            if (status == ReadStatus::kNoMemory) {
+              outcome = ErrorPair{99, 0};
+              break;
+            }
+          }
+        }
+        std::fclose(file);
+        return outcome;
+      },
+      {0});
+  EXPECT_GE(allocations, 4);
+}
+
+}  // namespace
+}  // namespace olvaren
