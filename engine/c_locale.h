@@ -5,6 +5,8 @@
 
 #if defined(_WIN32)
 #include <locale.h>
+
+#include <string>
 #else
 #include <clocale>
 #include <locale.h>
@@ -15,10 +17,16 @@ namespace olvaren {
 class ScopedCLocale {
  public:
 #if defined(_WIN32)
+  // The thread's own locale is remembered and put back, so that a caller that
+  // already had a locale of its own for this thread keeps it.
   ScopedCLocale() : previous_mode_(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE)) {
+    if (const char* current = setlocale(LC_ALL, nullptr)) previous_locale_ = current;
     setlocale(LC_ALL, "C");
   }
-  ~ScopedCLocale() { _configthreadlocale(previous_mode_); }
+  ~ScopedCLocale() {
+    if (!previous_locale_.empty()) setlocale(LC_ALL, previous_locale_.c_str());
+    _configthreadlocale(previous_mode_);
+  }
 #else
   ScopedCLocale() : c_locale_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))) {
     if (c_locale_ != static_cast<locale_t>(nullptr)) previous_ = uselocale(c_locale_);
@@ -36,6 +44,7 @@ class ScopedCLocale {
  private:
 #if defined(_WIN32)
   int previous_mode_;
+  std::string previous_locale_;
 #else
   locale_t c_locale_;
   locale_t previous_ = static_cast<locale_t>(nullptr);

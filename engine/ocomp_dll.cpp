@@ -1,14 +1,31 @@
 // The five exports of ocomp_dll. Each is thin: it clears the error pair, holds
-// the "C" locale, calls its engine and turns anything unexpected into code 99,
-// so that nothing is thrown across the library boundary.
+// the "C" locale and double precision, calls its engine and turns anything
+// unexpected into code 99, so that nothing is thrown across the library boundary.
 #include "engine/ocomp_dll.h"
 
 #include "engine/c_locale.h"
 #include "engine/comparison.h"
 #include "engine/error_pair.h"
 #include "engine/evaluation.h"
+#include "engine/float_precision.h"
 #include "engine/string_list.h"
 #include "engine/summary_stats.h"
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+#if defined(_WIN32) && defined(__i386__)
+// What 32-bit callers pass: a string-list handle of one 32-bit word, and a
+// double by value in two stack words.
+static_assert(sizeof(char**) == 4 && sizeof(double) == 8);
+#endif
 
 namespace {
 
@@ -32,6 +49,7 @@ OCOMP_EXPORT void OCOMP_CALL df_comp(const char* base_file, const char* edits_fi
   err[1] = 0;
   try {
     const olvaren::ScopedCLocale c_locale;
+    const olvaren::ScopedDoublePrecision precision;
     olvaren::ComparisonRequest request;
     request.base_file = base_file;
     request.edits_file = edits_file;
@@ -64,6 +82,7 @@ OCOMP_EXPORT void OCOMP_CALL es_stats(const char* data_file, const char* sum_fil
   err[1] = 0;
   try {
     const olvaren::ScopedCLocale c_locale;
+    const olvaren::ScopedDoublePrecision precision;
     olvaren::SummaryRequest request;
     request.data_file = data_file;
     request.sum_file = sum_file;
@@ -98,6 +117,7 @@ OCOMP_EXPORT void OCOMP_CALL eval_stats(const char* pert_diff_file, const char* 
   err[1] = 0;
   try {
     const olvaren::ScopedCLocale c_locale;
+    const olvaren::ScopedDoublePrecision precision;
     olvaren::EvaluationRequest request;
     request.pert_diff_file = pert_diff_file;
     request.imp_diff_file = imp_diff_file;
@@ -125,7 +145,14 @@ OCOMP_EXPORT void OCOMP_CALL free_list(char*** list, int32_t count) {
   olvaren::release_list(list, count);
 }
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+// Library start-up: IEEE double precision for the loading thread, whatever the
+// C run-time start-up left in the x87 unit.
+BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID /*reserved*/) {
+  if (reason == DLL_PROCESS_ATTACH) olvaren::set_double_precision();
+  return TRUE;
+}
+#else
 // Callers that bind the leading-underscore names find the same entries. (On
 // Windows the module-definition file gives each export its three names.)
 OCOMP_EXPORT void _df_comp(const char*, const char*, const char*, int32_t, int32_t, int32_t,

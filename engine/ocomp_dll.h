@@ -6,12 +6,11 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
+// On Windows the module-definition file ocomp_dll.def names the exports (each
+// under its plain, leading-underscore and decorated name), so no entry is
+// marked for export here.
 #define OCOMP_CALL __stdcall
-#if defined(OCOMP_DLL_BUILDING)
-#define OCOMP_EXPORT __declspec(dllexport)
-#else
 #define OCOMP_EXPORT
-#endif
 #else
 #define OCOMP_CALL
 #define OCOMP_EXPORT __attribute__((visibility("default")))
