@@ -2,6 +2,9 @@
 # Installs the Debian 12 packages that building and testing Olvaren needs.
 # As root it installs what is missing (quietly, idempotently); otherwise it
 # prints the exact apt-get line to run and fails if anything is missing.
+# With --windows it installs instead what the Windows cross build and its
+# check need (scripts/windows-check.sh): MinGW-w64 for 32-bit Windows and
+# wine32, for which the i386 architecture is added to dpkg.
 set -euo pipefail
 
 packages=(
@@ -11,6 +14,11 @@ packages=(
   xvfb xauth
   clang libclang-rt-14-dev
 )
+foreign_architecture=""
+if [ "${1:-}" = "--windows" ]; then
+  packages=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386)
+  foreign_architecture=i386
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -25,10 +33,17 @@ fi
 
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
+  if [ -n "$foreign_architecture" ] &&
+    ! dpkg --print-foreign-architectures | grep -qx "$foreign_architecture"; then
+    dpkg --add-architecture "$foreign_architecture"
+  fi
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 else
   echo "Olvaren needs these packages; run as root:" >&2
+  if [ -n "$foreign_architecture" ]; then
+    echo "  dpkg --add-architecture $foreign_architecture && apt-get update" >&2
+  fi
   echo "  apt-get install -y ${missing[*]}" >&2
   exit 1
 fi

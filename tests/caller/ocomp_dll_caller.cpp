@@ -1,0 +1,542 @@
+// An outside caller of the shared library, built for Linux and, by the MinGW
+// cross toolchain, for 32-bit Windows. It loads the library by file name, binds
+// every export under each of its names, and runs every engine on small data
+// files that it writes into a fresh folder: each call once under every name of
+// its export, the outputs compared with each other. Given the folder in which
+// the Linux build ran, it compares every file written and every error pair
+// with the Linux run, exponent digits aside.
+//
+//   ocomp_dll_caller <library> <run-folder> [<linux-run-folder>]
+//
+// It ends with one line "caller: N passed, M failed" and exits 1 on a failure.
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/ocomp_dll.h"
+
+#if defined(_WIN32)
+#include <float.h>
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int passed = 0;
+int failed = 0;
+
+void check(bool condition, const std::string& what) {
+  if (condition) {
+    ++passed;
+  } else {
+    ++failed;
+    std::printf("FAILED: %s\n", what.c_str());
+  }
+}
+
+using DfComp = decltype(&df_comp);
+using EsStats = decltype(&es_stats);
+using EvalStats = decltype(&eval_stats);
+using ListNames = decltype(&list_names);
+using FreeList = decltype(&free_list);
+
+struct Export {
+  const char* name;
+  int argument_bytes;
+};
+
+constexpr Export kExports[] = {
+    {"df_comp", 64}, {"es_stats", 64}, {"eval_stats", 52}, {"list_names", 16}, {"free_list", 8}};
+
+// The names under which each export is reachable: plain, leading underscore
+// and, on 32-bit Windows, decorated with the bytes of its arguments.
+std::vector<std::string> names_of(const Export& entry) {
+  std::vector<std::string> names{entry.name, std::string("_") + entry.name};
+#if defined(_WIN32)
+  names.push_back(std::string("_") + entry.name + "@" + std::to_string(entry.argument_bytes));
+#endif
+  return names;
+}
+
+class Library {
+ public:
+  explicit Library(const char* file) {
+#if defined(_WIN32)
+    handle_ = LoadLibraryA(file);
+#else
+    handle_ = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+#endif
+  }
+  ~Library() {
+#if defined(_WIN32)
+    if (handle_ != nullptr) FreeLibrary(handle_);
+#else
+    if (handle_ != nullptr) dlclose(handle_);
+#endif
+  }
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
+  [[nodiscard]] bool loaded() const { return handle_ != nullptr; }
+
+  // The entry bound by name, as a function pointer of type F; null when absent.
+  template <class F>
+  [[nodiscard]] F bind(const std::string& name) const {
+#if defined(_WIN32)
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(handle_, name.c_str())));
+#else
+    return reinterpret_cast<F>(dlsym(handle_, name.c_str()));
+#endif
+  }
+
+ private:
+#if defined(_WIN32)
+  HMODULE handle_ = nullptr;
+#else
+  void* handle_ = nullptr;
+#endif
+};
+
+std::string read_bytes(const fs::path& path, bool& present) {
+  std::ifstream in(path, std::ios::binary);
+  present = static_cast<bool>(in);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// The text with every three-digit exponent of the form e+0dd written with two
+// digits, as the C library of Windows and the one of Linux differ only there.
+std::string two_digit_exponents(const std::string& text) {
+  auto digit = [&text](std::size_t k) {
+    return k < text.size() && text[k] >= '0' && text[k] <= '9';
+  };
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    result += text[i];
+    const bool exponent_sign = (text[i] == 'e' || text[i] == 'E') && i + 1 < text.size() &&
+                               (text[i + 1] == '+' || text[i + 1] == '-');
+    if (exponent_sign && i + 2 < text.size() && text[i + 2] == '0' && digit(i + 3) &&
+        digit(i + 4) && !digit(i + 5)) {
+      result += text[i + 1];
+      i += 2;  // the leading 0 of the exponent is dropped
+    }
+  }
+  return result;
+}
+
+// The input files, as raw bytes: comma-delimited with a header line.
+const std::string kTrueData =
+    "id,income,age,region,rating\r\n"
+    "1,1520.5,34,1,2\r\n"
+    "2,2250.25,51,2,3\r\n"
+    "3,0.00001,27,3,1\r\n"
+    "4,123456789,45,1,4\r\n"
+    "5,,62,2,2\r\n"
+    "6,3.75e20,38,3,3\r\n";
+const std::string kPerturbedData =
+    "id,income,age,region,rating\n"
+    "1,1520.5,43,1,2\n"
+    "2,,51,2,3\n"
+    "3,0.00001,27,2,1\n"
+    "4,123456789.5,45,1,4\n"
+    "5,1800,62,\"2\",2\n"
+    "6,3.75e20,-30990407,3,3\n";
+const std::string kFinalData =
+    "id,income,age,region,rating\n"
+    "1,1520.5,34,1,2\n"
+    "2,2100,51,2,3\n"
+    "3,0.00001,27,3,1\n"
+    "4,123456789,45,1,4\n"
+    "5,1800,62,2,2\n"
+    "6,3.75e20,40.333333333333336,3,3\n";
+const std::string kWeights = "1.5\n2\n0.5\n1 1\n3\n";
+const std::string kFreeBase = "1 2.5 -99\n4 5 6\n7 1e-7 0.1\n";
+const std::string kFreeEdits = "1 2.5 3 4 -99 6\n7 1.5e-7 0.30000000000000004\n";
+const std::string kProbabilities =
+    "1,0.1,0.9,0.2,0.3\n"
+    "2,0.8,0.1,0.1,0\n"
+    "4,0.5,0.5,0.5,0.5\n"
+    "6,1,0,0.25,0.75\n";
+
+constexpr int kNumObs = 6;
+constexpr int kNumVars = 5;
+const char* const kVarNames[kNumVars] = {"id", "income", "age", "region", "rating"};
+constexpr std::int32_t kVarTypes[kNumVars] = {1, 1, 1, 3, 2};
+constexpr std::int32_t kCatCounts[kNumVars] = {0, 0, 0, 3, 4};
+constexpr std::int32_t kMaxCats = 100;
+
+// An error pair and out-count that no engine writes, so that a value left
+// standing shows that the export did not reset or return it.
+constexpr std::int32_t kUntouched = -123456;
+
+struct Outcome {
+  std::int32_t err[2] = {kUntouched, kUntouched};
+  std::int32_t num_edits = kUntouched;
+};
+
+// One call of an export on the fixtures, under the name given.
+struct Fixture {
+  std::string name;
+  std::string export_name;
+  std::vector<std::string> outputs;
+  std::function<void(const Library&, const std::string& bound_name, Outcome&)> run;
+};
+
+struct Bindings {
+  ListNames list_names = nullptr;
+  FreeList free_list = nullptr;
+};
+
+// Builds the string list of the variable names through list_names.
+char** build_names(const Bindings& bindings) {
+  char** list = nullptr;
+  for (std::int32_t i = 0; i < kNumVars; ++i) bindings.list_names(&list, kNumVars, i, kVarNames[i]);
+  return list;
+}
+
+std::vector<std::int32_t> category_table() {
+  std::vector<std::int32_t> codes(kNumVars * kMaxCats, 0);
+  const std::int32_t region[] = {1, 2, 3};
+  const std::int32_t rating[] = {1, 2, 3, 4};
+  for (int k = 0; k < 3; ++k) codes[3 * kMaxCats + k] = region[k];
+  for (int k = 0; k < 4; ++k) codes[4 * kMaxCats + k] = rating[k];
+  return codes;
+}
+
+std::vector<Fixture> fixtures(const Bindings& bindings) {
+  std::vector<Fixture> list;
+  auto summary = [&bindings](const char* data, const char* out, std::int32_t delin,
+                             std::int32_t use_weights, const char* weights, double na_bound) {
+    return [&bindings, data, out, delin, use_weights, weights, na_bound](
+               const Library& library, const std::string& name, Outcome& outcome) {
+      const auto codes = category_table();
+      char** names = build_names(bindings);
+      library.bind<EsStats>(name)(data, out, kNumObs, kNumVars, delin, 1, names, kVarTypes,
+                                  kCatCounts, codes.data(), kMaxCats, use_weights, weights,
+                                  na_bound, outcome.err);
+      bindings.free_list(&names, kNumVars);
+    };
+  };
+  list.push_back({"summary", "es_stats", {"true_sst.txt"},
+                  summary("true.txt", "true_sst.txt", 2, 0, "", 0.0)});
+  list.push_back({"summary_weights_file", "es_stats", {"true_w_sst.txt"},
+                  summary("true.txt", "true_w_sst.txt", 2, -1, "weights.txt", -1.5)});
+  list.push_back({"summary_weights_variable", "es_stats", {"true_v_sst.txt"},
+                  summary("true.txt", "true_v_sst.txt", 2, 3, "", 30.0)});
+  list.push_back({"summary_bad_delineator", "es_stats", {"bad_sst.txt"},
+                  summary("true.txt", "bad_sst.txt", 7, 0, "", 0.0)});
+  list.push_back({"summary_missing_data", "es_stats", {"none_sst.txt"},
+                  summary("no_such_file.txt", "none_sst.txt", 2, 0, "", 0.0)});
+  list.push_back({"summary_over_its_input", "es_stats", {"true.txt"},
+                  summary("true.txt", "./true.txt", 2, 0, "", 0.0)});
+
+  auto compare = [](const char* base, const char* edits, const char* out, std::int32_t records,
+                    std::int32_t vars, std::int32_t header, std::int32_t delin, double na_value,
+                    std::int32_t match_first) {
+    return [=](const Library& library, const std::string& name, Outcome& outcome) {
+      library.bind<DfComp>(name)(base, edits, out, records, vars, header, delin, na_value,
+                                 header, delin, na_value, match_first, &outcome.num_edits,
+                                 outcome.err);
+    };
+  };
+  list.push_back({"compare_true_perturbed", "df_comp", {"true_pert_res.txt"},
+                  compare("true.txt", "pert.txt", "true_pert_res.txt", kNumObs, kNumVars, 1, 2,
+                          0.0, 1)});
+  list.push_back({"compare_perturbed_final", "df_comp", {"true_imp_res.txt"},
+                  compare("pert.txt", "final.txt", "true_imp_res.txt", kNumObs, kNumVars, 1, 2,
+                          0.0, 1)});
+  list.push_back({"compare_free_format", "df_comp", {"free_res.txt"},
+                  compare("free_base.txt", "free_edits.txt", "free_res.txt", 3, 3, 0, -1, -99.0,
+                          0)});
+  list.push_back({"compare_short_base", "df_comp", {"short_res.txt"},
+                  compare("true.txt", "pert.txt", "short_res.txt", 9, kNumVars, 1, 2, 0.0, 0)});
+  list.push_back({"compare_no_records", "df_comp", {"empty_res.txt"},
+                  compare("true.txt", "pert.txt", "empty_res.txt", 0, kNumVars, 1, 2, 0.0, 0)});
+  list.push_back({"compare_missing_base", "df_comp", {"missing_res.txt"},
+                  compare("no_such_file.txt", "pert.txt", "missing_res.txt", kNumObs, kNumVars,
+                          1, 2, 0.0, 0)});
+
+  auto evaluate = [](const char* out, std::int32_t prob_flag, std::int32_t imp_flag,
+                     double na_bound, const char* sum_file) {
+    return [=](const Library& library, const std::string& name, Outcome& outcome) {
+      library.bind<EvalStats>(name)("true_pert_res.txt", "true_imp_res.txt", sum_file, out,
+                                    prob_flag, "probs.txt", "true.txt", 2, 1, imp_flag, na_bound,
+                                    outcome.err);
+    };
+  };
+  list.push_back({"evaluate", "eval_stats", {"true_res.xls"},
+                  evaluate("true_res.xls", 0, 1, 0.0, "true_sst.txt")});
+  list.push_back({"evaluate_weights_probabilities", "eval_stats", {"true_w_res.xls"},
+                  evaluate("true_w_res.xls", 1, 1, -1.5, "true_w_sst.txt")});
+  list.push_back({"evaluate_weights_variable", "eval_stats", {"true_v_res.xls"},
+                  evaluate("true_v_res.xls", 0, 0, 30.0, "true_v_sst.txt")});
+  list.push_back({"evaluate_missing_summary", "eval_stats", {"none_res.xls"},
+                  evaluate("none_res.xls", 0, 1, 0.0, "no_such_sst.txt")});
+  return list;
+}
+
+struct Run {
+  Outcome outcome;
+  std::vector<std::string> outputs;  // bytes, or "<absent>"
+};
+
+Run run_fixture(const Library& library, const Fixture& fixture, const std::string& bound_name) {
+  for (const auto& output : fixture.outputs) {
+    if (output != "true.txt") {
+      std::error_code ignored;
+      fs::remove(output, ignored);
+    }
+  }
+  Run run;
+  fixture.run(library, bound_name, run.outcome);
+  for (const auto& output : fixture.outputs) {
+    bool present = false;
+    std::string bytes = read_bytes(output, present);
+    run.outputs.push_back(present ? bytes : std::string("<absent>"));
+  }
+  return run;
+}
+
+void write_inputs() {
+  write_bytes("true.txt", kTrueData);
+  write_bytes("pert.txt", kPerturbedData);
+  write_bytes("final.txt", kFinalData);
+  write_bytes("weights.txt", kWeights);
+  write_bytes("free_base.txt", kFreeBase);
+  write_bytes("free_edits.txt", kFreeEdits);
+  write_bytes("probs.txt", kProbabilities);
+}
+
+void check_bindings(const Library& library) {
+  for (const auto& entry : kExports) {
+    void (*plain)() = library.bind<void (*)()>(entry.name);
+    check(plain != nullptr, std::string("export ") + entry.name + " found");
+    for (const auto& name : names_of(entry)) {
+      check(library.bind<void (*)()>(name) == plain && plain != nullptr,
+            "export " + name + " leads to the entry of " + entry.name);
+    }
+  }
+}
+
+// list_names and free_list under every name: the list holds copies of the
+// names, and is released and built again.
+void check_string_list(const Library& library) {
+  const auto list_names_names = names_of(kExports[3]);
+  const auto free_list_names = names_of(kExports[4]);
+  for (std::size_t variant = 0; variant < list_names_names.size(); ++variant) {
+    Bindings bindings{library.bind<ListNames>(list_names_names[variant]),
+                      library.bind<FreeList>(free_list_names[variant])};
+    if (bindings.list_names == nullptr || bindings.free_list == nullptr) {
+      check(false, "string list exports bound under " + list_names_names[variant]);
+      continue;
+    }
+    for (int round = 0; round < 2; ++round) {
+      char** list = build_names(bindings);
+      bool copies = list != nullptr;
+      for (int i = 0; copies && i < kNumVars; ++i) {
+        copies = list[i] != nullptr && std::strcmp(list[i], kVarNames[i]) == 0 &&
+                 list[i] != kVarNames[i];
+      }
+      check(copies, "list_names builds a list of copies under " + list_names_names[variant]);
+      bindings.free_list(&list, kNumVars);
+    }
+  }
+}
+
+#if defined(_WIN32)
+// es_stats, df_comp and eval_stats declared with each double as the two stack
+// words a 32-bit caller may push, the low-order half first.
+using EsStatsWords = void(__stdcall*)(const char*, const char*, std::int32_t, std::int32_t,
+                                      std::int32_t, std::int32_t, char**, const std::int32_t*,
+                                      const std::int32_t*, const std::int32_t*, std::int32_t,
+                                      std::int32_t, const char*, std::uint32_t, std::uint32_t,
+                                      std::int32_t*);
+using DfCompWords = void(__stdcall*)(const char*, const char*, const char*, std::int32_t,
+                                     std::int32_t, std::int32_t, std::int32_t, std::uint32_t,
+                                     std::uint32_t, std::int32_t, std::int32_t, std::uint32_t,
+                                     std::uint32_t, std::int32_t, std::int32_t*, std::int32_t*);
+using EvalStatsWords = void(__stdcall*)(const char*, const char*, const char*, const char*,
+                                        std::int32_t, const char*, const char*, std::int32_t,
+                                        std::int32_t, std::int32_t, std::uint32_t, std::uint32_t,
+                                        std::int32_t*);
+
+struct Words {
+  std::uint32_t low;
+  std::uint32_t high;
+};
+
+Words words_of(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return {static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)};
+}
+
+// The doubles passed as two words give the same files as passed as doubles.
+void check_double_words(const Library& library, const Bindings& bindings) {
+  const auto codes = category_table();
+  char** names = build_names(bindings);
+  const Words bound = words_of(-1.5);
+  Outcome summary;
+  library.bind<EsStatsWords>("_es_stats@64")("true.txt", "words_sst.txt", kNumObs, kNumVars, 2, 1,
+                                             names, kVarTypes, kCatCounts, codes.data(),
+                                             kMaxCats, -1, "weights.txt", bound.low, bound.high,
+                                             summary.err);
+  bindings.free_list(&names, kNumVars);
+  const Words missing = words_of(-99.0);
+  Outcome comparison;
+  library.bind<DfCompWords>("_df_comp@64")("free_base.txt", "free_edits.txt", "words_res.txt", 3,
+                                           3, 0, -1, missing.low, missing.high, 0, -1,
+                                           missing.low, missing.high, 0, &comparison.num_edits,
+                                           comparison.err);
+  Outcome evaluation;
+  library.bind<EvalStatsWords>("_eval_stats@52")(
+      "true_pert_res.txt", "true_imp_res.txt", "true_w_sst.txt", "words_res.xls", 1, "probs.txt",
+      "true.txt", 2, 1, 1, bound.low, bound.high, evaluation.err);
+
+  const struct {
+    const char* words_file;
+    const char* double_file;
+  } pairs[] = {{"words_sst.txt", "true_w_sst.txt"},
+               {"words_res.txt", "free_res.txt"},
+               {"words_res.xls", "true_w_res.xls"}};
+  for (const auto& pair : pairs) {
+    bool words_present = false;
+    bool double_present = false;
+    const std::string words_bytes = read_bytes(pair.words_file, words_present);
+    const std::string double_bytes = read_bytes(pair.double_file, double_present);
+    check(words_present == double_present && words_bytes == double_bytes,
+          std::string(pair.words_file) + " (doubles as two words) equals " + pair.double_file);
+  }
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: ocomp_dll_caller <library> <run-folder> [<linux-run-folder>]\n");
+    return 2;
+  }
+  const fs::path run_folder = fs::absolute(argv[2]);
+  const fs::path reference = argc > 3 ? fs::absolute(argv[3]) : fs::path();
+
+#if defined(_WIN32)
+  // The caller's x87 unit at 64-bit precision, as a C run-time start-up leaves
+  // it: loading the library sets double precision.
+  _controlfp(_PC_64, _MCW_PC);
+#endif
+  const Library library(argv[1]);
+  check(library.loaded(), std::string("library ") + argv[1] + " loaded");
+  if (!library.loaded()) {
+    std::printf("caller: %d passed, %d failed\n", passed, failed);
+    return 1;
+  }
+#if defined(_WIN32)
+  check((_controlfp(0, 0) & _MCW_PC) == _PC_53, "loading the library sets double precision");
+#endif
+
+  std::error_code error;
+  fs::remove_all(run_folder, error);
+  fs::create_directories(run_folder);
+  fs::current_path(run_folder);
+  write_inputs();
+
+  check_bindings(library);
+  check_string_list(library);
+
+  const Bindings bindings{library.bind<ListNames>("list_names"),
+                          library.bind<FreeList>("free_list")};
+  if (bindings.list_names == nullptr || bindings.free_list == nullptr) {
+    std::printf("caller: %d passed, %d failed\n", passed, failed);
+    return 1;
+  }
+
+#if defined(_WIN32)
+  // A caller in a locale with a decimal comma, at 64-bit x87 precision: the
+  // files are still written in the "C" locale and computed in double
+  // precision, and the caller gets its own settings back.
+  const char* french = std::setlocale(LC_ALL, "French_France.1252");
+  check(french != nullptr && std::strcmp(std::localeconv()->decimal_point, ",") == 0,
+        "caller runs in a locale with a decimal comma");
+  _controlfp(_PC_64, _MCW_PC);
+#endif
+
+  std::string transcript;
+  for (const auto& fixture : fixtures(bindings)) {
+    const Export* entry = nullptr;
+    for (const auto& candidate : kExports) {
+      if (fixture.export_name == candidate.name) entry = &candidate;
+    }
+    const auto names = names_of(*entry);
+    // Every name but the plain one first, so that the plain name's files stay.
+    std::vector<Run> runs;
+    for (std::size_t k = names.size(); k-- > 0;) {
+      runs.push_back(run_fixture(library, fixture, names[k]));
+    }
+    const Run& plain = runs.back();
+    for (std::size_t k = 0; k + 1 < runs.size(); ++k) {
+      const std::string& other = names[names.size() - 1 - k];
+      check(runs[k].outputs == plain.outputs && runs[k].outcome.err[0] == plain.outcome.err[0] &&
+                runs[k].outcome.err[1] == plain.outcome.err[1] &&
+                runs[k].outcome.num_edits == plain.outcome.num_edits,
+            fixture.name + ": " + other + " does what " + names[0] + " does");
+    }
+    check(plain.outcome.err[0] != kUntouched && plain.outcome.err[1] != kUntouched,
+          fixture.name + ": the error pair is reset and returned");
+    transcript += fixture.name + " " + std::to_string(plain.outcome.err[0]) + " " +
+                  std::to_string(plain.outcome.err[1]) + " " +
+                  std::to_string(plain.outcome.num_edits) + "\n";
+  }
+  bool input_present = false;
+  check(read_bytes("true.txt", input_present) == kTrueData,
+        "an output naming an input leaves the input as it was");
+  write_bytes("transcript.txt", transcript);
+
+#if defined(_WIN32)
+  check((_controlfp(0, 0) & _MCW_PC) == _PC_64, "the caller's x87 precision is given back");
+  check(std::strcmp(std::localeconv()->decimal_point, ",") == 0,
+        "the caller's locale is given back");
+  check_double_words(library, bindings);
+  std::setlocale(LC_ALL, "C");
+#endif
+
+  if (!reference.empty()) {
+    // Every file the Linux run left, and the transcript, the same here.
+    std::vector<std::string> files{"transcript.txt"};
+    for (const auto& fixture : fixtures(bindings)) {
+      for (const auto& output : fixture.outputs) files.push_back(output);
+    }
+    for (const auto& file : files) {
+      bool here_present = false;
+      bool there_present = false;
+      const std::string here = read_bytes(run_folder / file, here_present);
+      const std::string there = read_bytes(reference / file, there_present);
+      check(here_present == there_present &&
+                two_digit_exponents(here) == two_digit_exponents(there),
+            file + " is the same as in the Linux run");
+    }
+  }
+
+  std::printf("caller: %d passed, %d failed\n", passed, failed);
+  return failed == 0 ? 0 : 1;
+}
