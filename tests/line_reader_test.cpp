@@ -50,13 +50,13 @@ TEST(LineReader, ReadsLinesAcrossBufferBoundaries) {
 
 TEST(LineReader, ReadsFreeFormatNumbersAcrossLines) {
   const TempDir dir;
-  const std::string path = dir.write("free.txt", "1 2.5\n\n  -3e1\t4abc");
+  const std::string path = dir.write("free.txt", "1 2.5\n\n  -3e1 1e+020\t4abc");
   FilePtr file(std::fopen(path.c_str(), "rb"));
   LineReader reader(file.get());
   std::vector<double> values;
   double value = 0;
   while (reader.next_number(value) == ReadStatus::kOk) values.push_back(value);
-  EXPECT_EQ(values, (std::vector<double>{1, 2.5, -30, 4}));
+  EXPECT_EQ(values, (std::vector<double>{1, 2.5, -30, 1e20, 4}));
 }
 
 std::vector<double> all_numbers(const std::string& path) {

@@ -43,6 +43,7 @@ TEST(ParseRecord, SplitsLinesByTheSharedRules) {
       {"\"12\",-1.5e2", kComma, 2, D, OK, {0, -150}},
       {" +7 ,  8", kComma, 2, D, OK, {7, 8}},
       {"1e999,1e-999", kComma, 2, D, OK, {HUGE_VAL, 0}},
+      {"1.5e+010,2.5E-007", kComma, 2, D, OK, {1.5e10, 2.5e-7}},  // as Windows writes them
       {"", kComma, 1, D, OK, {M}},
       {"", kComma, 2, D, FEW, {}},
       {std::string("\0 1 2", 5), kBlank, 2, D, FEW, {}},

@@ -144,6 +144,27 @@ std::string two_digit_exponents(const std::string& text) {
   return result;
 }
 
+// The text with every two-digit exponent written with three, as the C library
+// of Windows writes "%le" and "%lg" fields.
+std::string three_digit_exponents(const std::string& text) {
+  auto digit = [&text](std::size_t k) {
+    return k < text.size() && text[k] >= '0' && text[k] <= '9';
+  };
+  std::string result;
+  result.reserve(text.size() + text.size() / 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    result += text[i];
+    const bool exponent_sign = digit(i - 1) && (text[i] == 'e' || text[i] == 'E') &&
+                               i + 1 < text.size() && (text[i + 1] == '+' || text[i + 1] == '-');
+    if (exponent_sign && digit(i + 2) && digit(i + 3) && !digit(i + 4)) {
+      result += text[i + 1];
+      result += '0';
+      ++i;
+    }
+  }
+  return result;
+}
+
 // The input files, as raw bytes: comma-delimited with a header line.
 const std::string kTrueData =
     "id,income,age,region,rating\r\n"
@@ -507,6 +528,26 @@ int main(int argc, char** argv) {
                   std::to_string(plain.outcome.err[1]) + " " +
                   std::to_string(plain.outcome.num_edits) + "\n";
   }
+  // Differences files as the Windows C library writes their exponents give the
+  // same results.
+  {
+    bool pert_present = false;
+    bool imp_present = false;
+    write_bytes("x3_pert_res.txt",
+                three_digit_exponents(read_bytes("true_pert_res.txt", pert_present)));
+    write_bytes("x3_imp_res.txt",
+                three_digit_exponents(read_bytes("true_imp_res.txt", imp_present)));
+    Outcome outcome;
+    library.bind<EvalStats>("eval_stats")("x3_pert_res.txt", "x3_imp_res.txt", "true_sst.txt",
+                                          "x3_res.xls", 0, "", "", 0, 0, 1, 0.0, outcome.err);
+    bool x3_present = false;
+    bool two_present = false;
+    const std::string x3 = read_bytes("x3_res.xls", x3_present);
+    const std::string two = read_bytes("true_res.xls", two_present);
+    check(x3_present == two_present && x3 == two,
+          "three-digit exponents in the differences files give the same results");
+  }
+
   bool input_present = false;
   check(read_bytes("true.txt", input_present) == kTrueData,
         "an output naming an input leaves the input as it was");
