@@ -1,0 +1,56 @@
+// Reading a text file as lines and numbers mixed, the way the evaluation
+// engine reads its inputs: a number is taken after any white space (line ends
+// included) and the white space after it is skipped too, so that a line read
+// next starts at the following line.
+#ifndef OLVAREN_ENGINE_TEXT_CURSOR_H
+#define OLVAREN_ENGINE_TEXT_CURSOR_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "engine/line_reader.h"
+
+namespace olvaren {
+
+enum class TextStatus {
+  kOk,
+  kEnd,        // no text left
+  kNotNumber,  // the text there does not begin with a number (nothing is consumed)
+  kNoMemory,
+};
+
+class TextCursor {
+ public:
+  // Reads from file, which the caller keeps open while the cursor is used.
+  explicit TextCursor(std::FILE* file) : reader_(file) {}
+
+  // The rest of the current line when a number left part of it unread, else the
+  // next line; without its line end. Valid until the next read.
+  [[nodiscard]] TextStatus read_line(std::string_view& text);
+  [[nodiscard]] TextStatus skip_line();
+
+  // A decimal number (sign, digits, fraction, exponent), then the white space after it.
+  [[nodiscard]] TextStatus read_real(double& value);
+  // An integer (sign and digits), then the white space after it. Saturates at the
+  // int64 range.
+  [[nodiscard]] TextStatus read_integer(std::int64_t& value);
+  // An integer at the start of the next text, leaving the rest of its line unread.
+  [[nodiscard]] TextStatus read_leading_integer(std::int64_t& value);
+  // Skips one run of characters other than white space, then the white space after it.
+  [[nodiscard]] TextStatus skip_word();
+
+ private:
+  // Moves to the next character that is not white space; kEnd when there is none.
+  [[nodiscard]] TextStatus skip_white();
+  [[nodiscard]] TextStatus take_integer(std::int64_t& value);
+
+  LineReader reader_;
+  Line line_;
+  std::size_t position_ = 0;
+  bool has_line_ = false;
+};
+
+}  // namespace olvaren
+
+#endif
