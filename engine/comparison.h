@@ -24,7 +24,8 @@ struct ComparisonRequest {
   std::int32_t match_first = 0;
 };
 
-// Runs the comparison; num_edits receives the number of difference lines written.
+// Runs the comparison; on success num_edits receives the number of difference
+// lines written (saturated at the int32 range).
 [[nodiscard]] ErrorPair compare_files(const ComparisonRequest& request, std::int32_t& num_edits);
 
 }  // namespace olvaren

@@ -64,8 +64,10 @@ OCOMP_EXPORT void OCOMP_CALL df_comp(const char* base_file, const char* edits_fi
     request.edits_na_value = edits_na_value;
     request.match_first = match_first;
     int32_t count = 0;
-    store(err, olvaren::compare_files(request, count));
-    if (num_edits != nullptr) *num_edits = count;
+    const olvaren::ErrorPair outcome = olvaren::compare_files(request, count);
+    store(err, outcome);
+    // The count is the caller's to keep after a failure.
+    if (outcome.ok() && num_edits != nullptr) *num_edits = count;
   } catch (...) {
     store(err, olvaren::ErrorPair{99, 0});
   }

@@ -42,6 +42,11 @@ void OutputFile::write(const char* text, std::size_t length) {
   if (file_ == nullptr || std::fwrite(text, 1, length, file_) != length) failed_ = true;
 }
 
+bool OutputFile::flush() {
+  if (file_ == nullptr || std::fflush(file_) != 0 || std::ferror(file_) != 0) failed_ = true;
+  return !failed_;
+}
+
 void OutputFile::rewind_to_start() {
   if (file_ == nullptr || std::fseek(file_, 0, SEEK_SET) != 0) failed_ = true;
 }

@@ -26,6 +26,9 @@ class OutputFile {
   void write(const char* text, std::size_t length);
   void end_line() { write("\r\n", 2); }
 
+  // Pushes everything written so far to the file; false when any write failed.
+  [[nodiscard]] bool flush();
+
   // Moves back to the first byte, to overwrite the start of the file.
   void rewind_to_start();
 

@@ -72,4 +72,26 @@ RecordStatus parse_record(const char* line, std::size_t length, std::int32_t del
   return slot == num_vars - 1 ? RecordStatus::kOk : RecordStatus::kTooFewFields;
 }
 
+RecordStatus check_record_fields(const char* line, std::size_t length, std::int32_t delin,
+                                 std::int32_t num_vars) {
+  if (num_vars < 1) return RecordStatus::kOk;
+  if (length > 0 && line[0] == '\0') return RecordStatus::kTooFewFields;
+  const char delimiter = delineator_char(delin);
+  const bool blank = delin == kBlank;
+  const char* const end = line + length;
+
+  std::int32_t slot = 0;
+  const char* field = line;
+  for (;;) {
+    const char* stop = static_cast<const char*>(
+        std::memchr(field, delimiter, static_cast<std::size_t>(end - field)));
+    if (stop == nullptr) break;
+    if (stop != field || !blank) {
+      if (++slot == num_vars) return RecordStatus::kOk;
+    }
+    field = stop + 1;
+  }
+  return slot == num_vars - 1 ? RecordStatus::kOk : RecordStatus::kTooFewFields;
+}
+
 }  // namespace olvaren

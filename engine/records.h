@@ -42,6 +42,12 @@ enum class RecordStatus { kOk, kTooFewFields };
                                         std::int32_t delin, std::int32_t num_vars,
                                         DigitSet inner_digits, double* values);
 
+// The status parse_record would give for the line, found without converting
+// any field: two byte-identical lines read with one delineator hold equal
+// values, so only their field count needs checking.
+[[nodiscard]] RecordStatus check_record_fields(const char* line, std::size_t length,
+                                               std::int32_t delin, std::int32_t num_vars);
+
 }  // namespace olvaren
 
 #endif

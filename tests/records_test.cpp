@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,28 @@ TEST(ParseRecord, SplitsLinesByTheSharedRules) {
     ASSERT_EQ(status, c.status);
     if (status == OK) {
       EXPECT_EQ(values, c.values);
+    }
+  }
+}
+
+// The field check that skips conversion gives parse_record's status for every
+// line: short random lines over the characters that matter.
+TEST(CheckRecordFields, AgreesWithParseRecord) {
+  std::mt19937 random(3);
+  const std::string alphabet = " \t,1a.";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 9);
+  std::vector<double> values(6);
+  for (int i = 0; i < 20000; ++i) {
+    std::string line;
+    for (int n = length(random); n > 0; --n) line += alphabet[pick(random)];
+    if (i % 50 == 0) line.insert(0, 1, '\0');
+    for (const std::int32_t delin : {kBlank, kTab, kComma}) {
+      for (std::int32_t num_vars = 1; num_vars <= 6; ++num_vars) {
+        ASSERT_EQ(check_record_fields(line.data(), line.size(), delin, num_vars),
+                  parse_record(line.data(), line.size(), delin, num_vars, D, values.data()))
+            << "<" << line << "> delin " << delin << " vars " << num_vars;
+      }
     }
   }
 }

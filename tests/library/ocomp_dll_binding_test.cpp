@@ -30,6 +30,9 @@ using EsStats = void (*)(const char*, const char*, std::int32_t, std::int32_t, s
                          std::int32_t, char**, const std::int32_t*, const std::int32_t*,
                          const std::int32_t*, std::int32_t, std::int32_t, const char*, double,
                          std::int32_t*);
+using DfComp = void (*)(const char*, const char*, const char*, std::int32_t, std::int32_t,
+                        std::int32_t, std::int32_t, double, std::int32_t, std::int32_t, double,
+                        std::int32_t, std::int32_t*, std::int32_t*);
 
 TEST(OcompDll, ExportsEveryEntryUnderBothNames) {
   const Library library;
@@ -99,6 +102,29 @@ TEST(OcompDll, ComputesSummaryStatisticsWithANameListFromTheLibrary) {
   EXPECT_EQ(err[0], 11);
   EXPECT_EQ(err[1], 3);
   free_list(&names, 2);
+}
+
+// df_comp clears the error pair first and writes the count only on success.
+TEST(OcompDll, DfCompReportsThroughTheErrorPairAndTheCount) {
+  const Library library;
+  ASSERT_TRUE(library.loaded()) << dlerror();
+  auto df_comp = reinterpret_cast<DfComp>(library.symbol("df_comp"));
+  ASSERT_NE(df_comp, nullptr);
+  const olvaren::testing::TempDir dir;
+  const std::string base = dir.write("base.txt", "1,2\r\n3,4\r\n");
+  const std::string edits = dir.write("edits.txt", "1,2\r\n3,5\r\n");
+  const std::string diff = dir.path("diff.txt");
+  std::int32_t err[2] = {5, 6};
+  std::int32_t count = -1;
+  df_comp(base.c_str(), edits.c_str(), diff.c_str(), 2, 2, 0, 2, 0.0, 0, 2, 0.0, 0, &count, err);
+  EXPECT_EQ(err[0], 0);
+  EXPECT_EQ(err[1], 0);
+  EXPECT_EQ(count, 1);
+  count = -1;
+  df_comp(base.c_str(), edits.c_str(), diff.c_str(), 3, 2, 0, 2, 0.0, 0, 2, 0.0, 0, &count, err);
+  EXPECT_EQ(err[0], 51);
+  EXPECT_EQ(err[1], 2);
+  EXPECT_EQ(count, -1);
 }
 
 }  // namespace
