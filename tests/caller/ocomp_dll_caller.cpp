@@ -181,7 +181,7 @@ const std::string kPerturbedData =
     "3,0.00001,27,2,1\n"
     "4,123456789.5,45,1,4\n"
     "5,1800,62,\"2\",2\n"
-    "6,3.75e20,-30990407,3,3\n";
+    "6,4e21,-30990407,3,3\n";
 const std::string kFinalData =
     "id,income,age,region,rating\n"
     "1,1520.5,34,1,2\n"
