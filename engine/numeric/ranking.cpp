@@ -125,47 +125,44 @@ struct MergedRun {
 
 MergedRun merge_runs(const Column& column, std::int32_t* links, std::int32_t a, std::int32_t b,
                      std::int32_t& next_a, std::int32_t& next_b) {
+  MergedRun merged{kNone, kNone};
+  std::int32_t* tail_link = &merged.head;
+  // The link of each head is read together with its value, so that taking an
+  // element waits for one memory access instead of two in a row.
   double va = column[a];
   double vb = column[b];
-  MergedRun merged{kNone, kNone};
-  std::int32_t tail = kNone;
-  auto append = [&](std::int32_t e) {
-    if (tail == kNone) {
-      merged.head = e;
-    } else {
-      links[tail] = e;
-    }
-    tail = e;
-  };
+  std::int32_t link_a = links[a];
+  std::int32_t link_b = links[b];
+  // Which run gives the next element is data, not a pattern a branch predictor
+  // could learn, so the choice is made with selections rather than jumps.
   for (;;) {
-    if (va <= vb) {
-      append(a);
-      const std::int32_t link = links[a];
-      if (link < 0) {
-        next_a = next_run(link);
-        links[a] = b;
-        a = kNone;
-        break;
-      }
-      a = link;
-      va = column[a];
-    } else {
-      append(b);
-      const std::int32_t link = links[b];
-      if (link < 0) {
-        next_b = next_run(link);
-        links[b] = a;
-        b = kNone;
-        break;
-      }
-      b = link;
-      vb = column[b];
-    }
+    const bool take_a = va <= vb;
+    const std::int32_t taken = take_a ? a : b;
+    const std::int32_t link = take_a ? link_a : link_b;
+    *tail_link = taken;
+    tail_link = links + taken;
+    if (link < 0) break;
+    const double value = column[link];
+    const std::int32_t next_link = links[link];
+    a = take_a ? link : a;
+    b = take_a ? b : link;
+    va = take_a ? value : va;
+    vb = take_a ? vb : value;
+    link_a = take_a ? next_link : link_a;
+    link_b = take_a ? link_b : next_link;
   }
-  // The rest of the other run is already linked behind the tail; find its end.
-  std::int32_t rest = a == kNone ? b : a;
-  while (links[rest] >= 0) rest = links[rest];
-  (a == kNone ? next_b : next_a) = next_run(links[rest]);
+  // The run that gave the last element has ended; the rest of the other one goes
+  // behind the tail as it is, and its end links to the next run of its chain.
+  const bool a_ended = va <= vb;
+  (a_ended ? next_a : next_b) = next_run(a_ended ? link_a : link_b);
+  std::int32_t rest = a_ended ? b : a;
+  std::int32_t rest_link = a_ended ? link_b : link_a;
+  *tail_link = rest;
+  while (rest_link >= 0) {
+    rest = rest_link;
+    rest_link = links[rest];
+  }
+  (a_ended ? next_b : next_a) = next_run(rest_link);
   merged.tail = rest;
   return merged;
 }
