@@ -528,6 +528,19 @@ int main(int argc, char** argv) {
                   std::to_string(plain.outcome.err[1]) + " " +
                   std::to_string(plain.outcome.num_edits) + "\n";
   }
+
+  // es_stats read the names from the string list that list_names built.
+  {
+    bool present = false;
+    const std::string summary = read_bytes("true_sst.txt", present);
+    bool every_name = present;
+    for (const char* name : kVarNames) {
+      const std::string line = std::string("<var>") + name + "<\\var>";
+      every_name = every_name && summary.find(line) != std::string::npos;
+    }
+    check(every_name, "the summary file names every variable of the string list");
+  }
+
   // Differences files as the Windows C library writes their exponents give the
   // same results.
   {
