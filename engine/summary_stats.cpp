@@ -63,8 +63,9 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   InputFile weights_file;
   if (weights_in_file && !weights_file.open(request.weights_file)) return ErrorPair{12, 1};
 
-  // The data matrix, the work list and its index array are allocated once
-  // and reused for every continuous variable.
+  // The data matrix, the work list and its index array are allocated once;
+  // the work list holds each variable's column in turn, the index array the
+  // sort order of a continuous variable's valid values.
   const std::uint64_t rows = static_cast<std::uint64_t>(num_obs);
   WorkArray<double> matrix;
   if (!allocate_elements(matrix, rows * static_cast<std::uint64_t>(num_vars))) {
@@ -113,31 +114,32 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   // continuous variable, or the sum of weights while there is none.
   double categorical_weight = sum_of_weights;
   for (std::int32_t v = 0; v < num_vars; ++v) {
-    const Column column{matrix.data() + v, static_cast<std::size_t>(num_vars), num_obs};
+    const Column column = copy_column(
+        Column{matrix.data() + v, static_cast<std::size_t>(num_vars), num_obs}, work_list.data());
     const std::int32_t type = request.var_types[v];
     write_variable_head(out, request.var_names == nullptr ? nullptr : request.var_names[v],
                         type);
-    double s1 = 0.0;
-    double total_weight = sum_of_weights;
     if (type == kContinuous) {
-      const ContinuousPass pass =
-          sum_continuous(column, statistics_weights, request.na_bound, work_list.data());
-      write_continuous_part(out, fourth_spread(work_list.data(), pass.valid, index.data()),
+      const ContinuousPass pass = sum_continuous(column, statistics_weights, request.na_bound);
+      const double variance = variance_value(column, statistics_weights, pass.total_weight,
+                                             pass.sums.s1, request.na_bound);
+      // The valid values replace the column's copy in the work list for their IQR.
+      const std::int32_t valid = keep_valid_values(work_list.data(), num_obs,
+                                                   statistics_weights, request.na_bound);
+      write_continuous_part(out, fourth_spread(work_list.data(), valid, index.data()),
                             pass.sums);
-      s1 = pass.sums.s1;
-      total_weight = pass.total_weight;
-      if (weights_in_file) categorical_weight = total_weight;
+      write_variance(out, variance);
+      if (weights_in_file) categorical_weight = pass.total_weight;
     } else {
       const std::int32_t count = request.cat_counts[v];
       const std::int32_t* codes =
           count > 0 ? request.cat_values + static_cast<std::ptrdiff_t>(v) * request.max_cats
                     : nullptr;
       write_categorical_part(out, count, codes);
-      s1 = sum_category_scores(column, request.na_bound, count, codes);
-      total_weight = categorical_weight;
+      const double s1 = sum_category_scores(column, request.na_bound, count, codes);
+      write_variance(out, variance_value(column, statistics_weights, categorical_weight, s1,
+                                         request.na_bound));
     }
-    write_variance(out, variance_value(column, statistics_weights, total_weight, s1,
-                                       request.na_bound));
   }
 
   write_weights_head(out, use_weights);

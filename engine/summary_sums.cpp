@@ -4,8 +4,12 @@
 
 namespace olvaren {
 
-ContinuousPass sum_continuous(const Column& column, const double* weights, double na_bound,
-                              double* work_list) {
+Column copy_column(const Column& column, double* work_list) {
+  for (std::int32_t i = 0; i < column.num_obs; ++i) work_list[i] = column[i];
+  return Column{work_list, 1, column.num_obs};
+}
+
+ContinuousPass sum_continuous(const Column& column, const double* weights, double na_bound) {
   ContinuousPass pass;
   ContinuousSums& sums = pass.sums;
   for (std::int32_t i = 0; i < column.num_obs; ++i) {
@@ -14,7 +18,7 @@ ContinuousPass sum_continuous(const Column& column, const double* weights, doubl
     if (!(w > 0.0)) continue;
     pass.total_weight += w;
     if (!(x >= na_bound)) continue;
-    work_list[pass.valid++] = x;
+    ++pass.valid;
     const double w2 = w * w;
     sums.s1 += w * x;
     sums.s2 += w * (x * x);
@@ -25,6 +29,16 @@ ContinuousPass sum_continuous(const Column& column, const double* weights, doubl
     sums.q += share * (d * d) * (pass.weight_squares - w2);
   }
   return pass;
+}
+
+std::int32_t keep_valid_values(double* values, std::int32_t num_obs, const double* weights,
+                               double na_bound) {
+  std::int32_t kept = 0;
+  for (std::int32_t i = 0; i < num_obs; ++i) {
+    const double w = weights == nullptr ? 1.0 : weights[i];
+    if (w > 0.0 && values[i] >= na_bound) values[kept++] = values[i];
+  }
+  return kept;
 }
 
 double sum_category_scores(const Column& column, double na_bound, std::int32_t count,

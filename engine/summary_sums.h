@@ -22,20 +22,28 @@ struct Column {
   }
 };
 
+// Copies the column into work_list[0, num_obs), so that the passes over one
+// variable read contiguous memory; returns the copy as a column.
+[[nodiscard]] Column copy_column(const Column& column, double* work_list);
+
 // What the pass over a continuous variable gathers.
 struct ContinuousPass {
   ContinuousSums sums;
   double total_weight = 0.0;    // W: weight of every observation with a weight above 0
   double weight_squares = 0.0;  // U: sum of squared weights of the valid values
-  std::int32_t valid = 0;       // n: valid values, appended to the work list
+  std::int32_t valid = 0;       // n: number of valid values
 };
 
 // Sums of a continuous variable. weights is null for unit weights. A value is
-// valid when it is at least na_bound and its weight is above 0; the valid
-// values go, in data order, to work_list[0, n). Each value enters the mean and
-// the squared deviations with the weight w squared.
+// valid when it is at least na_bound and its weight is above 0. Each value
+// enters the mean and the squared deviations with the weight w squared.
 [[nodiscard]] ContinuousPass sum_continuous(const Column& column, const double* weights,
-                                            double na_bound, double* work_list);
+                                            double na_bound);
+
+// Moves the valid values of values[0, num_obs) (as sum_continuous counts them)
+// to the front, in data order, and returns their number.
+[[nodiscard]] std::int32_t keep_valid_values(double* values, std::int32_t num_obs,
+                                             const double* weights, double na_bound);
 
 // The unweighted score sum of a categorical variable: for each value at least
 // na_bound, rounded half up to a code, the 0-based position k of the first

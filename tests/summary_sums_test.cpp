@@ -42,17 +42,20 @@ TEST(SumContinuous, GathersTheSumsAndTheValidValues) {
   };
   for (const ContinuousCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<double> work_list(c.values.size(), 42.0);
-    const ContinuousPass pass =
-        sum_continuous(column_of(c.values), weights_of(c.weights), 0.0, work_list.data());
+    const ContinuousPass pass = sum_continuous(column_of(c.values), weights_of(c.weights), 0.0);
     EXPECT_DOUBLE_EQ(pass.sums.s1, c.expected.sums.s1);
     EXPECT_DOUBLE_EQ(pass.sums.s2, c.expected.sums.s2);
     EXPECT_DOUBLE_EQ(pass.sums.m, c.expected.sums.m);
     EXPECT_NEAR(pass.sums.q, c.expected.sums.q, 1e-12);
     EXPECT_EQ(pass.total_weight, c.expected.total_weight);
     EXPECT_EQ(pass.weight_squares, c.expected.weight_squares);
-    ASSERT_EQ(pass.valid, c.expected.valid);
-    work_list.resize(static_cast<std::size_t>(pass.valid));
+    EXPECT_EQ(pass.valid, c.expected.valid);
+
+    std::vector<double> work_list = c.values;
+    const std::int32_t kept = keep_valid_values(
+        work_list.data(), static_cast<std::int32_t>(work_list.size()), weights_of(c.weights), 0.0);
+    EXPECT_EQ(kept, c.expected.valid);
+    work_list.resize(static_cast<std::size_t>(kept));
     EXPECT_EQ(work_list, c.work_list);
   }
 }
@@ -61,19 +64,19 @@ TEST(SumContinuous, GathersTheSumsAndTheValidValues) {
 // formula S2 - S1^2 / n loses every digit.
 TEST(SumContinuous, KeepsTheSquaredDeviationsOfLargeCloseValues) {
   const std::vector<double> values = {1e9 + 1, 1e9 + 2, 1e9 + 3, 1e9 + 4};
-  std::vector<double> work_list(values.size());
-  const ContinuousPass pass = sum_continuous(column_of(values), nullptr, 0.0, work_list.data());
+  const ContinuousPass pass = sum_continuous(column_of(values), nullptr, 0.0);
   EXPECT_EQ(pass.sums.m, 1e9 + 2.5);
   EXPECT_EQ(pass.sums.q, 5.0);
 }
 
-TEST(SumContinuous, ReadsAStridedColumn) {
+TEST(CopyColumn, CopiesOneVariableOfTheMatrix) {
   const std::vector<double> matrix = {1, 10, 2, 20, 3, 30};
   std::vector<double> work_list(3);
-  const ContinuousPass pass =
-      sum_continuous(Column{matrix.data() + 1, 2, 3}, nullptr, 0.0, work_list.data());
-  EXPECT_EQ(pass.sums.s1, 60.0);
+  const Column copy = copy_column(Column{matrix.data() + 1, 2, 3}, work_list.data());
   EXPECT_EQ(work_list, (std::vector<double>{10, 20, 30}));
+  EXPECT_EQ(copy.values, work_list.data());
+  EXPECT_EQ(copy.stride, 1u);
+  EXPECT_EQ(copy.num_obs, 3);
 }
 
 struct ScoreCase {
