@@ -75,17 +75,21 @@ class ImputationWorkspace {
   [[nodiscard]] bool reserve(std::size_t max_pairs, std::int32_t max_categories);
 
   struct Arrays;
+  // The arrays reserved, or null before a successful reserve.
+  [[nodiscard]] Arrays* arrays() { return arrays_; }
 
  private:
   Arrays* arrays_;
 };
 
-// Rows of a continuous variable from its pairs in recorded order.
+// Rows of a continuous variable from its pairs in recorded order; count must not
+// exceed the max_pairs reserved (the rows that need the pairs stay missing else).
 void continuous_imputation_rows(const ImputedPair* pairs, std::size_t count,
                                 const ImputationAccumulators& sums, const RunWeights& weights,
                                 ImputationWorkspace& workspace, ImputationRows& rows);
 
-// Rows of a categorical variable.
+// Rows of a categorical variable; its num_cats must not exceed the max_categories
+// reserved (W stays missing else).
 void categorical_imputation_rows(const CategoricalVariable& variable,
                                  const ImputationAccumulators& sums, const RunWeights& weights,
                                  ImputationWorkspace& workspace, ImputationRows& rows);
