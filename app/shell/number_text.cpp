@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <system_error>
 
 namespace olvaren::shell {
@@ -14,9 +13,14 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // The real's digits without the sign's blank: "5", "-.5", "1E+20".
 std::string real_digits(double value) {
   if (value == 0.0) return "0";  // also for -0
+  // to_chars writes what "%.15G" writes, whatever the user's locale.
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15G", value);
-  std::string text = buffer;
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string text(buffer, result.ptr);
+  for (char& c : text) {
+    if (c == 'e') c = 'E';
+  }
   if (text.rfind("0.", 0) == 0) text.erase(0, 1);
   if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
   return text;
