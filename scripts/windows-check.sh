@@ -65,6 +65,27 @@ if [ "$actual_exports" != "$expected_exports" ]; then
   fail "the export table of $dll is not the fifteen names"
 fi
 
+# Every entry is __stdcall: it removes its own arguments, so its first return
+# is "ret $N" with N the argument bytes of its decorated name.
+image_base="$(awk '/^ImageBase/ { print $2 }' "$windows_dir/ocomp_dll.objdump.txt")"
+for entry in df_comp@64 es_stats@64 eval_stats@52 list_names@16 free_list@8; do
+  name="${entry%@*}"
+  bytes="${entry#*@}"
+  index="$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/ s/^[[:space:]]*\[ *\([0-9]*\)\] '"$name"'$/\1/p' \
+    "$windows_dir/ocomp_dll.objdump.txt")"
+  rva="$(sed -n 's/^[[:space:]]*\[ *'"$index"'\] +base\[ *[0-9]*\] *\([0-9a-f]*\) Export RVA$/\1/p' \
+    "$windows_dir/ocomp_dll.objdump.txt")"
+  [ -n "$index" ] && [ -n "$rva" ] || fail "no entry address found for $name"
+  start=$((0x$image_base + 0x$rva))
+  first_return="$("$objdump" -d --no-show-raw-insn --start-address="$start" \
+    --stop-address=$((start + 4096)) "$dll" | grep -m 1 -E '[[:space:]]ret')" || true
+  expected_return="$(printf 'ret +\\$0x%x$' "$bytes")"
+  if ! printf '%s\n' "$first_return" | grep -qE "$expected_return"; then
+    echo "$name: first return: $first_return" >>"$log"
+    fail "$name does not remove its $bytes argument bytes on return"
+  fi
+done
+
 # Nothing imported beyond the DLLs that Windows itself ships.
 system_dlls="kernel32.dll msvcrt.dll advapi32.dll user32.dll ntdll.dll"
 imports="$(sed -n 's/^[[:space:]]*DLL Name: //p' "$windows_dir/ocomp_dll.objdump.txt")"
@@ -79,7 +100,7 @@ for import in $imports; do
       ;;
   esac
 done
-echo "windows-check: ocomp_dll.dll exports the 15 names and imports only $(echo $imports)"
+echo "windows-check: ocomp_dll.dll exports the 15 names (stdcall, callee pops) and imports only $(echo $imports)"
 
 # The caller program: on Linux for the reference files, then under wine.
 linux_run="$windows_dir/linux-run"
