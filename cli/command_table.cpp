@@ -4,6 +4,7 @@ namespace olvaren::cli {
 
 // One line per command, in the order the usage text lists them.
 const Command kCommands[] = {
+    {"compare", "compare two data files and list the cells in which they differ", run_compare},
     {nullptr, nullptr, nullptr},
 };
 

@@ -11,6 +11,9 @@ struct Command {
   int (*run)(int argc, char** argv);
 };
 
+// olvaren compare BASE EDITS [DIFF] [options]: the comparison of two data files.
+int run_compare(int argc, char** argv);
+
 // Every command the tool knows, ending with an entry whose name is null.
 extern const Command kCommands[];
 

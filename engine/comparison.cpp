@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 #include "engine/diff_file.h"
+#include "engine/input_file.h"
 #include "engine/line_reader.h"
 #include "engine/output_file.h"
 #include "engine/records.h"
@@ -16,15 +16,6 @@ namespace olvaren {
 namespace {
 
 constexpr ErrorPair kNoMemory{99, 0};
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using InputFile = std::unique_ptr<std::FILE, FileCloser>;
-
-InputFile open_input(const char* path) {
-  return InputFile(path == nullptr ? nullptr : std::fopen(path, "rb"));
-}
 
 // One of the two data files with the codes its failures carry.
 struct RecordSource {
@@ -150,10 +141,10 @@ std::int32_t key_item(double base_key) {
 }  // namespace
 
 ErrorPair compare_files(const ComparisonRequest& request, std::int32_t& num_edits) {
-  const InputFile base_file = open_input(request.base_file);
-  if (!base_file) return ErrorPair{1, 0};
-  const InputFile edits_file = open_input(request.edits_file);
-  if (!edits_file) return ErrorPair{2, 0};
+  InputFile base_file;
+  if (!base_file.open(request.base_file)) return ErrorPair{1, 0};
+  InputFile edits_file;
+  if (!edits_file.open(request.edits_file)) return ErrorPair{2, 0};
   // A differences file that names one of the inputs would empty it.
   if (request.diff_file == nullptr || same_file(request.diff_file, request.base_file) ||
       same_file(request.diff_file, request.edits_file)) {

@@ -1,0 +1,108 @@
+// The compare command of the olvaren tool, run as a user runs it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using olvaren::testing::file_exists;
+using olvaren::testing::read_file;
+using olvaren::testing::TempDir;
+
+struct CommandRun {
+  int status = -1;
+  std::string output;  // standard output and standard error
+};
+
+CommandRun olvaren(const std::string& arguments) {
+  const std::string command = std::string(OLVAREN_CLI_PATH) + " " + arguments + " 2>&1";
+  CommandRun run;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 4096> chunk{};
+  std::size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) run.output.append(chunk.data(), got);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(CompareCommand, ComparesTheExampleFilesAndSaysWhereTheListWent) {
+  const TempDir dir;
+  const std::string out = dir.path("true_pert_res.txt");
+  const CommandRun run = olvaren(std::string("compare ") + OLVAREN_SOURCE_DIR + "/examples/true_data.txt " +
+                          OLVAREN_SOURCE_DIR +
+                          "/examples/perturbed_data.txt --records 200 --vars 6 --delin comma "
+                          "--header --out " + out);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string diff = read_file(out);
+  ASSERT_EQ(diff.substr(0, 19), "<Number of Edits>\r\n");
+  const std::string count = diff.substr(20, diff.find(' ', 20) - 20);
+  EXPECT_EQ(run.output, count + " differences written to " + out + "\n");
+}
+
+TEST(CompareCommand, TakesTheShapeFromTheBaseFileAndNamesTheListAfterIt) {
+  const TempDir dir;
+  dir.write("true.txt", "id x y\r\n1 2 3\r\n4 5 6\r\n\r\n");
+  dir.write("pert.txt", "id x y\n1 2 3\n4 5 7\n");
+  const CommandRun run = olvaren("compare " + dir.path("true.txt") + " " + dir.path("pert.txt") +
+                          " --delin blank --header");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string out = dir.path("true_pert_res.txt");
+  EXPECT_EQ(run.output, "Took 2 records from the data lines of " + dir.path("true.txt") +
+                            "\nTook 3 variables from the first data line of " +
+                            dir.path("true.txt") + "\n1 difference written to " + out + "\n");
+  EXPECT_EQ(read_file(out),
+            "<Number of Edits>\r\n 1              \r\n<Start of Edits>\r\n"
+            " 2 3                  6                  7 \r\n<End of Edits>");
+
+  const CommandRun imputed = olvaren("compare " + dir.path("true.txt") + " " + dir.path("pert.txt") +
+                              " 2 3 --delin blank --header --mode perturbed-imputed");
+  EXPECT_EQ(imputed.status, 2);  // a third and a fourth file name
+  const CommandRun named = olvaren("compare " + dir.path("true.txt") + " " + dir.path("pert.txt") +
+                            " --records 2 --vars 3 --base-delin blank --edits-delin free "
+                            "--header --mode perturbed-imputed");
+  EXPECT_EQ(named.status, 0) << named.output;
+  EXPECT_TRUE(file_exists(dir.path("true_imp_res.txt")));
+}
+
+TEST(CompareCommand, AFailedComparisonPrintsTheToolsMessage) {
+  const TempDir dir;
+  const std::string base = dir.write("base.txt", "1,2\n3,4\n");
+  const std::string edits = dir.write("edits.txt", "1,2\n3,4\n");
+  const CommandRun missing = olvaren("compare " + dir.path("none.txt") + " " + edits + " --records 2 --vars 2 --delin comma");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.output, "Error: Base file empty\n");
+  const CommandRun short_file = olvaren("compare " + base + " " + edits + " --records 3 --vars 2 --delin comma");
+  EXPECT_EQ(short_file.status, 1);
+  EXPECT_EQ(short_file.output, "Error: only  2 records input from Base file\n");
+  const CommandRun onto_input = olvaren("compare " + base + " " + edits + " " + base + " --records 2 --vars 2 --delin comma");
+  EXPECT_EQ(onto_input.status, 1);
+  EXPECT_EQ(onto_input.output, "Error: Results file locked file is " + base + "\n");
+  EXPECT_EQ(read_file(base), "1,2\n3,4\n");
+}
+
+TEST(CompareCommand, BadOptionsExitWithStatusTwo) {
+  for (const char* arguments :
+       {"compare", "compare a", "compare a b --records 0", "compare a b --vars x",
+        "compare a b --delin semicolon", "compare a b --frobnicate", "compare a b --base-na",
+        "compare a b c --out d", "compare a b --mode other"}) {
+    const CommandRun run = olvaren(arguments);
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_NE(run.output.find("olvaren compare: "), std::string::npos) << run.output;
+  }
+  const CommandRun help = olvaren("compare --help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--records", "--vars", "--delin", "--base-delin", "--edits-delin",
+                             "--header", "--base-header", "--edits-header", "--base-na",
+                             "--edits-na", "--match-first", "--out", "--mode"}) {
+    EXPECT_NE(help.output.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
