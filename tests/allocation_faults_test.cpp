@@ -12,10 +12,12 @@
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "engine/allocation_faults.h"
 #include "engine/error_pair.h"
 #include "engine/line_reader.h"
+#include "engine/summary_stats.h"
 #include "tests/support/temp_dir.h"
 
 // Blocks taken with operator new while counting is on: every engine block must
@@ -113,6 +115,56 @@ TEST(AllocationFaults, LineReaderReportsEveryFailedBuffer) {
       },
       {0});
   EXPECT_GE(allocations, 4);
+}
+
+// es_stats with weights from a file and from a variable. Its allocations in
+// order: the data matrix (item 1), the work list and the index array (item 2),
+// the weight array (item 3), the line buffer of the data file and that of the
+// weights file (item 2). A failure before the head lines leaves the summary
+// file empty; the weights file's buffer fails after them.
+TEST(AllocationFaults, SummaryStatsReportsEveryFailedArray) {
+  const TempDir dir;
+  const std::string data = dir.write("true.csv", "Id,Sex\r\n1,2\r\n2,1\r\n3,2\r\n");
+  const std::string weights = dir.write("w.txt", "1 2\n0.5\n");
+  const std::string sum = dir.path("true_sst.txt");
+  char id[] = "Id";
+  char sex[] = "Sex";
+  char* names[] = {id, sex};
+  const std::int32_t types[] = {1, 3};
+  const std::int32_t counts[] = {0, 2};
+  const std::int32_t codes[] = {0, 0, 1, 2};
+  SummaryRequest request;
+  request.data_file = data.c_str();
+  request.sum_file = sum.c_str();
+  request.num_obs = 3;
+  request.num_vars = 2;
+  request.delin = 2;
+  request.header = 1;
+  request.var_names = names;
+  request.var_types = types;
+  request.cat_counts = counts;
+  request.cat_values = codes;
+  request.max_cats = 2;
+  request.weights_file = weights.c_str();
+  const auto call = [&request]() { return compute_summary_stats(request); };
+
+  request.use_weights = 1;
+  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}), 5);
+  request.use_weights = -1;
+  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}), 6);
+
+  const std::string head =
+      "//Summary Statistics \r\n//Number of Observations \r\n 3 \r\n"
+      "//Number of Variables  \r\n 2 \r\n//Sum of weights \r\n";
+  const std::pair<ErrorPair, std::string> outcomes[] = {
+      {{99, 1}, ""}, {{99, 2}, ""}, {{99, 2}, ""}, {{99, 3}, ""}, {{99, 2}, ""}, {{99, 2}, head}};
+  for (long k = 1; k <= 6; ++k) {
+    fail_allocation_at(k);
+    const ErrorPair outcome = compute_summary_stats(request);
+    fail_allocation_at(0);
+    EXPECT_EQ(outcome, outcomes[k - 1].first) << "allocation " << k;
+    EXPECT_EQ(olvaren::testing::read_file(sum), outcomes[k - 1].second) << "allocation " << k;
+  }
 }
 
 }  // namespace

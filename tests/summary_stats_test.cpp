@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/allocation_faults.h"
 #include "tests/support/temp_dir.h"
 
 namespace olvaren {
@@ -292,7 +291,6 @@ enum class FileState {
   kUntouched,   // no summary file made; one that existed keeps its bytes
   kEmpty,       // the summary file was created and nothing written
   kSixHeadLines,
-  kComplete,    // the whole file written
 };
 
 struct FailureCase {
@@ -385,9 +383,6 @@ TEST(SummaryStats, ReportsEveryFailureWithItsItemAndFileState) {
       case FileState::kSixHeadLines:
         EXPECT_EQ(read_file(sum), crlf(kHeadOfTwoByTwo));
         break;
-      case FileState::kComplete:
-        ADD_FAILURE() << "every case here fails";
-        break;
     }
   }
 }
@@ -421,48 +416,6 @@ TEST(SummaryStats, ReportsAFailedWriteAsCodeTwo) {
   VariableTables tables({{"a", 1, {}}, {"b", 1, {}}});
   EXPECT_EQ(compute_summary_stats(tables.request(data, "/dev/full", 2, 2)), (ErrorPair{2, 1}));
 }
-
-#if defined(OLVAREN_ALLOCATION_FAULTS)
-// Allocations in order: data matrix, work list, index array, weight array,
-// then the line buffers of the data file and of the weights file.
-TEST(SummaryStats, ReportsEachAllocationFailureWithItsItem) {
-  struct Case {
-    long failing;
-    ErrorPair expected;
-    FileState state;
-  };
-  const std::vector<Case> cases = {
-      {1, {99, 1}, FileState::kEmpty},       {2, {99, 2}, FileState::kEmpty},
-      {3, {99, 2}, FileState::kEmpty},       {4, {99, 3}, FileState::kEmpty},
-      {5, {99, 2}, FileState::kEmpty},       {6, {99, 2}, FileState::kSixHeadLines},
-      {0, kSuccess, FileState::kComplete},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE("allocation " + std::to_string(c.failing));
-    TempDir dir;
-    const std::string data = dir.write("data.csv", "1,2\r\n3,4\r\n");
-    const std::string weights = dir.write("w.txt", "1 2\n");
-    const std::string sum = dir.path("sum.txt");
-    VariableTables tables({{"a", 1, {}}, {"b", 1, {}}});
-    SummaryRequest request = tables.request(data, sum, 2, 2);
-    request.use_weights = -1;
-    request.weights_file = weights.c_str();
-    fail_allocation_at(c.failing);
-    const ErrorPair outcome = compute_summary_stats(request);
-    fail_allocation_at(0);
-    EXPECT_EQ(outcome, c.expected);
-    if (c.state == FileState::kEmpty) {
-      EXPECT_EQ(read_file(sum), "");
-    }
-    if (c.state == FileState::kSixHeadLines) {
-      EXPECT_EQ(read_file(sum), crlf(kHeadOfTwoByTwo));
-    }
-    if (c.state == FileState::kComplete) {
-      EXPECT_TRUE(read_file(sum).ends_with("//Weights \r\n<file>" + weights + "<\\file>\r\n"));
-    }
-  }
-}
-#endif
 
 }  // namespace
 }  // namespace olvaren
