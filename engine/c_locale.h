@@ -17,15 +17,17 @@ namespace olvaren {
 class ScopedCLocale {
  public:
 #if defined(_WIN32)
-  // The thread's own locale is remembered and put back, so that a caller that
-  // already had a locale of its own for this thread keeps it.
+  // The locale in force is remembered and put back, so the caller keeps its
+  // own. The system's msvcrt has no per-thread locales (the request fails,
+  // -1): the process locale is then the one changed for the call, which the
+  // library's single-threaded callers allow.
   ScopedCLocale() : previous_mode_(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE)) {
     if (const char* current = setlocale(LC_ALL, nullptr)) previous_locale_ = current;
     setlocale(LC_ALL, "C");
   }
   ~ScopedCLocale() {
     if (!previous_locale_.empty()) setlocale(LC_ALL, previous_locale_.c_str());
-    _configthreadlocale(previous_mode_);
+    if (previous_mode_ != -1) _configthreadlocale(previous_mode_);
   }
 #else
   ScopedCLocale() : c_locale_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))) {
