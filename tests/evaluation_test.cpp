@@ -399,5 +399,94 @@ TEST_F(EvaluationTest, ImputationsSuppliedWriteThirtyThreeLines) {
   EXPECT_NE(text.find(crlf("\ntj\t4.427189\t\t\t \n")), std::string::npos);
 }
 
+// The mixed case with imputations supplied: the 33 rows with probabilities. x has
+// one imputed pair (10, 12): dL1 = dL2 = dLinf = 2, the other continuous rows need
+// two pairs; MSE from the running moments of the final data, where 10, 20 and 40
+// became 12, 26 and 44 (weights 1, 2, 4), worked out apart from the engine.
+// o: one pair from position 0 to 1, a table whose only change has no partner
+// with the reference category: W missing; D = Eps = 1; Dgen = 0.5 + (1/2 - 0)/2.
+// c: one pair from position 1 to 2: W = (0 - 1)^2 / 1.
+constexpr const char* kImputationRows = "W    \t\t\t1.000000\t \n"
+    "D    \t\t1.000000\t1.000000\t \n"
+    "Eps \t\t1.000000\t1.000000\t \n"
+    "Dgen \t\t0.750000\t\t \n"
+    "Slope\t\t\t\t \n"
+    "t-val\t\t\t\t \n"
+    "mse  \t\t\t\t \n"
+    "R^2  \t\t\t\t \n"
+    "dL1  \t2.000000\t\t\t \n"
+    "dL2  \t2.000000\t\t\t \n"
+    "dLinf\t2.000000\t\t\t \n"
+    "K-S  \t\t\t\t \n"
+    "K-S_1\t\t\t\t \n"
+    "K-S_2\t\t\t\t \n"
+    "m_1  \t\t\t\t \n"
+    "m_2  \t\t\t\t \n"
+    "MSE\t54.133333\t\t\t \n";
+
+TEST_F(EvaluationTest, ImputationsSuppliedWriteTheWholeThirtyThreeRowFile) {
+  request_.imp_flag = 1;
+  ASSERT_EQ(run(Files{}), kSuccess);
+  std::string expected = kMixedResults;
+  replace_once(expected, "Case ", std::string(kImputationRows) + "Case ");
+  EXPECT_EQ(results(), crlf(expected));
+}
+
+// The method also set x of record 2 to 21 and x of record 4 back to its true 40:
+// pairs (10, 12), (20, 21), (40, 40) with weights 1, 2, 4, WI = 7, without
+// probabilities (32 rows). By hand: dL1 = 4/7, dL2 = sqrt(6/7), dLinf = 3 * 2/7,
+// m_1 = 4/7, m_2 = 126/7; the sorted lists 12 21 40 and 10 20 40 give K-S = 2/7,
+// K-S_1 = (16/7)/30, K-S_2 = (32/49)/30. The fit of true on final values stops at
+// its second fit (every scaled residual below 2). x's editing rows: no missed
+// value, AREm1 = |10/3 * 90/300 - 1|, AREm2 = |10/3 * 2700/10000 - 1|.
+TEST_F(EvaluationTest, ImputationsSuppliedWriteTheWholeThirtyTwoRowFile) {
+  Files files;
+  files.imp = R"(<Number of Edits>
+ 5              
+<Start of Edits>
+ 1 2                 50                 12 
+ 2 2                 26                 21 
+ 2 4                  7                  9 
+ 4 2                 44                 40 
+ 4 3                  1                  2 
+<End of Edits>)";
+  request_.imp_flag = 1;
+  request_.prob_flag = 0;
+  ASSERT_EQ(run(files), kSuccess);
+  EXPECT_EQ(results(), crlf("\tx\to\tc\n"
+                            "alpha\t0.000000\t1.000000\t1.000000\t \n"
+                            "beta \t0.000000\t0.333333\t0.333333\t \n"
+                            "delta\t0.000000\t0.500000\t0.500000\t \n"
+                            "RAE  \t0.000000\t\t\t \n"
+                            "RRASE\t0.000000\t\t\t \n"
+                            "RER  \t\t\t\t \n"
+                            "Dcat \t\t0.500000\t0.750000\t \n"
+                            "tj\t\t\t\t \n"
+                            "AREm1\t0.000000\t\t\t \n"
+                            "AREm2\t0.100000\t\t\t \n"
+                            "W    \t\t\t1.000000\t \n"
+                            "D    \t\t1.000000\t1.000000\t \n"
+                            "Eps \t\t1.000000\t1.000000\t \n"
+                            "Dgen \t\t0.750000\t\t \n"
+                            "Slope\t0.991112\t\t\t \n"
+                            "t-val\t-0.478324\t\t\t \n"
+                            "mse  \t2.706706\t\t\t \n"
+                            "R^2  \t0.999871\t\t\t \n"
+                            "dL1  \t0.571429\t\t\t \n"
+                            "dL2  \t0.925820\t\t\t \n"
+                            "dLinf\t0.857143\t\t\t \n"
+                            "K-S  \t0.285714\t\t\t \n"
+                            "K-S_1\t0.076190\t\t\t \n"
+                            "K-S_2\t0.021769\t\t\t \n"
+                            "m_1  \t0.571429\t\t\t \n"
+                            "m_2  \t18.000000\t\t\t \n"
+                            "MSE\t5.131429\t\t\t \n"
+                            "Case \t\t\t\t \n"
+                            "A    \t0.250000\t\t\t \n"
+                            "B    \t0.000000\t\t\t \n"
+                            "C    \t0.250000\t\t\t \n"
+                            "!vals\t0.000000\t0.000000\t0.000000\t0.000000\t \n"));
+}
+
 }  // namespace
 }  // namespace olvaren
