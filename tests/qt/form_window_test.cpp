@@ -24,6 +24,7 @@
 
 #include "app/qt/program_windows.h"
 #include "app/qt/qt_host.h"
+#include "app/qt/run_program.h"
 #include "app/shell/evaluation_suite.h"
 #include "app/ui/ui.h"
 #include "tests/support/temp_dir.h"
@@ -113,6 +114,24 @@ TEST_F(Widgets, ListSelectionByTheUserAndByTheModel) {
   EXPECT_EQ(frame->title(), "Delineator");
 }
 
+TEST_F(Widgets, ListRefilledByItsOwnClickHandler) {
+  // As a variable list is rebuilt while the user's click on it is handled.
+  form.list.on_click = [this] {
+    form.events.push_back("click:" + form.list.selected_text());
+    form.list.clear();
+    for (const char* name : {"Var  1", "Var  2", "Var  3", "Var  4"}) form.list.add_item(name);
+  };
+  auto* list = widget<QListWidget>("list");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(2)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(3)).center());
+  EXPECT_EQ(form.events, (std::vector<std::string>{"click:Comma", "click:Var  4"}));
+  EXPECT_EQ(list->count(), 4);
+  EXPECT_EQ(list->currentRow(), -1);
+  EXPECT_EQ(form.list.selected_index(), -1);
+}
+
 TEST_F(Widgets, CheckBoxAndOptionButtonsFollowTheModelsRules) {
   auto* check = widget<QCheckBox>("check");
   auto* first = widget<QRadioButton>("first");
@@ -199,6 +218,26 @@ TEST(MainMenuWindow, StartsWithRealWidgetsAndExitEndsTheProgram) {
   EXPECT_EQ(host.end_count, 1);
   EXPECT_TRUE(suite.program.ended());
   EXPECT_FALSE(menu->isVisible());
+}
+
+TEST(MainMenuWindow, TheProgramRunsUntilTheUserPressesExit) {
+  // What Olvaren_evaluation's main does, with a user who presses Exit.
+  qt::QtHost host;
+  shell::EvaluationSuite suite(host);
+  bool pressed = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->objectName() != "Main_menu_form" || !window->isVisible()) continue;
+      auto* exit = window->findChild<QPushButton*>("go_out");
+      ASSERT_NE(exit, nullptr);
+      QTest::mouseClick(exit, Qt::LeftButton);
+      pressed = true;
+    }
+  });
+  EXPECT_EQ(qt::run_program(suite.program, suite.Main_menu_form), 0);
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(suite.program.ended());
+  EXPECT_EQ(suite.state.from_menu, 1);
 }
 
 TEST(MainMenuWindow, ClosingTheMenuWindowEndsTheProgram) {
