@@ -134,6 +134,10 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 void FormWindow::sync_form() {
   setWindowTitle(text_of(form_.caption()));
   if (form_.visible() != isVisible()) setVisible(form_.visible());
+  if (form_.take_front_request() && isVisible()) {
+    raise();
+    activateWindow();
+  }
 }
 
 void FormWindow::add_children(const ui::Container& container, QBoxLayout& layout) {

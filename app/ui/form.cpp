@@ -23,8 +23,9 @@ void Form::load() {
 
 void Form::show() {
   load();
-  if (visible_ || program_.ended()) return;
+  if (program_.ended()) return;
   visible_ = true;
+  front_requested_ = true;
   notify_view();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/ui/control.h"
@@ -27,7 +28,8 @@ class Form : public Container {
 
   // Runs Load the first time; later calls do nothing. The form stays hidden.
   void load();
-  // Loads the form when needed, then shows it.
+  // Loads the form when needed, then shows it in front of the other windows
+  // (also when it is shown already).
   void show();
   void hide();
   [[nodiscard]] bool loaded() const { return loaded_; }
@@ -43,6 +45,8 @@ class Form : public Container {
 
   // The drawing layer's listener for the caption and the visibility.
   void set_view_listener(std::function<void()> listener) { view_listener_ = std::move(listener); }
+  // True once after each show(): the drawing layer brings the window to the front.
+  [[nodiscard]] bool take_front_request() { return std::exchange(front_requested_, false); }
 
  protected:
   // The form's Load event.
@@ -61,6 +65,7 @@ class Form : public Container {
   std::vector<Control*> controls_;
   bool loaded_ = false;
   bool visible_ = false;
+  bool front_requested_ = false;
   std::function<void()> view_listener_;
 };
 

@@ -235,6 +235,10 @@ TEST_F(ControlModel, ShowingAFormLoadsItFirst) {
   later.show();
   EXPECT_EQ(later.loads, 1);
   EXPECT_TRUE(later.visible());
+  EXPECT_TRUE(later.take_front_request());
+  EXPECT_FALSE(later.take_front_request());
+  later.show();  // shown already: brought to the front again
+  EXPECT_TRUE(later.take_front_request());
   EXPECT_EQ(program.find_form("later_form"), &later);
   EXPECT_EQ(program.find_form("eval_form"), nullptr);
 }
