@@ -488,5 +488,27 @@ TEST_F(EvaluationTest, ImputationsSuppliedWriteTheWholeThirtyTwoRowFile) {
                             "!vals\t0.000000\t0.000000\t0.000000\t0.000000\t \n"));
 }
 
+// A nominal variable of 300 codes: its change table is sized from its own codes.
+// The method moved c of records 2 and 4 (codes 7 and 5) to the last code, 300,
+// the reference category: W = 1 + 1.
+TEST_F(EvaluationTest, NominalVariableWithMoreThan251Codes) {
+  Files files;
+  std::string codes;
+  for (int code = 1; code <= 300; ++code) codes += std::to_string(code) + " ";
+  replace_once(files.summary, "3 \n5 7 9  \n", "300 \n" + codes + " \n");
+  files.imp = R"(<Number of Edits>
+ 3              
+<Start of Edits>
+ 1 2                 50                 12 
+ 2 4                  7                300 
+ 4 4                  5                300 
+<End of Edits>)";
+  request_.imp_flag = 1;
+  ASSERT_EQ(run(files), kSuccess);
+  const std::string text = results();
+  EXPECT_NE(text.find(crlf("\nW    \t\t\t2.000000\t \n")), std::string::npos) << text;
+  EXPECT_NE(text.find(crlf("\nD    \t\t\t1.000000\t \n")), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace olvaren
