@@ -365,9 +365,30 @@ ErrorPair Walker::run() {
       const ErrorPair outcome = walk_.probabilities->begin_record(k);
       if (!outcome.ok()) return outcome;
     }
-    for (std::int32_t i = 0; i < num_vars; ++i) {
+    // Cells before the next difference record are untouched: they take the short
+    // way as long as no identifier difference is waiting to be discarded.
+    const bool probabilities_apply = walk_.probabilities != nullptr &&
+                                     walk_.probabilities->state() == ProbabilitySource::kApplies;
+    const std::int64_t record_start = cell_key(k, 0);
+    for (std::int32_t i = 0; i < num_vars;) {
+      if (i > 0 && perturbed_.variable() != 0 && edited_.variable() != 0) {
+        const std::int64_t next = perturbed_.key() < edited_.key() ? perturbed_.key() : edited_.key();
+        const std::int64_t ahead = next - record_start;  // negative when a record is behind
+        if (ahead > i) {
+          const std::int32_t stop = ahead < num_vars ? static_cast<std::int32_t>(ahead) : num_vars;
+          for (; i < stop; ++i) {
+            VariableTotals& totals = walk_.variables[static_cast<std::size_t>(i)];
+            totals.n_untouched += 1;
+            totals.w_untouched += cell.weight;
+            if (probabilities_apply) walk_.run.prob_score += walk_.probabilities->probability(i);
+          }
+          state_ = kAdvancedNone;
+          continue;
+        }
+      }
       const ErrorPair outcome = visit(k, i, cell);
       if (!outcome.ok()) return outcome;
+      ++i;
     }
     if (no_change_) {
       if (no_error_) {

@@ -1,7 +1,7 @@
 // Reading a text file as lines and numbers mixed, the way the evaluation
 // engine reads its inputs: a number is taken after any white space (line ends
 // included) and the white space after it is skipped too, so that a line read
-// next starts at the following line.
+// next starts at the following line (that skip is made when the line is read).
 #ifndef OLVAREN_ENGINE_TEXT_CURSOR_H
 #define OLVAREN_ENGINE_TEXT_CURSOR_H
 
@@ -49,6 +49,7 @@ class TextCursor {
   Line line_;
   std::size_t position_ = 0;
   bool has_line_ = false;
+  bool after_number_ = false;  // white space is still to be skipped before a line is read
 };
 
 }  // namespace olvaren

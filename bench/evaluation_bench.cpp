@@ -1,0 +1,313 @@
+// eval_stats on the differences files of 1,000,000 records x 20 variables with
+// 5% of the cells perturbed and most of those changed by the method (the files
+// made by df_comp, the summary statistics by es_stats), against the floor of
+// reading both differences files' numbers with std::from_chars, in one run; then
+// the same at 100,000 records to show the growth, and the peak memory of one
+// call against the records of the differences files.
+//
+// Usage: evaluation_bench [records]   (the files go to $TMPDIR or /tmp)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/comparison.h"
+#include "engine/evaluation.h"
+#include "engine/summary_stats.h"
+
+namespace {
+
+constexpr std::int32_t kNumVars = 20;
+constexpr int kRepetitions = 3;
+constexpr double kTimeTarget = 2.0;
+
+bool categorical(std::int32_t v) { return v % 5 == 4; }
+
+// True data (identifier, continuous values with two decimals, categorical codes
+// 1 to 5 in every fifth variable), the perturbed data (5% of the cells other than
+// the identifier changed, a tenth of them to missing) and the final data (80% of
+// the perturbed cells changed back near the true value, 0.5% of the others
+// changed). Fixed seed.
+bool write_data(const std::string& truth, const std::string& perturbed, const std::string& final_data,
+                std::int32_t num_records) {
+  std::FILE* files[3] = {std::fopen(truth.c_str(), "wb"), std::fopen(perturbed.c_str(), "wb"),
+                         std::fopen(final_data.c_str(), "wb")};
+  bool ok = files[0] != nullptr && files[1] != nullptr && files[2] != nullptr;
+  std::mt19937_64 random(20261224);
+  std::uniform_int_distribution<std::int64_t> cents(0, 9999999);
+  std::uniform_int_distribution<int> code(1, 5);
+  std::uniform_int_distribution<int> per_mille(0, 999);
+  std::vector<char> lines[3];
+  for (auto& line : lines) line.resize(4096);
+  for (std::int32_t r = 0; ok && r < num_records; ++r) {
+    char* out[3] = {lines[0].data(), lines[1].data(), lines[2].data()};
+    for (std::int32_t v = 0; v < kNumVars; ++v) {
+      if (v > 0) {
+        for (char*& o : out) *o++ = ',';
+      }
+      char text[3][32];
+      if (v == 0) {
+        std::snprintf(text[0], 32, "%d", r + 1);
+        std::strcpy(text[1], text[0]);
+        std::strcpy(text[2], text[0]);
+      } else {
+        const bool cat = categorical(v);
+        const std::int64_t c = cents(random);
+        if (cat) {
+          std::snprintf(text[0], 32, "%d", code(random));
+        } else {
+          std::snprintf(text[0], 32, "%lld.%02lld", static_cast<long long>(c / 100),
+                        static_cast<long long>(c % 100));
+        }
+        std::strcpy(text[1], text[0]);
+        std::strcpy(text[2], text[0]);
+        const int draw = per_mille(random);
+        if (draw < 50) {
+          if (draw < 5) {
+            text[1][0] = '\0';
+          } else if (cat) {
+            std::snprintf(text[1], 32, "%d", code(random));
+          } else {
+            std::snprintf(text[1], 32, "%lld.%02lld", static_cast<long long>(cents(random) / 100),
+                          static_cast<long long>(c % 100));
+          }
+          std::strcpy(text[2], text[1]);
+          if (draw < 40) {
+            if (cat) {
+              std::snprintf(text[2], 32, "%d", code(random));
+            } else {
+              std::snprintf(text[2], 32, "%lld.%02lld", static_cast<long long>(c / 100 + 1),
+                            static_cast<long long>(c % 100));
+            }
+          }
+        } else if (draw < 55) {
+          std::snprintf(text[2], 32, cat ? "%d" : "%d.5", code(random));
+        }
+      }
+      for (int f = 0; f < 3; ++f) {
+        const std::size_t length = std::strlen(text[f]);
+        std::memcpy(out[f], text[f], length);
+        out[f] += length;
+      }
+    }
+    for (int f = 0; f < 3; ++f) {
+      *out[f]++ = '\r';
+      *out[f]++ = '\n';
+      const std::size_t length = static_cast<std::size_t>(out[f] - lines[f].data());
+      ok = ok && std::fwrite(lines[f].data(), 1, length, files[f]) == length;
+    }
+  }
+  for (std::FILE* file : files) {
+    if (file != nullptr && std::fclose(file) != 0) ok = false;
+  }
+  return ok;
+}
+
+// The floor: read a differences file in large blocks and convert every number of
+// its difference lines with std::from_chars ("." is skipped). Returns the sum.
+double read_floor(const std::string& path, long& numbers) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0.0;
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::unique_ptr<char[]> buffer(new char[kBlock]);
+  std::size_t kept = 0;
+  double sum = 0.0;
+  for (;;) {
+    const std::size_t got = std::fread(buffer.get() + kept, 1, kBlock - kept, file);
+    const std::size_t end = kept + got;
+    if (end == 0) break;
+    const char* p = buffer.get();
+    const char* const stop = buffer.get() + end;
+    // Whole lines only, unless the file has ended.
+    const char* limit = stop;
+    if (got != 0) {
+      while (limit > p && limit[-1] != '\n') --limit;
+      if (limit == p) limit = stop;
+    }
+    while (p < limit) {
+      while (p < limit && (*p == ' ' || *p == '\r' || *p == '\n')) ++p;
+      if (p >= limit) break;
+      double value = 0.0;
+      const auto result = std::from_chars(p, limit, value);
+      if (result.ec == std::errc()) {
+        sum += value;
+        ++numbers;
+        p = result.ptr;
+      } else {
+        while (p < limit && *p != ' ' && *p != '\n') ++p;
+      }
+    }
+    kept = static_cast<std::size_t>(stop - limit);
+    std::memmove(buffer.get(), limit, kept);
+    if (got == 0) break;
+  }
+  std::fclose(file);
+  return sum;
+}
+
+struct Files {
+  std::string truth, perturbed, final_data, pert_diff, imp_diff, summary, results;
+};
+
+Files files_for(const std::string& folder, std::int32_t num_records) {
+  const std::string base = folder + "/olvaren_eval_bench_" + std::to_string(getpid()) + "_" +
+                           std::to_string(num_records);
+  return {base + "_true.csv", base + "_pert.csv", base + "_final.csv", base + "_pert_res.txt",
+          base + "_imp_res.txt", base + "_sst.txt", base + "_res.xls"};
+}
+
+bool prepare(const Files& files, std::int32_t num_records, std::int32_t& pert_edits,
+             std::int32_t& imp_edits) {
+  if (!write_data(files.truth, files.perturbed, files.final_data, num_records)) return false;
+  olvaren::ComparisonRequest compare;
+  compare.num_records = num_records;
+  compare.num_vars = kNumVars;
+  compare.base_delin = 2;
+  compare.edits_delin = 2;
+  compare.base_file = files.truth.c_str();
+  compare.edits_file = files.perturbed.c_str();
+  compare.diff_file = files.pert_diff.c_str();
+  if (!olvaren::compare_files(compare, pert_edits).ok()) return false;
+  compare.base_file = files.perturbed.c_str();
+  compare.edits_file = files.final_data.c_str();
+  compare.diff_file = files.imp_diff.c_str();
+  if (!olvaren::compare_files(compare, imp_edits).ok()) return false;
+
+  std::vector<std::string> names;
+  std::vector<char*> name_list;
+  std::vector<std::int32_t> types;
+  std::vector<std::int32_t> counts;
+  std::vector<std::int32_t> codes(static_cast<std::size_t>(kNumVars) * 100, 0);
+  for (std::int32_t v = 0; v < kNumVars; ++v) {
+    names.push_back("var" + std::to_string(v + 1));
+    types.push_back(categorical(v) ? (v % 10 == 4 ? 2 : 3) : 1);
+    counts.push_back(categorical(v) ? 5 : 0);
+    for (std::int32_t k = 0; k < 5; ++k) codes[static_cast<std::size_t>(v * 100 + k)] = k + 1;
+  }
+  for (std::string& name : names) name_list.push_back(name.data());
+  olvaren::SummaryRequest summary;
+  summary.data_file = files.truth.c_str();
+  summary.sum_file = files.summary.c_str();
+  summary.num_obs = num_records;
+  summary.num_vars = kNumVars;
+  summary.delin = 2;
+  summary.var_names = name_list.data();
+  summary.var_types = types.data();
+  summary.cat_counts = counts.data();
+  summary.cat_values = codes.data();
+  summary.max_cats = 100;
+  return olvaren::compute_summary_stats(summary).ok();
+}
+
+olvaren::ErrorPair evaluate(const Files& files, std::int32_t imp_flag) {
+  olvaren::EvaluationRequest request;
+  request.pert_diff_file = files.pert_diff.c_str();
+  request.imp_diff_file = files.imp_diff.c_str();
+  request.sum_file = files.summary.c_str();
+  request.results_file = files.results.c_str();
+  request.imp_flag = imp_flag;
+  request.na_bound = 0.0;
+  return olvaren::compute_evaluation(request);
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void remove_files(const Files& files) {
+  for (const std::string* path : {&files.truth, &files.perturbed, &files.final_data, &files.pert_diff,
+                                  &files.imp_diff, &files.summary, &files.results}) {
+    std::remove(path->c_str());
+  }
+}
+
+// Times one size; false when a step failed. Prints the figure, the floor and the memory.
+bool measure(const std::string& folder, std::int32_t num_records, double& ratio) {
+  const Files files = files_for(folder, num_records);
+  std::int32_t pert_edits = 0;
+  std::int32_t imp_edits = 0;
+  if (!prepare(files, num_records, pert_edits, imp_edits)) {
+    std::fprintf(stderr, "cannot prepare the inputs of %d records\n", num_records);
+    remove_files(files);
+    return false;
+  }
+
+  long peak_kib = -1;
+  const pid_t child = fork();
+  if (child == 0) _exit(evaluate(files, 1).ok() ? 0 : 1);
+  int status = 0;
+  struct rusage usage {};
+  if (child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
+      WEXITSTATUS(status) == 0) {
+    peak_kib = usage.ru_maxrss;
+  }
+
+  long numbers = 0;
+  double checksum = read_floor(files.pert_diff, numbers) + read_floor(files.imp_diff, numbers);
+  double floor_best = 1e300;
+  double eval_best = 1e300;     // imputations not supplied: the matching and editing measures
+  double imputed_best = 1e300;  // imputations supplied: the imputation measures as well
+  bool ok = true;
+  for (int round = 0; ok && round < kRepetitions; ++round) {
+    auto start = std::chrono::steady_clock::now();
+    long counted = 0;
+    checksum += read_floor(files.pert_diff, counted) + read_floor(files.imp_diff, counted);
+    const double floor_time = seconds_since(start);
+    if (floor_time < floor_best) floor_best = floor_time;
+    for (const std::int32_t imp_flag : {0, 1}) {
+      start = std::chrono::steady_clock::now();
+      const olvaren::ErrorPair outcome = evaluate(files, imp_flag);
+      const double eval_time = seconds_since(start);
+      if (!outcome.ok()) {
+        std::fprintf(stderr, "eval_stats failed with (%d, %d)\n", outcome.code, outcome.item);
+        ok = false;
+        break;
+      }
+      double& best = imp_flag == 0 ? eval_best : imputed_best;
+      if (eval_time < best) best = eval_time;
+    }
+  }
+  if (std::getenv("OLVAREN_BENCH_KEEP") == nullptr) remove_files(files);
+  if (!ok) return false;
+  ratio = eval_best / floor_best;
+  const double cells = static_cast<double>(num_records) * kNumVars;
+  std::printf("records %d, cells %.0f, difference records %d + %d (%ld numbers, checksum %.6g)\n",
+              num_records, cells, pert_edits, imp_edits, numbers, checksum);
+  std::printf("  eval_stats %.3f s (%.2f ns per cell), floor %.3f s: %.2fx the floor (target at most %.1fx)\n",
+              eval_best, eval_best / cells * 1e9, floor_best, ratio, kTimeTarget);
+  std::printf("  with imputations supplied %.3f s: %.2fx the floor\n", imputed_best,
+              imputed_best / floor_best);
+  std::printf("  peak memory of one call %ld KiB, %.1f bytes per difference record\n", peak_kib,
+              static_cast<double>(peak_kib) * 1024.0 / static_cast<double>(pert_edits + imp_edits));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::int32_t num_records = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  if (num_records < 10) {
+    std::fprintf(stderr, "usage: evaluation_bench [records]\n");
+    return 2;
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  double large_ratio = 0.0;
+  double small_ratio = 0.0;
+  if (!measure(folder, num_records, large_ratio)) return 1;
+  if (!measure(folder, num_records / 10, small_ratio)) return 1;
+  std::printf("%s: %.2fx the floor at %d records, %.2fx at %d\n",
+              large_ratio <= kTimeTarget ? "within the target" : "ABOVE THE TARGET", large_ratio,
+              num_records, small_ratio, num_records / 10);
+  return large_ratio <= kTimeTarget ? 0 : 1;
+}
