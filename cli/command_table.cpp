@@ -5,6 +5,7 @@ namespace olvaren::cli {
 // One line per command, in the order the usage text lists them.
 const Command kCommands[] = {
     {"compare", "compare two data files and list the cells in which they differ", run_compare},
+    {"evaluate", "compute the evaluation measures from two differences files", run_evaluate},
     {nullptr, nullptr, nullptr},
 };
 

@@ -14,6 +14,9 @@ struct Command {
 // olvaren compare BASE EDITS [DIFF] [options]: the comparison of two data files.
 int run_compare(int argc, char** argv);
 
+// olvaren evaluate PERT_DIFF IMP_DIFF SUMMARY RESULTS [options]: the evaluation measures.
+int run_evaluate(int argc, char** argv);
+
 // Every command the tool knows, ending with an entry whose name is null.
 extern const Command kCommands[];
 

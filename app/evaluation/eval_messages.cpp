@@ -1,0 +1,39 @@
+#include "app/evaluation/eval_messages.h"
+
+namespace olvaren::evaluation {
+namespace {
+
+// A number as the tool shows it: one blank before it when it is not negative.
+std::string signed_number_text(std::int32_t value) {
+  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+}
+
+std::string in_brackets(std::int32_t value) { return "(" + signed_number_text(value) + ")"; }
+
+}  // namespace
+
+std::string eval_message(std::int32_t code, std::int32_t item, EvalProgram program) {
+  if (code < 1) return "Computation complete";
+  switch (code) {
+    case 1:
+      return "Error in perturbed differences file " + in_brackets(item);
+    case 2:
+      return "Error in edit/impute differences file " + in_brackets(item);
+    case 3:
+      return "Error in summary statistics file " + in_brackets(item);
+    case 4:
+      return "Results file locked";
+    case 6:
+      return item != 0 ? "Error in probabilities" : "Error in probabilities file " + in_brackets(item);
+    case 7:
+      if (program == EvalProgram::kSuite) return "Error with Identifer file";
+      break;
+    case 14:
+      return item > 2 ? "Weights incorrect" : "Error in weights file " + in_brackets(item);
+    default:
+      break;
+  }
+  return "Error number " + signed_number_text(code) + " " + in_brackets(item);
+}
+
+}  // namespace olvaren::evaluation

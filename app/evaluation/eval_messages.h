@@ -1,0 +1,22 @@
+// The evaluation tool's message for the outcome of an eval_stats call, shared by
+// the evaluation form and the command-line tool. Plain C++, no toolkit.
+#ifndef OLVAREN_APP_EVALUATION_EVAL_MESSAGES_H
+#define OLVAREN_APP_EVALUATION_EVAL_MESSAGES_H
+
+#include <cstdint>
+#include <string>
+
+namespace olvaren::evaluation {
+
+// The program whose form shows the message: the standalone eval program has no
+// message of its own for the identifier file.
+enum class EvalProgram { kSuite, kStandalone };
+
+// The message for the error pair (code, item); codes below 1 are success.
+// Numbers are written as signed number text (" 7", "-7").
+[[nodiscard]] std::string eval_message(std::int32_t code, std::int32_t item,
+                                       EvalProgram program = EvalProgram::kSuite);
+
+}  // namespace olvaren::evaluation
+
+#endif

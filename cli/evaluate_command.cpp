@@ -1,0 +1,170 @@
+// olvaren evaluate: runs eval_stats's engine on the two differences files and
+// the summary statistics file and says where the results table went.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/evaluation/eval_messages.h"
+#include "cli/commands.h"
+#include "engine/c_locale.h"
+#include "engine/evaluation.h"
+#include "engine/records.h"
+
+namespace olvaren::cli {
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kEvaluationFailed = 1;
+constexpr std::int32_t kOutOfStep = 66;
+
+void print_evaluate_usage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: olvaren evaluate PERT_DIFF IMP_DIFF SUMMARY RESULTS [options]\n"
+               "\n"
+               "Evaluates an editing and imputation method from the differences file of the\n"
+               "true against the perturbed data (PERT_DIFF), the differences file of the\n"
+               "perturbed against the final data (IMP_DIFF) and the summary statistics file\n"
+               "of the true data (SUMMARY), and writes the tab-separated table of measures\n"
+               "to RESULTS.\n"
+               "\n"
+               "options:\n"
+               "  --probabilities FILE  the method's probabilities that each value is in\n"
+               "                        error, one line per identifier (needs --ids)\n"
+               "  --prob-delin D        delineator of the probabilities file: blank (default),\n"
+               "                        tab or comma\n"
+               "  --ids FILE            identifier file: one line per data record, starting\n"
+               "                        with the record's identifier (usually the true data)\n"
+               "  --ids-header          the identifier file starts with a header line\n"
+               "  --no-imputations      the final data carry no imputed values (default:\n"
+               "                        imputations supplied)\n"
+               "  --na-bound X          valid value lower bound: values below X are not valid\n"
+               "                        (default 0)\n"
+               "  --help                show this text\n"
+               "\n"
+               "Exit status: 0 when the results are complete, 1 when the evaluation failed\n"
+               "(the message says why), 2 for a bad command line.\n");
+}
+
+struct EvaluateArguments {
+  std::string files[4];
+  std::string probabilities;
+  std::string identifiers;
+  std::int32_t prob_delin = kBlank;
+  bool ids_header = false;
+  bool imputations = true;
+  double na_bound = 0.0;
+};
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "olvaren evaluate: %s\n(see 'olvaren evaluate --help')\n", message.c_str());
+  return kUsageError;
+}
+
+std::optional<double> real_number(const char* text) {
+  const ScopedCLocale c_locale;
+  errno = 0;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text || *end != '\0' || errno != 0) return std::nullopt;
+  return value;
+}
+
+// Parses the command line into arguments; a message when it is not usable.
+std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArguments& arguments) {
+  int positional_count = 0;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (option.size() < 2 || option.substr(0, 2) != "--") {
+      if (positional_count == 4) return "too many file names: '" + std::string(option) + "'";
+      arguments.files[positional_count++] = std::string(option);
+      continue;
+    }
+    if (option == "--ids-header") {
+      arguments.ids_header = true;
+    } else if (option == "--no-imputations") {
+      arguments.imputations = false;
+    } else if (option == "--probabilities" || option == "--ids") {
+      const char* text = value();
+      if (text == nullptr || *text == '\0') return std::string(option) + " needs a file name";
+      (option == "--ids" ? arguments.identifiers : arguments.probabilities) = text;
+    } else if (option == "--prob-delin") {
+      const char* text = value();
+      const std::string_view name = text == nullptr ? "" : text;
+      if (name == "blank" || name == "space") {
+        arguments.prob_delin = kBlank;
+      } else if (name == "tab") {
+        arguments.prob_delin = kTab;
+      } else if (name == "comma") {
+        arguments.prob_delin = kComma;
+      } else {
+        return "--prob-delin must be blank, tab or comma";
+      }
+    } else if (option == "--na-bound") {
+      const char* text = value();
+      if (text == nullptr) return "--na-bound needs a number";
+      const std::optional<double> bound = real_number(text);
+      if (!bound) return std::string("--na-bound must be a number, not '") + text + "'";
+      arguments.na_bound = *bound;
+    } else {
+      return "unknown option '" + std::string(option) + "'";
+    }
+  }
+  if (positional_count < 4) return "PERT_DIFF, IMP_DIFF, SUMMARY and RESULTS files are needed";
+  if (arguments.probabilities.empty() != arguments.identifiers.empty()) {
+    return "--probabilities and --ids go together";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int run_evaluate(int argc, char** argv) {
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      print_evaluate_usage(stdout);
+      return 0;
+    }
+  }
+  EvaluateArguments arguments;
+  if (const std::optional<std::string> problem = parse_arguments(argc, argv, arguments)) {
+    return usage_error(*problem);
+  }
+
+  EvaluationRequest request;
+  request.pert_diff_file = arguments.files[0].c_str();
+  request.imp_diff_file = arguments.files[1].c_str();
+  request.sum_file = arguments.files[2].c_str();
+  request.results_file = arguments.files[3].c_str();
+  request.prob_flag = arguments.probabilities.empty() ? 0 : 1;
+  request.prob_file = arguments.probabilities.c_str();
+  request.id_file = arguments.identifiers.c_str();
+  request.prob_delin = arguments.prob_delin;
+  request.id_header = arguments.ids_header ? 1 : 0;
+  request.imp_flag = arguments.imputations ? 1 : 0;
+  request.na_bound = arguments.na_bound;
+
+  ErrorPair outcome;
+  {
+    const ScopedCLocale c_locale;
+    outcome = compute_evaluation(request);
+  }
+  if (outcome.code == kOutOfStep) {
+    std::printf("Results written to %s\n", request.results_file);
+    std::printf("The results are complete, but %d %s out of step with the differences files\n",
+                outcome.item, outcome.item == 1 ? "cell was" : "cells were");
+    return 0;
+  }
+  if (outcome.code >= 1) {
+    std::fprintf(stderr, "%s\n", evaluation::eval_message(outcome.code, outcome.item).c_str());
+    return kEvaluationFailed;
+  }
+  std::printf("Results written to %s\n", request.results_file);
+  return 0;
+}
+
+}  // namespace olvaren::cli
