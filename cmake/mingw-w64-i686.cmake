@@ -16,6 +16,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Doubles are computed in SSE2 registers, rounded to 53 bits after every
-# operation as on x86-64 Linux, never held in 80-bit x87 registers.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+# operation as on x86-64 Linux, never held in 80-bit x87 registers. Callers of
+# a 32-bit DLL keep the stack aligned to 4 bytes only, so every function that
+# needs more (SSE2 spills) aligns its own frame.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")

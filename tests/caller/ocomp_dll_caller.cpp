@@ -385,68 +385,136 @@ void check_string_list(const Library& library) {
 }
 
 #if defined(_WIN32)
-// es_stats, df_comp and eval_stats declared with each double as the two stack
-// words a 32-bit caller may push, the low-order half first.
-using EsStatsWords = void(__stdcall*)(const char*, const char*, std::int32_t, std::int32_t,
-                                      std::int32_t, std::int32_t, char**, const std::int32_t*,
-                                      const std::int32_t*, const std::int32_t*, std::int32_t,
-                                      std::int32_t, const char*, std::uint32_t, std::uint32_t,
-                                      std::int32_t*);
-using DfCompWords = void(__stdcall*)(const char*, const char*, const char*, std::int32_t,
-                                     std::int32_t, std::int32_t, std::int32_t, std::uint32_t,
-                                     std::uint32_t, std::int32_t, std::int32_t, std::uint32_t,
-                                     std::uint32_t, std::int32_t, std::int32_t*, std::int32_t*);
-using EvalStatsWords = void(__stdcall*)(const char*, const char*, const char*, const char*,
-                                        std::int32_t, const char*, const char*, std::int32_t,
-                                        std::int32_t, std::int32_t, std::uint32_t, std::uint32_t,
-                                        std::int32_t*);
+// Calls the stdcall entry with the given 32-bit words as its arguments, pushed
+// last to first as a Basic-style caller pushes them, with the stack pointer at
+// offset (0, 4, 8 or 12) past a 16-byte boundary at the call. 1 when the
+// entry removed exactly those words from the stack on return.
+extern "C" std::int32_t call_with_words(void* entry, const std::uint32_t* words,
+                                        std::int32_t count, std::int32_t offset);
+asm(R"(
+  .text
+  .globl _call_with_words
+_call_with_words:
+  push %ebp
+  mov %esp, %ebp
+  push %esi
+  push %edi
+  push %ebx
+  mov 12(%ebp), %esi
+  mov 16(%ebp), %ecx
+  lea (,%ecx,4), %eax
+  mov %esp, %edi
+  sub %eax, %edi
+  sub $32, %edi
+  and $-16, %edi
+  add 20(%ebp), %edi
+  lea (%edi,%ecx,4), %ebx
+  mov %ebx, %esp
+1:
+  test %ecx, %ecx
+  jz 2f
+  dec %ecx
+  push (%esi,%ecx,4)
+  jmp 1b
+2:
+  call *8(%ebp)
+  xor %eax, %eax
+  cmp %ebx, %esp
+  sete %al
+  lea -12(%ebp), %esp
+  pop %ebx
+  pop %edi
+  pop %esi
+  pop %ebp
+  ret
+)");
 
-struct Words {
-  std::uint32_t low;
-  std::uint32_t high;
+// The argument words of a call: pointers and integers one word each, a
+// double two words, the low-order half first.
+class ArgumentWords {
+ public:
+  ArgumentWords& word(const void* pointer) {
+    words_.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer)));
+    return *this;
+  }
+  ArgumentWords& word(std::int32_t value) {
+    words_.push_back(static_cast<std::uint32_t>(value));
+    return *this;
+  }
+  ArgumentWords& words(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    words_.push_back(static_cast<std::uint32_t>(bits));
+    words_.push_back(static_cast<std::uint32_t>(bits >> 32));
+    return *this;
+  }
+  [[nodiscard]] const std::uint32_t* data() const { return words_.data(); }
+  [[nodiscard]] std::int32_t count() const { return static_cast<std::int32_t>(words_.size()); }
+
+ private:
+  std::vector<std::uint32_t> words_;
 };
 
-Words words_of(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return {static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)};
-}
+extern "C" void __cdecl caller_pops(std::int32_t) {}
+extern "C" void __stdcall callee_pops(std::int32_t) {}
 
-// The doubles passed as two words give the same files as passed as doubles.
-void check_double_words(const Library& library, const Bindings& bindings) {
+// Each computing export called by its decorated name with its arguments as
+// raw stack words, from a stack aligned to 4 bytes only: each removes its own
+// argument words and writes the same files as when called as a C function.
+void check_stack_words(const Library& library, const Bindings& bindings) {
+  const std::uint32_t probe_word = 7;
+  check(call_with_words(reinterpret_cast<void*>(&caller_pops), &probe_word, 1, 4) == 0 &&
+            call_with_words(reinterpret_cast<void*>(&callee_pops), &probe_word, 1, 4) == 1,
+        "the stack-word call tells an entry that removes its arguments from one that does not");
   const auto codes = category_table();
-  char** names = build_names(bindings);
-  const Words bound = words_of(-1.5);
-  Outcome summary;
-  library.bind<EsStatsWords>("_es_stats@64")("true.txt", "words_sst.txt", kNumObs, kNumVars, 2, 1,
-                                             names, kVarTypes, kCatCounts, codes.data(),
-                                             kMaxCats, -1, "weights.txt", bound.low, bound.high,
-                                             summary.err);
-  bindings.free_list(&names, kNumVars);
-  const Words missing = words_of(-99.0);
-  Outcome comparison;
-  library.bind<DfCompWords>("_df_comp@64")("free_base.txt", "free_edits.txt", "words_res.txt", 3,
-                                           3, 0, -1, missing.low, missing.high, 0, -1,
-                                           missing.low, missing.high, 0, &comparison.num_edits,
-                                           comparison.err);
-  Outcome evaluation;
-  library.bind<EvalStatsWords>("_eval_stats@52")(
-      "true_pert_res.txt", "true_imp_res.txt", "true_w_sst.txt", "words_res.xls", 1, "probs.txt",
-      "true.txt", 2, 1, 1, bound.low, bound.high, evaluation.err);
+  for (const std::int32_t offset : {0, 4, 8, 12}) {
+    const std::string at = " (stack at 16n+" + std::to_string(offset) + ")";
+    char** names = build_names(bindings);
+    Outcome summary;
+    ArgumentWords summary_words;
+    summary_words.word("true.txt").word("words_sst.txt").word(kNumObs).word(kNumVars).word(2)
+        .word(1).word(names).word(kVarTypes).word(kCatCounts).word(codes.data()).word(kMaxCats)
+        .word(-1).word("weights.txt").words(-1.5).word(summary.err);
+    check(summary_words.count() == 64 / 4 &&
+              call_with_words(library.bind<void*>("_es_stats@64"), summary_words.data(),
+                              summary_words.count(), offset) == 1,
+          "_es_stats@64 removes its 64 argument bytes" + at);
+    bindings.free_list(&names, kNumVars);
 
-  const struct {
-    const char* words_file;
-    const char* double_file;
-  } pairs[] = {{"words_sst.txt", "true_w_sst.txt"},
-               {"words_res.txt", "free_res.txt"},
-               {"words_res.xls", "true_w_res.xls"}};
-  for (const auto& pair : pairs) {
-    bool words_present = false;
-    bool double_present = false;
-    const std::string words_bytes = read_bytes(pair.words_file, words_present);
-    const std::string double_bytes = read_bytes(pair.double_file, double_present);
-    check(words_present == double_present && words_bytes == double_bytes,
-          std::string(pair.words_file) + " (doubles as two words) equals " + pair.double_file);
+    Outcome comparison;
+    ArgumentWords comparison_words;
+    comparison_words.word("free_base.txt").word("free_edits.txt").word("words_res.txt").word(3)
+        .word(3).word(0).word(-1).words(-99.0).word(0).word(-1).words(-99.0).word(0)
+        .word(&comparison.num_edits).word(comparison.err);
+    check(comparison_words.count() == 64 / 4 &&
+              call_with_words(library.bind<void*>("_df_comp@64"), comparison_words.data(),
+                              comparison_words.count(), offset) == 1,
+          "_df_comp@64 removes its 64 argument bytes" + at);
+
+    Outcome evaluation;
+    ArgumentWords evaluation_words;
+    evaluation_words.word("true_pert_res.txt").word("true_imp_res.txt").word("true_w_sst.txt")
+        .word("words_res.xls").word(1).word("probs.txt").word("true.txt").word(2).word(1).word(1)
+        .words(-1.5).word(evaluation.err);
+    check(evaluation_words.count() == 52 / 4 &&
+              call_with_words(library.bind<void*>("_eval_stats@52"), evaluation_words.data(),
+                              evaluation_words.count(), offset) == 1,
+          "_eval_stats@52 removes its 52 argument bytes" + at);
+
+    const struct {
+      const char* words_file;
+      const char* c_file;
+    } pairs[] = {{"words_sst.txt", "true_w_sst.txt"},
+                 {"words_res.txt", "free_res.txt"},
+                 {"words_res.xls", "true_w_res.xls"}};
+    for (const auto& pair : pairs) {
+      bool words_present = false;
+      bool c_present = false;
+      const std::string words_bytes = read_bytes(pair.words_file, words_present);
+      const std::string c_bytes = read_bytes(pair.c_file, c_present);
+      check(words_present && c_present && words_bytes == c_bytes,
+            std::string(pair.words_file) + " equals " + pair.c_file + at);
+    }
   }
 }
 #endif
@@ -570,7 +638,7 @@ int main(int argc, char** argv) {
   check((_controlfp(0, 0) & _MCW_PC) == _PC_64, "the caller's x87 precision is given back");
   check(std::strcmp(std::localeconv()->decimal_point, ",") == 0,
         "the caller's locale is given back");
-  check_double_words(library, bindings);
+  check_stack_words(library, bindings);
   std::setlocale(LC_ALL, "C");
 #endif
 
