@@ -133,8 +133,11 @@ ErrorPair imputation_rows(const CellWalk& walk, const RunWeights& weights, Resul
     ImputationRows rows{};
     if (info.ncat == 0) {
       const std::size_t first = grouped.offsets[v];
-      continuous_imputation_rows(grouped.pairs.data() + first, grouped.offsets[v + 1] - first, sums,
-                                 weights, workspace, rows);
+      if (!continuous_imputation_rows(grouped.pairs.data() + first,
+                                      grouped.offsets[v + 1] - first, sums, weights, workspace,
+                                      rows)) {
+        return ErrorPair{99, kRobustFit};
+      }
     } else {
       CategoricalVariable variable;
       variable.type = info.type;

@@ -73,7 +73,10 @@ void sort_with_weights(double* values, double* weights, std::int32_t n, std::int
   rearrange_by_rank(weights, n, 0, 1, ranks);
 }
 
-void fit_rows(ImputationWorkspace::Arrays& a, std::int32_t n, ImputationRows& rows) {
+constexpr std::int32_t kNoMemory = 99;
+
+// False when the fit had no memory for its work arrays.
+bool fit_rows(ImputationWorkspace::Arrays& a, std::int32_t n, ImputationRows& rows) {
   double slope = 0.0;
   double t_value = 0.0;
   double mse = 0.0;
@@ -82,11 +85,13 @@ void fit_rows(ImputationWorkspace::Arrays& a, std::int32_t n, ImputationRows& ro
   const std::int32_t code = robust_slope(n, a.final_values.data(), a.true_values.data(),
                                          a.final_weights.data(), &slope, &t_value, &mse, &r2,
                                          kTuning, kTolerance);
-  if (code != 0) return;
+  if (code == kNoMemory) return false;
+  if (code != 0) return true;
   rows.row(kSlope) = slope;
   rows.row(kTValue) = t_value;
   rows.row(kFitMse) = mse;
   if (r2 != -1.0) rows.row(kRSquared) = r2;
+  return true;
 }
 
 void distribution_rows(ImputationWorkspace::Arrays& a, std::int32_t n, double wi,
@@ -133,7 +138,7 @@ bool ImputationWorkspace::reserve(std::size_t max_pairs, std::int32_t max_catego
   return true;
 }
 
-void continuous_imputation_rows(const ImputedPair* pairs, std::size_t count,
+bool continuous_imputation_rows(const ImputedPair* pairs, std::size_t count,
                                 const ImputationAccumulators& sums, const RunWeights& weights,
                                 ImputationWorkspace& workspace, ImputationRows& rows) {
   set_all_missing(rows);
@@ -163,10 +168,11 @@ void continuous_imputation_rows(const ImputedPair* pairs, std::size_t count,
       a->true_weights[j] = pairs[j].weight;
     }
     const auto n = static_cast<std::int32_t>(count);
-    fit_rows(*a, n, rows);
+    if (!fit_rows(*a, n, rows)) return false;
     distribution_rows(*a, n, wi, rows);
   }
   drop_non_finite(rows);
+  return true;
 }
 
 void categorical_imputation_rows(const CategoricalVariable& variable,

@@ -84,9 +84,12 @@ class ImputationWorkspace {
 
 // Rows of a continuous variable from its pairs in recorded order; count must not
 // exceed the max_pairs reserved (the rows that need the pairs stay missing else).
-void continuous_imputation_rows(const ImputedPair* pairs, std::size_t count,
-                                const ImputationAccumulators& sums, const RunWeights& weights,
-                                ImputationWorkspace& workspace, ImputationRows& rows);
+// False when the robust fit found no memory for its work arrays.
+[[nodiscard]] bool continuous_imputation_rows(const ImputedPair* pairs, std::size_t count,
+                                              const ImputationAccumulators& sums,
+                                              const RunWeights& weights,
+                                              ImputationWorkspace& workspace,
+                                              ImputationRows& rows);
 
 // Rows of a categorical variable; its num_cats must not exceed the max_categories
 // reserved (W stays missing else).

@@ -41,7 +41,8 @@ ImputationRows continuous_rows(const std::vector<ImputedPair>& pairs,
   ImputationWorkspace workspace;
   EXPECT_TRUE(workspace.reserve(pairs.size(), 0));
   ImputationRows rows;
-  continuous_imputation_rows(pairs.data(), pairs.size(), sums, weights, workspace, rows);
+  EXPECT_TRUE(continuous_imputation_rows(pairs.data(), pairs.size(), sums, weights, workspace,
+                                         rows));
   return rows;
 }
 
@@ -279,6 +280,27 @@ TEST(ImputationWorkspace, EveryAllocationFailureIsReported) {
     fail_allocation_at(k);
     EXPECT_FALSE(workspace.reserve(10, 5)) << "allocation " << k;
     EXPECT_EQ(workspace.arrays(), nullptr);
+  }
+  fail_allocation_at(0);
+}
+
+// The robust fit allocates its residuals and, at each fit, their order: a failure
+// of any of them is reported, not taken for a fit that did not succeed.
+TEST(ContinuousImputationRows, FailedAllocationInTheFitIsReported) {
+  const std::vector<ImputedPair> pairs = {
+      {1.1, 1, 1}, {1.9, 2, 2}, {3.1, 3, 1}, {3.9, 4, 2}, {5.0, 5, 1}};
+  const ImputationAccumulators sums = sums_of(pairs);
+  ImputationWorkspace workspace;
+  ASSERT_TRUE(workspace.reserve(pairs.size(), 0));
+  ImputationRows rows;
+  fail_allocation_at(0);
+  ASSERT_TRUE(continuous_imputation_rows(pairs.data(), pairs.size(), sums, {}, workspace, rows));
+  const long allocations = allocations_counted();
+  ASSERT_GT(allocations, 0);
+  for (long k = 1; k <= allocations; ++k) {
+    fail_allocation_at(k);
+    EXPECT_FALSE(continuous_imputation_rows(pairs.data(), pairs.size(), sums, {}, workspace, rows))
+        << "allocation " << k;
   }
   fail_allocation_at(0);
 }
