@@ -614,8 +614,9 @@ int main(int argc, char** argv) {
   {
     bool pert_present = false;
     bool imp_present = false;
-    write_bytes("x3_pert_res.txt",
-                three_digit_exponents(read_bytes("true_pert_res.txt", pert_present)));
+    const std::string pert = read_bytes("true_pert_res.txt", pert_present);
+    const std::string pert_x3 = three_digit_exponents(pert);
+    write_bytes("x3_pert_res.txt", pert_x3);
     write_bytes("x3_imp_res.txt",
                 three_digit_exponents(read_bytes("true_imp_res.txt", imp_present)));
     Outcome outcome;
@@ -625,7 +626,8 @@ int main(int argc, char** argv) {
     bool two_present = false;
     const std::string x3 = read_bytes("x3_res.xls", x3_present);
     const std::string two = read_bytes("true_res.xls", two_present);
-    check(x3_present == two_present && x3 == two,
+    check(pert_present && imp_present && pert_x3 != pert && x3_present && two_present &&
+              x3 == two,
           "three-digit exponents in the differences files give the same results");
   }
 
