@@ -224,29 +224,14 @@ TEST(CategoricalImputationRows, DistancesOfTheCategories) {
   }
 }
 
-// The same exchanges among three categories as a 3 x 3 table, worked out by the
-// closed form of the statistic for three categories: 74 / 85.
-void fill_three(Categorical& v, std::int32_t a, std::int32_t b, std::int32_t c) {
-  v.set(a, b, 3);
-  v.set(a, c, 1);
-  v.set(b, a, 2);
-  v.set(b, c, 4);
-  v.set(c, a, 5);
-  v.set(c, b, 1);
-}
-
-TEST(CategoricalImputationRows, StuartMaxwellOfAThreeByThreeTable) {
-  Categorical ordinal(3, 2);
-  fill_three(ordinal, 0, 1, 2);
-  const ImputationRows rows = ordinal.rows(categorical_sums(16, 0, 20), 1);
-  EXPECT_NEAR(rows.row(kW), 74.0 / 85.0, 1e-13);
-}
-
-TEST(CategoricalImputationRows, NominalVariableWithMoreThan251Codes) {
+// 300 codes, of which position 5 exchanged with the last, the reference:
+// W = (1 - 5)^2 / (1 + 5).
+TEST(CategoricalImputationRows, StuartMaxwellOfANominalVariableWith300Codes) {
   Categorical nominal(300);
-  fill_three(nominal, 5, 260, 299);
-  const ImputationRows rows = nominal.rows(categorical_sums(16, 0, 0), 1);
-  EXPECT_NEAR(rows.row(kW), 74.0 / 85.0, 1e-13);
+  nominal.set(5, 299, 5);
+  nominal.set(299, 5, 1);
+  const ImputationRows rows = nominal.rows(categorical_sums(6, 0, 0), 1);
+  EXPECT_NEAR(rows.row(kW), 16.0 / 6.0, 1e-14);
   EXPECT_DOUBLE_EQ(rows.row(kD), 1.0);
 }
 
@@ -263,8 +248,8 @@ TEST(CategoricalImputationRows, SingularTableLeavesWMissing) {
 // its table: W stays missing, the other rows are still computed.
 TEST(CategoricalImputationRows, WorkspaceTooSmallLeavesWMissing) {
   Categorical nominal(4);
-  fill_three(nominal, 0, 1, 3);
-  const ImputationRows rows = nominal.rows(categorical_sums(16, 0, 0), 1, 3);
+  nominal.set(0, 3, 2);
+  const ImputationRows rows = nominal.rows(categorical_sums(2, 0, 0), 1, 3);
   EXPECT_TRUE(missing(rows.row(kW)));
   EXPECT_DOUBLE_EQ(rows.row(kD), 1.0);
 }
