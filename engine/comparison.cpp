@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "engine/diff_file.h"
@@ -54,21 +55,85 @@ struct RecordSource {
   return status == ReadStatus::kNoMemory ? kNoMemory : ErrorPair{source.end_code, r - 1};
 }
 
+[[nodiscard]] bool nul_first(const Line& line) { return line.length > 0 && line.text[0] == '\0'; }
+
 // Checks the quotes and fields of a delimited line of record r and, when
 // values is given, converts its fields into it.
 [[nodiscard]] ErrorPair take_line(const RecordSource& source, Line& line, std::int32_t r,
                                   std::int32_t num_vars, double* values) {
   // A line whose first byte is NUL holds no values: only its field count fails.
-  const bool nul_first = line.length > 0 && line.text[0] == '\0';
-  if (!nul_first && mask_quoted(line.text, line.length, source.delin) != 0) {
-    return ErrorPair{70, r};
-  }
+  if (nul_first(line)) return ErrorPair{source.fields_code, r};
+  if (mask_quoted(line.text, line.length, source.delin) != 0) return ErrorPair{70, r};
   const RecordStatus status =
       values == nullptr
           ? check_record_fields(line.text, line.length, source.delin, num_vars)
           : parse_record(line.text, line.length, source.delin, num_vars, DigitSet::kDigits,
                          values);
   if (status != RecordStatus::kOk) return ErrorPair{source.fields_code, r};
+  return kSuccess;
+}
+
+// Reads record r of two files in one delineator. Byte-identical fields hold
+// equal values, so only fields whose texts differ are converted; the others
+// get the same placeholder value in both arrays. Failures come in the order
+// of separate reading: the Base line's, then the Edits line's.
+[[nodiscard]] ErrorPair read_paired_records(const RecordSource& base, const RecordSource& edits,
+                                            std::int32_t r, std::int32_t num_vars,
+                                            double* base_values, double* edits_values,
+                                            bool& identical) {
+  Line base_line;
+  const ReadStatus base_status = base.reader.next_line(base_line);
+  if (base_status != ReadStatus::kOk) return line_failure(base, base_status, r);
+  Line edits_line;
+  const ReadStatus edits_status = edits.reader.next_line(edits_line);
+  identical = edits_status == ReadStatus::kOk && base_line.length == edits_line.length &&
+              std::memcmp(base_line.text, edits_line.text, base_line.length) == 0;
+
+  ErrorPair failure = take_line(base, base_line, r, num_vars, nullptr);
+  if (!failure.ok() || identical) return failure;
+  if (edits_status != ReadStatus::kOk) return line_failure(edits, edits_status, r);
+  if (nul_first(edits_line)) return ErrorPair{edits.fields_code, r};
+  if (mask_quoted(edits_line.text, edits_line.length, edits.delin) != 0) return ErrorPair{70, r};
+
+  FieldCursor base_fields(base_line.text, base_line.length, base.delin);
+  FieldCursor edits_fields(edits_line.text, edits_line.length, edits.delin);
+  for (std::int32_t k = 0; k < num_vars; ++k) {
+    const char* base_field = nullptr;
+    const char* edits_field = nullptr;
+    std::size_t base_length = 0;
+    std::size_t edits_length = 0;
+    // The Base line has passed its field count, so only the Edits line can end.
+    (void)base_fields.next(base_field, base_length);
+    if (!edits_fields.next(edits_field, edits_length)) return ErrorPair{edits.fields_code, r};
+    if (base_length == edits_length && std::memcmp(base_field, edits_field, base_length) == 0) {
+      base_values[k] = edits_values[k] = 0.0;
+    } else {
+      base_values[k] = field_value(base_field, base_length, DigitSet::kDigits);
+      edits_values[k] = field_value(edits_field, edits_length, DigitSet::kDigits);
+    }
+  }
+  return kSuccess;
+}
+
+// Reads record r of each file on its own: free format, or delimited with its
+// own delineator.
+[[nodiscard]] ErrorPair read_separate_records(const RecordSource& base,
+                                              const RecordSource& edits, std::int32_t r,
+                                              std::int32_t num_vars, double* base_values,
+                                              double* edits_values) {
+  for (const RecordSource* source : {&base, &edits}) {
+    double* values = source == &base ? base_values : edits_values;
+    if (source->free_format()) {
+      const ErrorPair failure = read_free_record(*source, r, num_vars, values);
+      if (!failure.ok()) return failure;
+      continue;
+    }
+    Line line;
+    const ReadStatus status = source->reader.next_line(line);
+    if (status != ReadStatus::kOk) return line_failure(*source, status, r);
+    const ErrorPair failure = take_line(*source, line, r, num_vars, values);
+    if (!failure.ok()) return failure;
+  }
   return kSuccess;
 }
 
@@ -83,44 +148,16 @@ std::int32_t key_item(double base_key) {
                                         double* base_values, double* edits_values) {
   const std::int32_t num_vars = request.num_vars;
   const std::int32_t first_column = request.match_first > 0 ? 1 : 0;
-  // Byte-identical lines read with one delineator hold equal values.
-  const bool may_share_lines =
-      !base.free_format() && !edits.free_format() && base.delin == edits.delin;
+  const bool paired = !base.free_format() && !edits.free_format() && base.delin == edits.delin;
 
   for (std::int32_t r = 1; r <= request.num_records; ++r) {
-    Line base_line;
-    Line edits_line;
-    if (base.free_format()) {
-      const ErrorPair failure = read_free_record(base, r, num_vars, base_values);
-      if (!failure.ok()) return failure;
-    } else {
-      const ReadStatus status = base.reader.next_line(base_line);
-      if (status != ReadStatus::kOk) return line_failure(base, status, r);
-    }
-    // The Edits line is read now but its failures wait until the Base record
-    // has passed its checks, so that codes come in the order Base, Edits.
-    ReadStatus edits_status = ReadStatus::kOk;
-    if (!edits.free_format()) edits_status = edits.reader.next_line(edits_line);
-    const bool same_line = may_share_lines && edits_status == ReadStatus::kOk &&
-                           base_line.length == edits_line.length &&
-                           std::memcmp(base_line.text, edits_line.text, base_line.length) == 0;
-
-    if (!base.free_format()) {
-      const ErrorPair failure =
-          take_line(base, base_line, r, num_vars, same_line ? nullptr : base_values);
-      if (!failure.ok()) return failure;
-    }
-    if (edits.free_format()) {
-      const ErrorPair failure = read_free_record(edits, r, num_vars, edits_values);
-      if (!failure.ok()) return failure;
-    } else {
-      if (edits_status != ReadStatus::kOk) return line_failure(edits, edits_status, r);
-      if (!same_line) {
-        const ErrorPair failure = take_line(edits, edits_line, r, num_vars, edits_values);
-        if (!failure.ok()) return failure;
-      }
-    }
-    if (same_line) continue;
+    bool identical = false;
+    const ErrorPair failure =
+        paired ? read_paired_records(base, edits, r, num_vars, base_values, edits_values,
+                                     identical)
+               : read_separate_records(base, edits, r, num_vars, base_values, edits_values);
+    if (!failure.ok()) return failure;
+    if (identical) continue;
 
     if (first_column == 1 && base_values[0] != edits_values[0]) {
       return ErrorPair{60, key_item(base_values[0])};

@@ -60,19 +60,34 @@ int loop_precision(double x) {
   return n;
 }
 
-std::size_t format_value(double x, int precision, int width, char* out, std::size_t capacity) {
-  char digits[kValueTextCapacity];
-  const auto result =
-      std::to_chars(digits, digits + sizeof digits, x, std::chars_format::general, precision);
-  std::size_t length = result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - digits) : 0;
+namespace {
+
+// "%.*g" of x into digits (kValueTextCapacity bytes); its length.
+std::size_t general_text(double x, int precision, char* digits) {
+  auto result =
+      std::to_chars(digits, digits + kValueTextCapacity, x, std::chars_format::general, precision);
   if (result.ec != std::errc()) {
     // Not reached for the precisions sig_digits gives; keep the output a number.
-    length = static_cast<std::size_t>(
-        std::to_chars(digits, digits + sizeof digits, x, std::chars_format::general,
-                      kRoundTripDigits)
-            .ptr -
-        digits);
+    result = std::to_chars(digits, digits + kValueTextCapacity, x, std::chars_format::general,
+                           kRoundTripDigits);
   }
+  return static_cast<std::size_t>(result.ptr - digits);
+}
+
+// The text of x at the precision sig_digits gives, and that precision.
+std::size_t exact_text(double x, char* digits, int& precision) {
+  precision = loop_precision(x);
+  for (;; ++precision) {
+    const std::size_t length = general_text(x, precision, digits);
+    if (precision >= kRoundTripDigits) return length;
+    double read_back = 0.0;
+    const auto result = std::from_chars(digits, digits + length, read_back, std::chars_format::general);
+    if (result.ec == std::errc() && read_back == x) return length;
+  }
+}
+
+std::size_t right_aligned(const char* digits, std::size_t length, int width, char* out,
+                          std::size_t capacity) {
   const std::size_t padding =
       static_cast<std::size_t>(width) > length ? static_cast<std::size_t>(width) - length : 0;
   if (padding + length > capacity) return 0;
@@ -81,15 +96,17 @@ std::size_t format_value(double x, int precision, int width, char* out, std::siz
   return padding + length;
 }
 
+}  // namespace
+
+std::size_t format_value(double x, int precision, int width, char* out, std::size_t capacity) {
+  char digits[kValueTextCapacity];
+  return right_aligned(digits, general_text(x, precision, digits), width, out, capacity);
+}
+
 int sig_digits(double x) {
-  int precision = loop_precision(x);
-  char text[kValueTextCapacity];
-  for (; precision < kRoundTripDigits; ++precision) {
-    const std::size_t length = format_value(x, precision, 0, text, sizeof text);
-    double read_back = 0.0;
-    const auto result = std::from_chars(text, text + length, read_back, std::chars_format::general);
-    if (result.ec == std::errc() && read_back == x) return precision;
-  }
+  char digits[kValueTextCapacity];
+  int precision = 0;
+  (void)exact_text(x, digits, precision);
   return precision;
 }
 
@@ -109,7 +126,10 @@ void DiffFile::write_difference(std::int32_t record, std::int32_t variable, doub
     if (is_missing(value)) {
       out += append(out, ".  ", 3);
     } else {
-      out += format_value(value, sig_digits(value), kWidth, out, kValueTextCapacity);
+      char digits[kValueTextCapacity];
+      int precision = 0;
+      const std::size_t length = exact_text(value, digits, precision);
+      out += right_aligned(digits, length, kWidth, out, kValueTextCapacity);
       out += append(out, " ", 1);
     }
   }

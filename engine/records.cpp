@@ -1,6 +1,8 @@
 #include "engine/records.h"
 
+#include <charconv>
 #include <cstring>
+#include <system_error>
 
 #include "engine/number_text.h"
 #include "engine/values.h"
@@ -17,16 +19,23 @@ bool holds_digit(const char* field, std::size_t length, DigitSet digits) {
   return false;
 }
 
-// A field holding a digit converts to its leading number, or to 0 when its text
-// does not begin with one (‹x12›, a quoted ‹"12"›, a lone ‹.›).
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
 double field_value(const char* field, std::size_t length, DigitSet digits) {
+  // Most fields begin with their number: read it at once. from_chars takes the
+  // same longest prefix (digits, point, fraction, exponent) that the general
+  // rule below takes; a number beyond the double range goes the long way.
+  if (length > 0 && (is_digit(field[0]) || (field[0] == '-' && length > 1 && is_digit(field[1])))) {
+    double value = 0.0;
+    if (std::from_chars(field, field + length, value).ec == std::errc()) return value;
+  }
   if (!holds_digit(field, length, digits)) return kMissing;
   double value = 0.0;
   if (!read_number_prefix(field, length, value)) return 0.0;
   return value;
 }
-
-}  // namespace
 
 int mask_quoted(char* line, std::size_t length, std::int32_t delin) {
   const char delimiter = delineator_char(delin);
@@ -47,51 +56,33 @@ RecordStatus parse_record(const char* line, std::size_t length, std::int32_t del
                           std::int32_t num_vars, DigitSet inner_digits, double* values) {
   if (num_vars < 1) return RecordStatus::kOk;
   if (length > 0 && line[0] == '\0') return RecordStatus::kTooFewFields;
-  const char delimiter = delineator_char(delin);
-  const bool blank = delin == kBlank;
-  const DigitSet digits = blank ? DigitSet::kDigits : inner_digits;
+  const DigitSet digits = delin == kBlank ? DigitSet::kDigits : inner_digits;
   const char* const end = line + length;
-
-  std::int32_t slot = 0;
-  const char* field = line;
-  for (;;) {
-    const char* stop = static_cast<const char*>(
-        std::memchr(field, delimiter, static_cast<std::size_t>(end - field)));
-    if (stop == nullptr) break;
-    const std::size_t field_length = static_cast<std::size_t>(stop - field);
-    if (field_length == 0 && blank) {
-      // Runs of blanks count as one separator; leading blanks are ignored.
-    } else {
-      values[slot++] = field_length == 0 ? kMissing : field_value(field, field_length, digits);
-      if (slot == num_vars) return RecordStatus::kOk;
-    }
-    field = stop + 1;
+  FieldCursor fields(line, length, delin);
+  const char* field = nullptr;
+  std::size_t field_length = 0;
+  for (std::int32_t slot = 0; slot < num_vars; ++slot) {
+    if (!fields.next(field, field_length)) return RecordStatus::kTooFewFields;
+    // The last field of the line uses the plain digit set.
+    const bool last = field + field_length == end;
+    values[slot] = field_length == 0 ? kMissing
+                                     : field_value(field, field_length,
+                                                   last ? DigitSet::kDigits : digits);
   }
-  // The last field is never skipped, and uses the plain digit set.
-  values[slot] = field_value(field, static_cast<std::size_t>(end - field), DigitSet::kDigits);
-  return slot == num_vars - 1 ? RecordStatus::kOk : RecordStatus::kTooFewFields;
+  return RecordStatus::kOk;
 }
 
 RecordStatus check_record_fields(const char* line, std::size_t length, std::int32_t delin,
                                  std::int32_t num_vars) {
   if (num_vars < 1) return RecordStatus::kOk;
   if (length > 0 && line[0] == '\0') return RecordStatus::kTooFewFields;
-  const char delimiter = delineator_char(delin);
-  const bool blank = delin == kBlank;
-  const char* const end = line + length;
-
-  std::int32_t slot = 0;
-  const char* field = line;
-  for (;;) {
-    const char* stop = static_cast<const char*>(
-        std::memchr(field, delimiter, static_cast<std::size_t>(end - field)));
-    if (stop == nullptr) break;
-    if (stop != field || !blank) {
-      if (++slot == num_vars) return RecordStatus::kOk;
-    }
-    field = stop + 1;
+  FieldCursor fields(line, length, delin);
+  const char* field = nullptr;
+  std::size_t field_length = 0;
+  for (std::int32_t slot = 0; slot < num_vars; ++slot) {
+    if (!fields.next(field, field_length)) return RecordStatus::kTooFewFields;
   }
-  return slot == num_vars - 1 ? RecordStatus::kOk : RecordStatus::kTooFewFields;
+  return RecordStatus::kOk;
 }
 
 }  // namespace olvaren

@@ -7,10 +7,14 @@
 
 #include <climits>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/allocation_faults.h"
+#include "engine/diff_file.h"
+#include "engine/records.h"
+#include "engine/values.h"
 #include "tests/support/temp_dir.h"
 
 namespace olvaren {
@@ -406,14 +410,106 @@ TEST(Comparison, ReadsLongLinesAndFieldsWholeAndWritesExactValues) {
 <End of Edits>)"));
 }
 
+// The straightforward reading: each line masked and parsed on its own, then
+// every column compared. The engine skips the conversion of equal lines and
+// fields; its file and outcome must be the same.
+ErrorPair reference_comparison(const std::vector<std::string>& base,
+                               const std::vector<std::string>& edits, std::int32_t delin,
+                               const Options& o, const std::string& diff_path) {
+  DiffFile diff;
+  if (!diff.create(diff_path.c_str())) return {3, 0};
+  diff.write_placeholders();
+  std::vector<double> a(static_cast<std::size_t>(o.vars));
+  std::vector<double> b(static_cast<std::size_t>(o.vars));
+  for (std::int32_t r = 1; r <= o.records; ++r) {
+    const auto read = [&](const std::vector<std::string>& lines, std::vector<double>& values,
+                          std::int32_t end_code, std::int32_t fields_code) -> ErrorPair {
+      if (static_cast<std::size_t>(r) > lines.size()) return {end_code, r - 1};
+      std::string line = lines[static_cast<std::size_t>(r - 1)];
+      if (mask_quoted(line.data(), line.size(), delin) != 0) return {70, r};
+      if (parse_record(line.data(), line.size(), delin, o.vars, DigitSet::kDigits,
+                       values.data()) != RecordStatus::kOk) {
+        return {fields_code, r};
+      }
+      return kSuccess;
+    };
+    ErrorPair failure = read(base, a, 51, 53);
+    if (failure.ok()) failure = read(edits, b, 54, 56);
+    if (failure.ok() && o.match_first > 0 && a[0] != b[0]) {
+      failure = {60, is_missing(a[0]) ? 0 : round_half_up_to_int32(a[0])};
+    }
+    if (!failure.ok()) return failure;
+    for (std::int32_t k = o.match_first > 0 ? 1 : 0; k < o.vars; ++k) {
+      if (a[static_cast<std::size_t>(k)] != b[static_cast<std::size_t>(k)]) {
+        diff.write_difference(r, k + 1, a[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k)]);
+      }
+    }
+  }
+  return diff.finish() ? kSuccess : ErrorPair{3, 0};
+}
+
+TEST(Comparison, SkippingEqualTextsChangesNothing) {
+  const TempDir dir;
+  std::mt19937 random(17);
+  const std::vector<std::string> texts = {"1",  "1.0", "2",   "abc", "",      "\"x,y z\"", "-0",
+                                          "0",  "7e1", "70",  " 3",  "3",     "12abc",    "x12",
+                                          "1e400", "\"", "5 ", "10.4"};
+  const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  for (int round = 0; round < 300; ++round) {
+    const std::int32_t delin = static_cast<std::int32_t>(pick(3));
+    const char separator = delineator_char(delin);
+    Options o;
+    o.vars = 3;
+    o.records = 6;
+    o.base_delin = o.edits_delin = delin;
+    o.match_first = round % 3 == 0 ? 1 : 0;
+    std::vector<std::string> base_lines;
+    std::vector<std::string> edits_lines;
+    for (int r = 0; r < 6; ++r) {
+      std::string base_line;
+      std::string edits_line;
+      const std::size_t fields = pick(10) == 0 ? 2 : 3 + pick(2);
+      for (std::size_t k = 0; k < fields; ++k) {
+        const std::string text = texts[pick(round % 2 == 0 ? 4 : texts.size())];
+        if (k > 0) {
+          base_line += separator;
+          edits_line += separator;
+        }
+        base_line += text;
+        edits_line += pick(4) == 0 ? texts[pick(texts.size())] : text;
+      }
+      base_lines.push_back(base_line);
+      edits_lines.push_back(pick(8) == 0 ? edits_line + separator : edits_line);
+    }
+    if (pick(4) == 0) base_lines.pop_back();
+    if (pick(4) == 0) edits_lines.pop_back();
+    std::string base_text;
+    std::string edits_text;
+    for (const std::string& line : base_lines) base_text += line + "\n";
+    for (const std::string& line : edits_lines) edits_text += line + "\r\n";
+    SCOPED_TRACE("Base:\n" + base_text + "Edits:\n" + edits_text);
+    const ErrorPair expected =
+        reference_comparison(base_lines, edits_lines, delin, o, dir.path("expected.txt"));
+    const Outcome outcome = compare(dir, base_text, edits_text, o);
+    ASSERT_EQ(outcome.err, expected);
+    ASSERT_EQ(outcome.diff, read_file(dir.path("expected.txt")));
+  }
+}
+
 #if defined(OLVAREN_ALLOCATION_FAULTS)
 TEST(Comparison, EachFailedAllocationIsCodeNinetyNine) {
   const TempDir dir;
-  for (long k = 1; k <= 4; ++k) {
+  for (long k = 1;; ++k) {
     SCOPED_TRACE(k);
     fail_allocation_at(k);
     const Outcome outcome = compare(dir, "1,2,3\n4,5,6\n", "1,2,3\n4,5,7\n", {});
+    const long counted = allocations_counted();
     fail_allocation_at(0);
+    if (counted < k) {
+      EXPECT_EQ(outcome.err, kSuccess);  // the call no longer reaches a k-th allocation
+      EXPECT_GT(k, 2);
+      break;
+    }
     EXPECT_EQ(outcome.err, (ErrorPair{99, 0}));
   }
 }

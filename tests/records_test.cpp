@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/number_text.h"
 #include "engine/values.h"
 
 namespace olvaren {
@@ -80,6 +81,27 @@ TEST(CheckRecordFields, AgreesWithParseRecord) {
                   parse_record(line.data(), line.size(), delin, num_vars, D, values.data()))
             << "<" << line << "> delin " << delin << " vars " << num_vars;
       }
+    }
+  }
+}
+
+// The quick read of a field that begins with its number gives what the
+// general rule gives: no digit, missing; else the leading number, or 0.
+TEST(FieldValue, AgreesWithTheGeneralRule) {
+  std::mt19937 random(5);
+  const std::string alphabet = "0123456789.-+eE x\"";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 12);
+  for (int i = 0; i < 100000; ++i) {
+    std::string field;
+    for (int n = length(random); n > 0; --n) field += alphabet[pick(random)];
+    if (i % 1000 == 0) field = "1e" + std::to_string(280 + i / 1000) + field;
+    for (const DigitSet digits : {D, P}) {
+      const bool numeric = field.find_first_of(digits == D ? "0123456789" : ".0123456789") !=
+                           std::string::npos;
+      double expected = numeric ? 0.0 : M;
+      if (numeric) (void)read_number_prefix(field.data(), field.size(), expected);
+      ASSERT_EQ(field_value(field.data(), field.size(), digits), expected) << "<" << field << ">";
     }
   }
 }
