@@ -105,7 +105,7 @@ echo "windows-check: ocomp_dll.dll exports the 15 names (stdcall, callee pops) a
 # The caller program: on Linux for the reference files, then under wine.
 linux_run="$windows_dir/linux-run"
 windows_run="$windows_dir/windows-run"
-"$linux_dir/bin/ocomp_dll_caller" "$linux_dir/bin/ocomp_dll.so" "$linux_run" >>"$log" 2>&1 ||
+"$linux_dir/bin/ocomp_dll_caller" "$linux_dir/bin/ocomp_dll.so" examples "$linux_run" >>"$log" 2>&1 ||
   fail "the caller program failed against the Linux build"
 
 export WINEPREFIX="$PWD/$windows_dir/wine-prefix"
@@ -115,7 +115,9 @@ export WINEARCH=win32
 unset DISPLAY
 # The program finds ocomp_dll.dll in its own folder, as a desktop caller does.
 status=0
-(cd "$windows_dir" && timeout 300 wine bin/ocomp_dll_caller.exe ocomp_dll.dll windows-run linux-run) \
+examples_dir="$PWD/examples"
+(cd "$windows_dir" && timeout 300 wine bin/ocomp_dll_caller.exe ocomp_dll.dll "$examples_dir" \
+  windows-run linux-run) \
   >"$windows_dir/windows-run.log" 2>>"$log" || status=$?
 wineserver -w || true
 cat "$windows_dir/windows-run.log" >>"$log"

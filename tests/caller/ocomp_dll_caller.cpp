@@ -6,7 +6,10 @@
 // the Linux build ran, it compares every file written and every error pair
 // with the Linux run, exponent digits aside.
 //
-//   ocomp_dll_caller <library> <run-folder> [<linux-run-folder>]
+//   ocomp_dll_caller <library> <examples-folder> <run-folder> [<linux-run-folder>]
+//
+// The examples folder holds the repository's example data, which the program
+// copies into the run folder and evaluates end to end.
 //
 // It ends with one line "caller: N passed, M failed" and exits 1 on a failure.
 #include <clocale>
@@ -204,6 +207,17 @@ constexpr int kNumVars = 5;
 const char* const kVarNames[kNumVars] = {"id", "income", "age", "region", "rating"};
 constexpr std::int32_t kVarTypes[kNumVars] = {1, 1, 1, 3, 2};
 constexpr std::int32_t kCatCounts[kNumVars] = {0, 0, 0, 3, 4};
+
+// The example data: 200 records of 6 variables.
+constexpr int kExampleObs = 200;
+constexpr int kExampleVars = 6;
+const char* const kExampleNames[kExampleVars] = {"id",     "age",       "income",
+                                                 "region", "education", "hours"};
+constexpr std::int32_t kExampleTypes[kExampleVars] = {1, 1, 1, 3, 2, 1};
+constexpr std::int32_t kExampleCatCounts[kExampleVars] = {0, 0, 0, 5, 4, 0};
+const char* const kExampleFiles[][2] = {{"true_data.txt", "example_true.txt"},
+                                        {"perturbed_data.txt", "example_pert.txt"},
+                                        {"final_data.txt", "example_final.txt"}};
 constexpr std::int32_t kMaxCats = 100;
 
 // An error pair and out-count that no engine writes, so that a value left
@@ -228,12 +242,14 @@ struct Bindings {
   FreeList free_list = nullptr;
 };
 
-// Builds the string list of the variable names through list_names.
-char** build_names(const Bindings& bindings) {
+// Builds a string list of count names through list_names.
+char** build_list(const Bindings& bindings, const char* const* names, std::int32_t count) {
   char** list = nullptr;
-  for (std::int32_t i = 0; i < kNumVars; ++i) bindings.list_names(&list, kNumVars, i, kVarNames[i]);
+  for (std::int32_t i = 0; i < count; ++i) bindings.list_names(&list, count, i, names[i]);
   return list;
 }
+
+char** build_names(const Bindings& bindings) { return build_list(bindings, kVarNames, kNumVars); }
 
 std::vector<std::int32_t> category_table() {
   std::vector<std::int32_t> codes(kNumVars * kMaxCats, 0);
@@ -313,6 +329,32 @@ std::vector<Fixture> fixtures(const Bindings& bindings) {
                   evaluate("true_v_res.xls", 0, 0, 30.0, "true_v_sst.txt")});
   list.push_back({"evaluate_missing_summary", "eval_stats", {"none_res.xls"},
                   evaluate("none_res.xls", 0, 1, 0.0, "no_such_sst.txt")});
+
+  // The example data end to end: summary, both comparisons, evaluation.
+  list.push_back({"example_summary", "es_stats", {"example_sst.txt"},
+                  [&bindings](const Library& library, const std::string& name, Outcome& outcome) {
+                    std::vector<std::int32_t> codes(kExampleVars * kMaxCats, 0);
+                    for (int k = 0; k < 5; ++k) codes[3 * kMaxCats + k] = k + 1;
+                    for (int k = 0; k < 4; ++k) codes[4 * kMaxCats + k] = k + 1;
+                    char** names = build_list(bindings, kExampleNames, kExampleVars);
+                    library.bind<EsStats>(name)("example_true.txt", "example_sst.txt",
+                                                kExampleObs, kExampleVars, 2, 1, names,
+                                                kExampleTypes, kExampleCatCounts, codes.data(),
+                                                kMaxCats, 0, "", 0.0, outcome.err);
+                    bindings.free_list(&names, kExampleVars);
+                  }});
+  list.push_back({"example_true_perturbed", "df_comp", {"example_pert_res.txt"},
+                  compare("example_true.txt", "example_pert.txt", "example_pert_res.txt",
+                          kExampleObs, kExampleVars, 1, 2, 0.0, 1)});
+  list.push_back({"example_perturbed_final", "df_comp", {"example_imp_res.txt"},
+                  compare("example_pert.txt", "example_final.txt", "example_imp_res.txt",
+                          kExampleObs, kExampleVars, 1, 2, 0.0, 1)});
+  list.push_back({"example_evaluate", "eval_stats", {"example_res.xls"},
+                  [](const Library& library, const std::string& name, Outcome& outcome) {
+                    library.bind<EvalStats>(name)("example_pert_res.txt", "example_imp_res.txt",
+                                                  "example_sst.txt", "example_res.xls", 0, "", "",
+                                                  2, 1, 1, 0.0, outcome.err);
+                  }});
   return list;
 }
 
@@ -522,12 +564,15 @@ void check_stack_words(const Library& library, const Bindings& bindings) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: ocomp_dll_caller <library> <run-folder> [<linux-run-folder>]\n");
+  if (argc < 4) {
+    std::fprintf(stderr,
+                 "usage: ocomp_dll_caller <library> <examples-folder> <run-folder> "
+                 "[<linux-run-folder>]\n");
     return 2;
   }
-  const fs::path run_folder = fs::absolute(argv[2]);
-  const fs::path reference = argc > 3 ? fs::absolute(argv[3]) : fs::path();
+  const fs::path examples = fs::absolute(argv[2]);
+  const fs::path run_folder = fs::absolute(argv[3]);
+  const fs::path reference = argc > 4 ? fs::absolute(argv[4]) : fs::path();
 
 #if defined(_WIN32)
   // The caller's x87 unit at 64-bit precision, as a C run-time start-up leaves
@@ -549,6 +594,10 @@ int main(int argc, char** argv) {
   fs::create_directories(run_folder);
   fs::current_path(run_folder);
   write_inputs();
+  for (const auto& file : kExampleFiles) {
+    check(fs::copy_file(examples / file[0], file[1], error) && !error,
+          std::string("example file ") + file[0] + " copied");
+  }
 
   check_bindings(library);
   check_string_list(library);
