@@ -40,7 +40,8 @@ enum class Changes { kNone, kOnePercentOfCells, kOneCellPerLine };
 // fifth column, else values with two decimals (about one in a hundred empty).
 std::size_t write_field(char* out, std::int32_t record, std::int32_t v, std::mt19937_64& random) {
   if (v == 0) return static_cast<std::size_t>(std::to_chars(out, out + 16, record).ptr - out);
-  if (v % 5 == 4) return static_cast<std::size_t>(std::to_chars(out, out + 16, 1 + random() % 5).ptr - out);
+  if (v % 5 == 4)
+    return static_cast<std::size_t>(std::to_chars(out, out + 16, 1 + random() % 5).ptr - out);
   if (random() % 100 == 0) return 0;
   const std::uint64_t cents = random() % 10000000;
   char* end = std::to_chars(out, out + 16, cents / 100).ptr;
@@ -178,8 +179,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("comparison_bench: %d records x %d variables; Base file %.1f MB\n", records,
-              kNumVars, file_mb(base));
+  std::printf("comparison_bench: %d records x %d variables; Base file %.1f MB\n", records, kNumVars,
+              file_mb(base));
   int exit_status = 0;
   const struct {
     const char* what;
@@ -199,14 +200,16 @@ int main(int argc, char** argv) {
       floor_best = std::min(floor_best, seconds_since(start));
 
       start = std::chrono::steady_clock::now();
-      const olvaren::ErrorPair outcome = run_df_comp(base, scenario.edits, diff, records, num_edits);
+      const olvaren::ErrorPair outcome =
+          run_df_comp(base, scenario.edits, diff, records, num_edits);
       compare_best = std::min(compare_best, seconds_since(start));
       if (!outcome.ok()) {
         std::fprintf(stderr, "df_comp failed: code %d item %d\n", outcome.code, outcome.item);
         return 1;
       }
     }
-    const double small_peak = peak_mib(base, scenario.edits, diff, std::min(records, kSmallRecords));
+    const double small_peak =
+        peak_mib(base, scenario.edits, diff, std::min(records, kSmallRecords));
     const double full_peak = peak_mib(base, scenario.edits, diff, records);
     const double ratio = compare_best / floor_best;
     const bool met = ratio <= scenario.target;
@@ -218,8 +221,8 @@ int main(int argc, char** argv) {
                 compare_best, input_mb / compare_best);
     std::printf("  df_comp / floor = %.2fx (target at most %.2fx) %s\n", ratio, scenario.target,
                 met ? "met" : "MISSED");
-    std::printf("  peak memory: %.1f MiB over %d records, %.1f MiB over %d records\n",
-                small_peak, std::min(records, kSmallRecords), full_peak, records);
+    std::printf("  peak memory: %.1f MiB over %d records, %.1f MiB over %d records\n", small_peak,
+                std::min(records, kSmallRecords), full_peak, records);
   }
   std::remove(base.c_str());
   std::remove(few.c_str());

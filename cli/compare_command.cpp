@@ -137,8 +137,8 @@ std::optional<std::string> parse_arguments(int argc, char** argv, CompareArgumen
       if (text == nullptr) return std::string(option) + " needs a number";
       const std::optional<std::int32_t> count = positive_count(text);
       if (!count) {
-        return std::string(option) + " must be a whole number from 1 to 2147483647, not '" +
-               text + "'";
+        return std::string(option) + " must be a whole number from 1 to 2147483647, not '" + text +
+               "'";
       }
       (option == "--records" ? arguments.records : arguments.vars) = count;
     } else if (option == "--delin" || option == "--base-delin" || option == "--edits-delin") {
@@ -202,7 +202,8 @@ std::int32_t count_fields(Line line, std::int32_t delin) {
   bool in_field = false;
   for (std::size_t i = 0; i < line.length; ++i) {
     const char c = line.text[i];
-    const bool blank = c == ' ' || (delin != kBlank && (c == '\t' || c == '\r' || c == '\v' || c == '\f'));
+    const bool blank =
+        c == ' ' || (delin != kBlank && (c == '\t' || c == '\r' || c == '\v' || c == '\f'));
     if (!blank && !in_field && fields < std::numeric_limits<std::int32_t>::max()) ++fields;
     in_field = !blank;
   }
@@ -228,10 +229,10 @@ bool take_shape_from_base(CompareArguments& arguments) {
     if (arguments.records) break;
   }
   if (!arguments.records) {
-    arguments.records = static_cast<std::int32_t>(
-        data_lines > std::numeric_limits<std::int32_t>::max()
-            ? std::numeric_limits<std::int32_t>::max()
-            : data_lines);
+    arguments.records =
+        static_cast<std::int32_t>(data_lines > std::numeric_limits<std::int32_t>::max()
+                                      ? std::numeric_limits<std::int32_t>::max()
+                                      : data_lines);
   }
   if (!arguments.vars) arguments.vars = fields;
   return true;
@@ -252,10 +253,9 @@ int run_compare(int argc, char** argv) {
   }
   if (arguments.diff_file.empty()) {
     const std::filesystem::path base(arguments.base_file);
-    arguments.diff_file =
-        (base.parent_path() /
-         comparison::diff_file_name_for(base.filename().string(), arguments.mode))
-            .string();
+    arguments.diff_file = (base.parent_path() /
+                           comparison::diff_file_name_for(base.filename().string(), arguments.mode))
+                              .string();
   }
   if (!arguments.records || !arguments.vars) {
     const bool had_records = arguments.records.has_value();
@@ -293,9 +293,9 @@ int run_compare(int argc, char** argv) {
     outcome = compare_files(request, num_edits);
   }
   if (!outcome.ok()) {
-    std::fprintf(stderr, "%s\n",
-                 comparison::compare_error_message(outcome.code, outcome.item, arguments.diff_file)
-                     .c_str());
+    std::fprintf(
+        stderr, "%s\n",
+        comparison::compare_error_message(outcome.code, outcome.item, arguments.diff_file).c_str());
     return kComparisonFailed;
   }
   std::printf("%d %s written to %s\n", num_edits, num_edits == 1 ? "difference" : "differences",

@@ -67,8 +67,7 @@ struct RecordSource {
   const RecordStatus status =
       values == nullptr
           ? check_record_fields(line.text, line.length, source.delin, num_vars)
-          : parse_record(line.text, line.length, source.delin, num_vars, DigitSet::kDigits,
-                         values);
+          : parse_record(line.text, line.length, source.delin, num_vars, DigitSet::kDigits, values);
   if (status != RecordStatus::kOk) return ErrorPair{source.fields_code, r};
   return kSuccess;
 }
@@ -117,10 +116,9 @@ struct RecordSource {
 
 // Reads record r of each file on its own: free format, or delimited with its
 // own delineator.
-[[nodiscard]] ErrorPair read_separate_records(const RecordSource& base,
-                                              const RecordSource& edits, std::int32_t r,
-                                              std::int32_t num_vars, double* base_values,
-                                              double* edits_values) {
+[[nodiscard]] ErrorPair read_separate_records(const RecordSource& base, const RecordSource& edits,
+                                              std::int32_t r, std::int32_t num_vars,
+                                              double* base_values, double* edits_values) {
   for (const RecordSource* source : {&base, &edits}) {
     double* values = source == &base ? base_values : edits_values;
     if (source->free_format()) {
@@ -144,8 +142,8 @@ std::int32_t key_item(double base_key) {
 }
 
 [[nodiscard]] ErrorPair compare_records(const ComparisonRequest& request, RecordSource& base,
-                                        RecordSource& edits, DiffFile& diff,
-                                        double* base_values, double* edits_values) {
+                                        RecordSource& edits, DiffFile& diff, double* base_values,
+                                        double* edits_values) {
   const std::int32_t num_vars = request.num_vars;
   const std::int32_t first_column = request.match_first > 0 ? 1 : 0;
   const bool paired = !base.free_format() && !edits.free_format() && base.delin == edits.delin;
@@ -153,8 +151,7 @@ std::int32_t key_item(double base_key) {
   for (std::int32_t r = 1; r <= request.num_records; ++r) {
     bool identical = false;
     const ErrorPair failure =
-        paired ? read_paired_records(base, edits, r, num_vars, base_values, edits_values,
-                                     identical)
+        paired ? read_paired_records(base, edits, r, num_vars, base_values, edits_values, identical)
                : read_separate_records(base, edits, r, num_vars, base_values, edits_values);
     if (!failure.ok()) return failure;
     if (identical) continue;
@@ -210,8 +207,7 @@ ErrorPair compare_files(const ComparisonRequest& request, std::int32_t& num_edit
   diff.write_placeholders();
   RecordSource base{base_reader, request.base_delin, request.base_na_value, 51, 53};
   RecordSource edits{edits_reader, request.edits_delin, request.edits_na_value, 54, 56};
-  failure =
-      compare_records(request, base, edits, diff, base_values.data(), edits_values.data());
+  failure = compare_records(request, base, edits, diff, base_values.data(), edits_values.data());
   if (!failure.ok()) return failure;
   if (!diff.finish()) return ErrorPair{3, 0};
 

@@ -81,7 +81,8 @@ std::size_t exact_text(double x, char* digits, int& precision) {
     const std::size_t length = general_text(x, precision, digits);
     if (precision >= kRoundTripDigits) return length;
     double read_back = 0.0;
-    const auto result = std::from_chars(digits, digits + length, read_back, std::chars_format::general);
+    const auto result =
+        std::from_chars(digits, digits + length, read_back, std::chars_format::general);
     if (result.ec == std::errc() && read_back == x) return length;
   }
 }

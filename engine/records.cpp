@@ -42,12 +42,14 @@ int mask_quoted(char* line, std::size_t length, std::int32_t delin) {
   char* const end = line + length;
   char* open = static_cast<char*>(std::memchr(line, '"', length));
   while (open != nullptr) {
-    char* close = static_cast<char*>(std::memchr(open + 1, '"', static_cast<std::size_t>(end - open - 1)));
+    char* close =
+        static_cast<char*>(std::memchr(open + 1, '"', static_cast<std::size_t>(end - open - 1)));
     if (close == nullptr) return 1;
     for (char* c = open + 1; c < close; ++c) {
       if (*c == delimiter) *c = '_';
     }
-    open = static_cast<char*>(std::memchr(close + 1, '"', static_cast<std::size_t>(end - close - 1)));
+    open =
+        static_cast<char*>(std::memchr(close + 1, '"', static_cast<std::size_t>(end - close - 1)));
   }
   return 0;
 }
@@ -65,9 +67,9 @@ RecordStatus parse_record(const char* line, std::size_t length, std::int32_t del
     if (!fields.next(field, field_length)) return RecordStatus::kTooFewFields;
     // The last field of the line uses the plain digit set.
     const bool last = field + field_length == end;
-    values[slot] = field_length == 0 ? kMissing
-                                     : field_value(field, field_length,
-                                                   last ? DigitSet::kDigits : digits);
+    values[slot] = field_length == 0
+                       ? kMissing
+                       : field_value(field, field_length, last ? DigitSet::kDigits : digits);
   }
   return RecordStatus::kOk;
 }

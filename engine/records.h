@@ -22,8 +22,8 @@ inline constexpr std::int32_t kComma = 2;
 
 // The characters whose presence makes a field numeric.
 enum class DigitSet {
-  kDigits,          // "0123456789"
-  kDigitsOrPoint,   // ".0123456789"
+  kDigits,         // "0123456789"
+  kDigitsOrPoint,  // ".0123456789"
 };
 
 enum class RecordStatus { kOk, kTooFewFields };
@@ -81,9 +81,9 @@ class FieldCursor {
 // field without a digit is missing. Fields beyond num_vars are ignored; a line
 // whose last field lands before slot num_vars - 1, or whose first byte is NUL,
 // has too few fields.
-[[nodiscard]] RecordStatus parse_record(const char* line, std::size_t length,
-                                        std::int32_t delin, std::int32_t num_vars,
-                                        DigitSet inner_digits, double* values);
+[[nodiscard]] RecordStatus parse_record(const char* line, std::size_t length, std::int32_t delin,
+                                        std::int32_t num_vars, DigitSet inner_digits,
+                                        double* values);
 
 // The status parse_record would give for the line, found without converting
 // any field: two byte-identical lines read with one delineator hold equal

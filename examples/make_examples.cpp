@@ -59,22 +59,32 @@ void make_true(Random& random, Record& r, int id) {
 // An error of the kind a respondent or a keyer makes in that variable.
 double perturbed_value(Random& random, int variable, double value) {
   switch (variable) {
-    case 1: return value < 30 ? value + 50 : std::floor(value / 10) + 10 * std::fmod(value, 10);
-    case 2: return round_to(value * (random.chance(0.5) ? 10.0 : 0.1), 0.01);
-    case 3: return value == 5 ? 1 : value + 1;
-    case 4: return value == 1 ? 4 : value - 1;
-    default: return value + 40;
+    case 1:
+      return value < 30 ? value + 50 : std::floor(value / 10) + 10 * std::fmod(value, 10);
+    case 2:
+      return round_to(value * (random.chance(0.5) ? 10.0 : 0.1), 0.01);
+    case 3:
+      return value == 5 ? 1 : value + 1;
+    case 4:
+      return value == 1 ? 4 : value - 1;
+    default:
+      return value + 40;
   }
 }
 
 // What an editing and imputation method puts into a cell it changes.
 double imputed_value(Random& random, int variable, double true_value) {
   switch (variable) {
-    case 1: return std::round(true_value + 6.0 * random.normal());
-    case 2: return round_to(true_value * std::exp(0.2 * random.normal()), 0.01);
-    case 3: return random.chance(0.6) ? true_value : random.between(1, 5);
-    case 4: return random.chance(0.7) ? true_value : random.between(1, 4);
-    default: return round_to(true_value + 4.0 * random.normal(), 0.5);
+    case 1:
+      return std::round(true_value + 6.0 * random.normal());
+    case 2:
+      return round_to(true_value * std::exp(0.2 * random.normal()), 0.01);
+    case 3:
+      return random.chance(0.6) ? true_value : random.between(1, 5);
+    case 4:
+      return random.chance(0.7) ? true_value : random.between(1, 4);
+    default:
+      return round_to(true_value + 4.0 * random.normal(), 0.5);
   }
 }
 
@@ -119,15 +129,20 @@ int main(int argc, char** argv) {
     for (int k = 0; k < kVariables; ++k) {
       const double value = true_data[i][k];
       double p = value;
-      if (k > 0 && random.chance(0.04)) p = kMissing;
-      else if (k > 0 && random.chance(0.05)) p = perturbed_value(random, k, value);
+      if (k > 0 && random.chance(0.04))
+        p = kMissing;
+      else if (k > 0 && random.chance(0.05))
+        p = perturbed_value(random, k, value);
       perturbed[i][k] = p;
       // The method fills every missing cell, finds most errors and now and
       // then changes a correct value as well.
       double f = p;
-      if (p == kMissing) f = imputed_value(random, k, value);
-      else if (p != value && random.chance(0.8)) f = imputed_value(random, k, value);
-      else if (k > 0 && p == value && random.chance(0.01)) f = imputed_value(random, k, value);
+      if (p == kMissing)
+        f = imputed_value(random, k, value);
+      else if (p != value && random.chance(0.8))
+        f = imputed_value(random, k, value);
+      else if (k > 0 && p == value && random.chance(0.01))
+        f = imputed_value(random, k, value);
       final_data[i][k] = f;
     }
   }

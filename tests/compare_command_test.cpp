@@ -26,7 +26,8 @@ CommandRun olvaren(const std::string& arguments) {
   if (pipe == nullptr) return run;
   std::array<char, 4096> chunk{};
   std::size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) run.output.append(chunk.data(), got);
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+    run.output.append(chunk.data(), got);
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -35,10 +36,12 @@ CommandRun olvaren(const std::string& arguments) {
 TEST(CompareCommand, ComparesTheExampleFilesAndSaysWhereTheListWent) {
   const TempDir dir;
   const std::string out = dir.path("true_pert_res.txt");
-  const CommandRun run = olvaren(std::string("compare ") + OLVAREN_SOURCE_DIR + "/examples/true_data.txt " +
-                          OLVAREN_SOURCE_DIR +
-                          "/examples/perturbed_data.txt --records 200 --vars 6 --delin comma "
-                          "--header --out " + out);
+  const CommandRun run =
+      olvaren(std::string("compare ") + OLVAREN_SOURCE_DIR + "/examples/true_data.txt " +
+              OLVAREN_SOURCE_DIR +
+              "/examples/perturbed_data.txt --records 200 --vars 6 --delin comma "
+              "--header --out " +
+              out);
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string diff = read_file(out);
   ASSERT_EQ(diff.substr(0, 19), "<Number of Edits>\r\n");
@@ -51,7 +54,7 @@ TEST(CompareCommand, TakesTheShapeFromTheBaseFileAndNamesTheListAfterIt) {
   dir.write("true.txt", "id x y\r\n1 2 3\r\n4 5 6\r\n\r\n");
   dir.write("pert.txt", "id x y\n1 2 3\n4 5 7\n");
   const CommandRun run = olvaren("compare " + dir.path("true.txt") + " " + dir.path("pert.txt") +
-                          " --delin blank --header");
+                                 " --delin blank --header");
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string out = dir.path("true_pert_res.txt");
   EXPECT_EQ(run.output, "Took 2 records from the data lines of " + dir.path("true.txt") +
@@ -61,12 +64,13 @@ TEST(CompareCommand, TakesTheShapeFromTheBaseFileAndNamesTheListAfterIt) {
             "<Number of Edits>\r\n 1              \r\n<Start of Edits>\r\n"
             " 2 3                  6                  7 \r\n<End of Edits>");
 
-  const CommandRun imputed = olvaren("compare " + dir.path("true.txt") + " " + dir.path("pert.txt") +
-                              " 2 3 --delin blank --header --mode perturbed-imputed");
+  const CommandRun imputed =
+      olvaren("compare " + dir.path("true.txt") + " " + dir.path("pert.txt") +
+              " 2 3 --delin blank --header --mode perturbed-imputed");
   EXPECT_EQ(imputed.status, 2);  // a third and a fourth file name
   const CommandRun named = olvaren("compare " + dir.path("true.txt") + " " + dir.path("pert.txt") +
-                            " --records 2 --vars 3 --base-delin blank --edits-delin free "
-                            "--header --mode perturbed-imputed");
+                                   " --records 2 --vars 3 --base-delin blank --edits-delin free "
+                                   "--header --mode perturbed-imputed");
   EXPECT_EQ(named.status, 0) << named.output;
   EXPECT_TRUE(file_exists(dir.path("true_imp_res.txt")));
 }
@@ -75,13 +79,16 @@ TEST(CompareCommand, AFailedComparisonPrintsTheToolsMessage) {
   const TempDir dir;
   const std::string base = dir.write("base.txt", "1,2\n3,4\n");
   const std::string edits = dir.write("edits.txt", "1,2\n3,4\n");
-  const CommandRun missing = olvaren("compare " + dir.path("none.txt") + " " + edits + " --records 2 --vars 2 --delin comma");
+  const CommandRun missing = olvaren("compare " + dir.path("none.txt") + " " + edits +
+                                     " --records 2 --vars 2 --delin comma");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.output, "Error: Base file empty\n");
-  const CommandRun short_file = olvaren("compare " + base + " " + edits + " --records 3 --vars 2 --delin comma");
+  const CommandRun short_file =
+      olvaren("compare " + base + " " + edits + " --records 3 --vars 2 --delin comma");
   EXPECT_EQ(short_file.status, 1);
   EXPECT_EQ(short_file.output, "Error: only  2 records input from Base file\n");
-  const CommandRun onto_input = olvaren("compare " + base + " " + edits + " " + base + " --records 2 --vars 2 --delin comma");
+  const CommandRun onto_input =
+      olvaren("compare " + base + " " + edits + " " + base + " --records 2 --vars 2 --delin comma");
   EXPECT_EQ(onto_input.status, 1);
   EXPECT_EQ(onto_input.output, "Error: Results file locked file is " + base + "\n");
   EXPECT_EQ(read_file(base), "1,2\n3,4\n");

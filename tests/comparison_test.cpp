@@ -183,6 +183,23 @@ TEST(Comparison, ReadsEachDelineatorAndFreeFormat) {
   }
 }
 
+// Fields convert by the record rules with the digit set "0123456789": a lone
+// "." and letters are missing, ‹12abc› is 12 and ‹x12› is 0.
+TEST(Comparison, FieldsConvertByTheRecordRules) {
+  const TempDir dir;
+  Options o;
+  o.records = 1;
+  o.vars = 5;
+  EXPECT_EQ(compare(dir, "12abc,x12,.,abc,\"7\"\n", "12,0,NA,xyz,0\n", o).diff, crlf(kIdentical));
+  const Outcome outcome = compare(dir, ".,5,1 ,x,2\n", "0,5.0,1,,2.\n", o);
+  EXPECT_EQ(outcome.diff, crlf(R"(
+<Number of Edits>
+ 1              
+<Start of Edits>
+ 1 1 .                   0 
+<End of Edits>)"));
+}
+
 TEST(Comparison, HeaderLineIsSkippedOnlyForFlagOne) {
   const TempDir dir;
   const std::string with_header = "a,b,c\n1,2,3\n";
@@ -226,8 +243,12 @@ TEST(Comparison, MatchFirstColumnComparesFromColumnTwo) {
 TEST(Comparison, DisagreeingKeysStopWithTheRoundedBaseKey) {
   const TempDir dir;
   const std::vector<std::tuple<std::string, std::string, std::int32_t>> cases = {
-      {"10.4", "10", 10},       {"10.5", "11", 11},        {"-2.5", "3", -2},
-      {"NA", "3", 0},           {"1e12", "1", INT32_MAX},  {"-1e12", "1", INT32_MIN},
+      {"10.4", "10", 10},
+      {"10.5", "11", 11},
+      {"-2.5", "3", -2},
+      {"NA", "3", 0},
+      {"1e12", "1", INT32_MAX},
+      {"-1e12", "1", INT32_MIN},
       {"2147483647.4", "1", INT32_MAX},
   };
   Options o;
@@ -239,7 +260,8 @@ TEST(Comparison, DisagreeingKeysStopWithTheRoundedBaseKey) {
         compare(dir, "1,1,2\n" + base_key + ",1,2\n", "1,1,3\n" + edits_key + ",1,2\n", o);
     EXPECT_EQ(outcome.err, (ErrorPair{60, item}));
     // The lines of the records compared before the stop stay in the file.
-    EXPECT_EQ(outcome.diff, crlf(kEmptyPartial) + " 1 3                  2                  3 \r\n");
+    EXPECT_EQ(outcome.diff,
+              crlf(kEmptyPartial) + " 1 3                  2                  3 \r\n");
     EXPECT_EQ(outcome.num_edits, -7);
   }
 }
@@ -266,47 +288,115 @@ TEST(Comparison, EveryErrorCodeWithItsItemAndFileState) {
   };
   const std::string two = "1,2,3\n4,5,6\n";
   const std::vector<Case> cases = {
-      {"empty Base with header", "", two, with([](Options& o) { o.base_header = 1; }),
-       {1, 0}, State::kEmpty, ""},
-      {"empty Edits with header", two, "", with([](Options& o) { o.edits_header = 1; }),
-       {2, 0}, State::kEmpty, ""},
+      {"empty Base with header",
+       "",
+       two,
+       with([](Options& o) { o.base_header = 1; }),
+       {1, 0},
+       State::kEmpty,
+       ""},
+      {"empty Edits with header",
+       two,
+       "",
+       with([](Options& o) { o.edits_header = 1; }),
+       {2, 0},
+       State::kEmpty,
+       ""},
       {"no records", two, two, with([](Options& o) { o.records = 0; }), {4, 0}, State::kEmpty, ""},
-      {"negative records", two, two, with([](Options& o) { o.records = -3; }), {4, 0},
-       State::kEmpty, ""},
+      {"negative records",
+       two,
+       two,
+       with([](Options& o) { o.records = -3; }),
+       {4, 0},
+       State::kEmpty,
+       ""},
       {"no variables", two, two, with([](Options& o) { o.vars = 0; }), {5, 0}, State::kEmpty, ""},
-      {"Base delineator 3, after both headers", "h\n" + two, "h\n" + two,
+      {"Base delineator 3, after both headers",
+       "h\n" + two,
+       "h\n" + two,
        with([](Options& o) {
          o.base_delin = 3;
          o.edits_delin = 7;
          o.base_header = o.edits_header = 1;
        }),
-       {7, 0}, State::kEmpty, ""},
-      {"Edits delineator 3", two, two, with([](Options& o) { o.edits_delin = 3; }), {10, 0},
-       State::kEmpty, ""},
-      {"Base ends early", "1,2,3\n4,5,7\n", two + "7,8,9\n",
-       with([](Options& o) { o.records = 3; }), {51, 2}, State::kPartial,
+       {7, 0},
+       State::kEmpty,
+       ""},
+      {"Edits delineator 3",
+       two,
+       two,
+       with([](Options& o) { o.edits_delin = 3; }),
+       {10, 0},
+       State::kEmpty,
+       ""},
+      {"Base ends early",
+       "1,2,3\n4,5,7\n",
+       two + "7,8,9\n",
+       with([](Options& o) { o.records = 3; }),
+       {51, 2},
+       State::kPartial,
        " 2 3                  7                  6 \r\n"},
-      {"Base free format ends on a non-number", "1 2 3 4 5 x", two,
-       with([](Options& o) { o.base_delin = -1; }), {51, 1}, State::kPartial, ""},
-      {"Edits ends early", two + "7,8,9\n", "1,2,4\n4,5,6", with([](Options& o) { o.records = 3; }),
-       {54, 2}, State::kPartial, " 1 3                  3                  4 \r\n"},
-      {"Edits free format ends", two, "1 2 3 4 5", with([](Options& o) { o.edits_delin = -1; }),
-       {54, 1}, State::kPartial, ""},
+      {"Base free format ends on a non-number",
+       "1 2 3 4 5 x",
+       two,
+       with([](Options& o) { o.base_delin = -1; }),
+       {51, 1},
+       State::kPartial,
+       ""},
+      {"Edits ends early",
+       two + "7,8,9\n",
+       "1,2,4\n4,5,6",
+       with([](Options& o) { o.records = 3; }),
+       {54, 2},
+       State::kPartial,
+       " 1 3                  3                  4 \r\n"},
+      {"Edits free format ends",
+       two,
+       "1 2 3 4 5",
+       with([](Options& o) { o.edits_delin = -1; }),
+       {54, 1},
+       State::kPartial,
+       ""},
       {"Base line with too few fields", "1,2,3\n4,5\n", two, {}, {53, 2}, State::kPartial, ""},
       {"Edits line with too few fields", two, "1,2,3\n4,5\n", {}, {56, 2}, State::kPartial, ""},
       {"identical lines with too few fields", "1,2\n", "1,2\n", {}, {53, 1}, State::kPartial, ""},
-      {"Base line beginning with NUL", std::string("1,2,3\n\0,5,6\n", 12), two, {}, {53, 2},
-       State::kPartial, ""},
-      {"Edits line beginning with NUL, quote after it", two, std::string("1,2,3\n\0\"5,6\n", 12),
-       {}, {56, 2}, State::kPartial, ""},
+      {"Base line beginning with NUL",
+       std::string("1,2,3\n\0,5,6\n", 12),
+       two,
+       {},
+       {53, 2},
+       State::kPartial,
+       ""},
+      {"Edits line beginning with NUL, quote after it",
+       two,
+       std::string("1,2,3\n\0\"5,6\n", 12),
+       {},
+       {56, 2},
+       State::kPartial,
+       ""},
       {"unbalanced quote in Base", "1,2,3\n4,\"5,6\n", two, {}, {70, 2}, State::kPartial, ""},
       {"unbalanced quote in Edits", two, "\"1,2,3\n", {}, {70, 1}, State::kPartial, ""},
-      {"identical lines with an unbalanced quote", "1,\"2,3\n", "1,\"2,3\n", {}, {70, 1},
-       State::kPartial, ""},
-      {"Base quote error comes before Edits end", "1,2,3\n4,\"5,6\n", "1,2,3\n",
-       {}, {70, 2}, State::kPartial, ""},
-      {"keys disagree", two, "1,2,3\n5,5,6\n", with([](Options& o) { o.match_first = 2; }),
-       {60, 4}, State::kPartial, ""},
+      {"identical lines with an unbalanced quote",
+       "1,\"2,3\n",
+       "1,\"2,3\n",
+       {},
+       {70, 1},
+       State::kPartial,
+       ""},
+      {"Base quote error comes before Edits end",
+       "1,2,3\n4,\"5,6\n",
+       "1,2,3\n",
+       {},
+       {70, 2},
+       State::kPartial,
+       ""},
+      {"keys disagree",
+       two,
+       "1,2,3\n5,5,6\n",
+       with([](Options& o) { o.match_first = 2; }),
+       {60, 4},
+       State::kPartial,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -345,9 +435,8 @@ TEST(Comparison, RefusesADifferencesFileThatNamesAnInput) {
   const std::string edits = dir.write("edits.txt", "1,2,3\n4,5,7\n");
   std::filesystem::create_hard_link(base, dir.path("hard.txt"));
   std::filesystem::create_symlink(edits, dir.path("soft.txt"));
-  const std::vector<std::string> outputs = {
-      base, edits, (dir.root() / "." / "base.txt").string(), dir.path("hard.txt"),
-      dir.path("soft.txt")};
+  const std::vector<std::string> outputs = {base, edits, (dir.root() / "." / "base.txt").string(),
+                                            dir.path("hard.txt"), dir.path("soft.txt")};
   for (const std::string& output : outputs) {
     SCOPED_TRACE(output);
     EXPECT_EQ(compare_paths(base, edits, output, {}).err, (ErrorPair{3, 0}));
@@ -394,8 +483,7 @@ TEST(Comparison, ReadsLongLinesAndFieldsWholeAndWritesExactValues) {
   const TempDir dir;
   std::string filler;
   for (int k = 0; k < 3000; ++k) filler += ",1234.5";  // about 21,000 characters
-  const std::string base =
-      "1," + std::string(40, '0') + "123456789.123456789012,7" + filler + "\n";
+  const std::string base = "1," + std::string(40, '0') + "123456789.123456789012,7" + filler + "\n";
   const std::string edits = "1,123456789.12345681," + std::string(30, '0') + "7" + filler + ",99\n";
   Options o;
   o.records = 1;
@@ -427,8 +515,8 @@ ErrorPair reference_comparison(const std::vector<std::string>& base,
       if (static_cast<std::size_t>(r) > lines.size()) return {end_code, r - 1};
       std::string line = lines[static_cast<std::size_t>(r - 1)];
       if (mask_quoted(line.data(), line.size(), delin) != 0) return {70, r};
-      if (parse_record(line.data(), line.size(), delin, o.vars, DigitSet::kDigits,
-                       values.data()) != RecordStatus::kOk) {
+      if (parse_record(line.data(), line.size(), delin, o.vars, DigitSet::kDigits, values.data()) !=
+          RecordStatus::kOk) {
         return {fields_code, r};
       }
       return kSuccess;
@@ -441,7 +529,8 @@ ErrorPair reference_comparison(const std::vector<std::string>& base,
     if (!failure.ok()) return failure;
     for (std::int32_t k = o.match_first > 0 ? 1 : 0; k < o.vars; ++k) {
       if (a[static_cast<std::size_t>(k)] != b[static_cast<std::size_t>(k)]) {
-        diff.write_difference(r, k + 1, a[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k)]);
+        diff.write_difference(r, k + 1, a[static_cast<std::size_t>(k)],
+                              b[static_cast<std::size_t>(k)]);
       }
     }
   }
@@ -451,10 +540,12 @@ ErrorPair reference_comparison(const std::vector<std::string>& base,
 TEST(Comparison, SkippingEqualTextsChangesNothing) {
   const TempDir dir;
   std::mt19937 random(17);
-  const std::vector<std::string> texts = {"1",  "1.0", "2",   "abc", "",      "\"x,y z\"", "-0",
-                                          "0",  "7e1", "70",  " 3",  "3",     "12abc",    "x12",
-                                          "1e400", "\"", "5 ", "10.4"};
-  const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  const std::vector<std::string> texts = {"1",     "1.0", "2",  "abc",  "",  "\"x,y z\"", "-0",
+                                          "0",     "7e1", "70", " 3",   "3", "12abc",     "x12",
+                                          "1e400", "\"",  "5 ", "10.4", "."};
+  const auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
   for (int round = 0; round < 300; ++round) {
     const std::int32_t delin = static_cast<std::int32_t>(pick(3));
     const char separator = delineator_char(delin);

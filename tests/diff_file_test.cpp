@@ -45,9 +45,8 @@ int naive_loop(double x) {
 
 TEST(LoopPrecision, CountsDigitsAsTheWrittenLoop) {
   const std::vector<std::pair<double, int>> cases = {
-      {0.0, 0},    {-0.0, 0},   {1.0, 15},   {-1.0, 15}, {100.0, 13}, {123.456, 13},
-      {0.5, 16},   {0.1, 16},   {2.5, 15},   {1e15, 0},  {1e16, 0},   {1e300, 0},
-      {123456789.0, 7},
+      {0.0, 0},  {-0.0, 0}, {1.0, 15}, {-1.0, 15}, {100.0, 13}, {123.456, 13},    {0.5, 16},
+      {0.1, 16}, {2.5, 15}, {1e15, 0}, {1e16, 0},  {1e300, 0},  {123456789.0, 7},
   };
   for (const auto& [x, expected] : cases) EXPECT_EQ(loop_precision(x), expected) << x;
   for (int k = 0; k <= 15; ++k) {
@@ -78,8 +77,8 @@ TEST(LoopPrecision, EndsForValuesWhoseQuotientOverflows) {
 
 TEST(SigDigits, RaisesThePrecisionUntilTheValueReadsBack) {
   const std::vector<std::pair<double, int>> cases = {
-      {0.0, 0},   {2.5, 15},  {0.1, 16}, {123.456, 13}, {1e16, 0}, {0.5, 16},
-      {123456789.0, 9},  {0.1 + 0.2, 17},  {1.0 / 3.0, 16}, {9007199254740993.0, 16},
+      {0.0, 0},   {2.5, 15},        {0.1, 16},       {123.456, 13},   {1e16, 0},
+      {0.5, 16},  {123456789.0, 9}, {0.1 + 0.2, 17}, {1.0 / 3.0, 16}, {9007199254740993.0, 16},
       {1e-5, 20},
   };
   for (const auto& [x, expected] : cases) EXPECT_EQ(sig_digits(x), expected) << x;
@@ -113,16 +112,29 @@ TEST(SigDigits, EveryWrittenValueReadsBackExactly) {
 // Values are written exactly as printf's "%18.*lg" writes them.
 TEST(FormatValue, MatchesPrintfGeneralFormat) {
   const std::vector<std::pair<double, int>> cases = {
-      {0.0, 0},   {2.5, 15},   {-2.5, 15}, {123456789.0, 7}, {123456789.0, 9},
-      {1e16, 0},  {1e300, 0},  {1e-5, 20}, {0.0001, 16},     {1e-300, 316},
-      {12345678901234567890.0, 17}, {HUGE_VAL, 0}, {7.0, 15}, {0.1, 16}, {100.0, 13},
+      {0.0, 0},
+      {2.5, 15},
+      {-2.5, 15},
+      {123456789.0, 7},
+      {123456789.0, 9},
+      {1e16, 0},
+      {1e300, 0},
+      {1e-5, 20},
+      {0.0001, 16},
+      {1e-300, 316},
+      {12345678901234567890.0, 17},
+      {HUGE_VAL, 0},
+      {7.0, 15},
+      {0.1, 16},
+      {100.0, 13},
   };
   for (const auto& [x, precision] : cases) {
     char expected[1024];
     const int expected_length = std::snprintf(expected, sizeof expected, "%18.*g", precision, x);
     char text[kValueTextCapacity];
     const std::size_t length = format_value(x, precision, 18, text, sizeof text);
-    EXPECT_EQ(std::string(text, length), std::string(expected, static_cast<std::size_t>(expected_length)));
+    EXPECT_EQ(std::string(text, length),
+              std::string(expected, static_cast<std::size_t>(expected_length)));
   }
 }
 
