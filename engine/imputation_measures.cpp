@@ -116,12 +116,14 @@ ImputationWorkspace::~ImputationWorkspace() { delete arrays_; }
 bool ImputationWorkspace::reserve(std::size_t max_pairs, std::int32_t max_categories) {
   delete arrays_;
   arrays_ = nullptr;
+  const std::size_t cats = max_categories > 0 ? static_cast<std::size_t>(max_categories) : 0;
+  // A reduced matrix whose size does not fit a size_t cannot be allocated either.
+  if (cats > 1 && cats - 1 > std::numeric_limits<std::size_t>::max() / (cats - 1)) return false;
+  const std::size_t reduced = cats > 1 ? (cats - 1) * (cats - 1) : 0;
   if (!allocation_permitted()) return false;
   Arrays* a = new (std::nothrow) Arrays();
   if (a == nullptr) return false;
   arrays_ = a;
-  const std::size_t cats = max_categories > 0 ? static_cast<std::size_t>(max_categories) : 0;
-  const std::size_t reduced = cats > 1 ? (cats - 1) * (cats - 1) : 0;
   const bool allocated = a->final_values.allocate(max_pairs) &&
                          a->final_weights.allocate(max_pairs) &&
                          a->true_values.allocate(max_pairs) &&
