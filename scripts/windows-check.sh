@@ -12,6 +12,7 @@ cd "$(dirname "$0")/.."
 linux_dir="${1:-build}"
 windows_dir="${2:-build-windows}"
 mkdir -p "$windows_dir"
+windows_dir="$(cd "$windows_dir" && pwd)"
 log="$windows_dir/windows-check.log"
 : >"$log"
 
@@ -104,11 +105,10 @@ echo "windows-check: ocomp_dll.dll exports the 15 names (stdcall, callee pops) a
 
 # The caller program: on Linux for the reference files, then under wine.
 linux_run="$windows_dir/linux-run"
-windows_run="$windows_dir/windows-run"
 "$linux_dir/bin/ocomp_dll_caller" "$linux_dir/bin/ocomp_dll.so" examples "$linux_run" >>"$log" 2>&1 ||
   fail "the caller program failed against the Linux build"
 
-export WINEPREFIX="$PWD/$windows_dir/wine-prefix"
+export WINEPREFIX="$windows_dir/wine-prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win32
