@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,34 +16,8 @@
 #include "engine/error_pair.h"
 #include "engine/line_reader.h"
 #include "engine/summary_stats.h"
+#include "tests/support/allocation_probe.h"
 #include "tests/support/temp_dir.h"
-
-// Blocks taken with operator new while counting is on: every engine block must
-// also pass allocation_permitted(), or a failure there could not be injected.
-namespace {
-thread_local bool g_counting = false;
-thread_local long g_operator_new_calls = 0;
-
-void* allocate_counted(std::size_t size) {
-  if (g_counting) ++g_operator_new_calls;
-  return std::malloc(size == 0 ? 1 : size);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  void* block = allocate_counted(size);
-  if (block == nullptr) throw std::bad_alloc();
-  return block;
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate_counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate_counted(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace olvaren {
 namespace {
@@ -71,16 +43,19 @@ long expect_every_allocation_failure(const std::function<ErrorPair()>& call,
   const int descriptors = open_descriptors();
   for (long k = 1;; ++k) {
     fail_allocation_at(k);
-    g_operator_new_calls = 0;
-    g_counting = true;
-    const ErrorPair outcome = call();
-    g_counting = false;
+    ErrorPair outcome;
+    long blocks = 0;
+    {
+      const ::olvaren::testing::AllocationProbe probe;
+      outcome = call();
+      blocks = probe.blocks();
+    }
     const long counted = allocations_counted();
     fail_allocation_at(0);
     EXPECT_EQ(open_descriptors(), descriptors) << "a file left open, allocation " << k;
     if (counted < k) {
       EXPECT_EQ(outcome, kSuccess) << "run without a failing allocation";
-      EXPECT_EQ(g_operator_new_calls, counted) << "blocks taken past the work arrays";
+      EXPECT_EQ(blocks, counted) << "blocks taken past the work arrays";
       return counted;
     }
     EXPECT_EQ(outcome.code, 99) << "allocation " << k << " of " << counted;

@@ -1,0 +1,95 @@
+// eval_stats on fuzzed inputs. The first 5 bytes choose the arguments
+// (probabilities flag, delineator of the probabilities file, identifier header
+// flag, imputations flag, valid value lower bound); the rest is the perturbed
+// differences file, the edit/impute differences file, the summary statistics
+// file, the probabilities file, the identifier file and a weights file,
+// separated by byte 0x1e. "@WEIGHTS@" in the summary file stands for the path
+// of that weights file.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/evaluation.h"
+#include "fuzz/support/memory_file.h"
+
+namespace {
+
+using olvaren::fuzzing::fail;
+
+constexpr std::size_t kParameterBytes = 5;
+const double kBounds[] = {0.0, -1e300, 1.0, -40000000.0, 2.5, -HUGE_VAL};
+
+bool known_outcome(std::int32_t code, std::int32_t item) {
+  switch (code) {
+    case 0:
+      return item == 0;
+    case 1:
+    case 2:
+    case 3:
+      return item >= 0 && item <= 6;
+    case 4:
+      return item == 0;
+    case 6:
+      return item >= -1;
+    case 7:
+      return item <= 2;
+    case 14:
+      return item == 0 || item == 2 || item == 3 || item == 4 || item == 51 || item == 52;
+    case 66:
+      return item > 0;
+    case 99:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace olvaren;
+  if (size < kParameterBytes) return 0;
+  static fuzzing::MemoryFile pert_file;
+  static fuzzing::MemoryFile imp_file;
+  static fuzzing::MemoryFile sum_file;
+  static fuzzing::MemoryFile prob_file;
+  static fuzzing::MemoryFile id_file;
+  static fuzzing::MemoryFile weights_file;
+  static fuzzing::MemoryFile results_file;
+  const std::string_view text(reinterpret_cast<const char*>(data + kParameterBytes),
+                              size - kParameterBytes);
+  const auto files = fuzzing::split_files(text, 6);
+  std::string summary(files[2]);
+  for (std::size_t at; (at = summary.find("@WEIGHTS@")) != std::string::npos;) {
+    summary.replace(at, 9, weights_file.path());
+  }
+  pert_file.write(files[0]);
+  imp_file.write(files[1]);
+  sum_file.write(summary);
+  prob_file.write(files[3]);
+  id_file.write(files[4]);
+  weights_file.write(files[5]);
+  results_file.write("");
+
+  EvaluationRequest request;
+  request.pert_diff_file = pert_file.path();
+  request.imp_diff_file = imp_file.path();
+  request.sum_file = sum_file.path();
+  request.results_file = results_file.path();
+  request.prob_flag = data[0] % 3;
+  request.prob_file = prob_file.path();
+  request.id_file = id_file.path();
+  request.prob_delin = data[1] % 3;
+  request.id_header = data[2] % 3;
+  request.imp_flag = data[3] % 2;
+  request.na_bound = kBounds[data[4] % 6];
+
+  const ErrorPair outcome = compute_evaluation(request);
+  if (!known_outcome(outcome.code, outcome.item)) {
+    fail("unknown error pair", outcome.code, outcome.item);
+  }
+  return 0;
+}

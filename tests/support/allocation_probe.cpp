@@ -1,0 +1,50 @@
+#include "tests/support/allocation_probe.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+thread_local int g_active = 0;
+thread_local long g_blocks = 0;
+thread_local std::size_t g_largest = 0;
+
+void* take(std::size_t size) {
+  if (g_active > 0) {
+    ++g_blocks;
+    if (size > g_largest) g_largest = size;
+  }
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+}  // namespace
+
+namespace olvaren::testing {
+
+AllocationProbe::AllocationProbe() {
+  g_blocks = 0;
+  g_largest = 0;
+  ++g_active;
+}
+
+AllocationProbe::~AllocationProbe() { --g_active; }
+
+long AllocationProbe::blocks() const { return g_blocks; }
+std::size_t AllocationProbe::largest() const { return g_largest; }
+
+}  // namespace olvaren::testing
+
+void* operator new(std::size_t size) {
+  void* block = take(size);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return take(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return take(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
