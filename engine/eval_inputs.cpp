@@ -138,10 +138,8 @@ ErrorPair read_summary(TextCursor& source, SummaryStatistics& summary) {
     return failed(3);
   }
 
-  if (!summary.variables.allocate(static_cast<std::size_t>(summary.num_vars))) {
-    return no_memory(kVariableTable);
-  }
   for (std::int32_t v = 0; v < summary.num_vars; ++v) {
+    if (!summary.variables.push_back(VariableInfo{})) return no_memory(kVariableTable);
     const ErrorPair outcome = read_variable(source, summary, summary.variables[static_cast<std::size_t>(v)]);
     if (!outcome.ok()) return outcome;
   }
@@ -178,7 +176,7 @@ void set_unit_weights(std::int32_t num_obs, WeightTable& table) {
 ErrorPair read_weights(TextCursor& source, std::int32_t num_obs, double total_weight,
                        WeightTable& table) {
   table.weighted = true;
-  if (!table.weights.allocate(static_cast<std::size_t>(num_obs))) return no_memory(kWeightsArray);
+  table.weights.clear();
   double sum = 0.0;
   double sum_squares = 0.0;
   for (std::int32_t k = 0; k < num_obs; ++k) {
@@ -188,7 +186,7 @@ ErrorPair read_weights(TextCursor& source, std::int32_t num_obs, double total_we
     if (status != TextStatus::kOk) return ErrorPair{14, 2};
     if (weight < 0.0) return ErrorPair{14, 3};
     if (weight >= total_weight) return ErrorPair{14, 4};
-    table.weights[static_cast<std::size_t>(k)] = weight;
+    if (!table.weights.push_back(weight)) return no_memory(kWeightsArray);
     sum += weight;
     sum_squares += weight * weight;
   }

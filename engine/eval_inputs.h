@@ -33,7 +33,8 @@ struct SummaryStatistics {
   std::int32_t num_vars = 0;
   double total_weight = 0.0;  // W
   std::int64_t use_weights = 0;
-  WorkArray<VariableInfo> variables;
+  // Grows with the variable blocks the file holds, whatever count it states.
+  GrowingArray<VariableInfo> variables;
   GrowingArray<char> names;
   GrowingArray<std::int32_t> codes;
 
@@ -58,7 +59,8 @@ struct SummaryStatistics {
 // The weight of every data record, with the sums Wt and W2.
 struct WeightTable {
   bool weighted = false;
-  WorkArray<double> weights;
+  // Grows with the weights read, whatever number of records the file states.
+  GrowingArray<double> weights;
   double sum = 0.0;          // Wt
   double sum_squares = 0.0;  // W2
 
