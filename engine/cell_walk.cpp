@@ -1,5 +1,6 @@
 #include "engine/cell_walk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,6 +50,8 @@ class Walker {
     bool continuous;
   };
 
+  [[nodiscard]] std::int32_t untouched_records_from(std::int32_t k) const;
+  void add_untouched_records(std::int32_t count);
   [[nodiscard]] ErrorPair visit(std::int32_t k, std::int32_t i, Cell& cell);
   [[nodiscard]] ErrorPair advance(std::int32_t state);
   void untouched(const Cell& cell);
@@ -353,9 +356,44 @@ ErrorPair Walker::visit(std::int32_t k, std::int32_t i, Cell& cell) {
   return advance(state_);
 }
 
+// The records from k on that no difference record reaches, when every cell of
+// them would be untouched with weight 1 and probability 0: no weights, and no
+// probabilities left to read. A summary file may state far more records than
+// its differences files reach; those are counted at once, not visited.
+std::int32_t Walker::untouched_records_from(std::int32_t k) const {
+  if (walk_.weights->weighted) return 0;
+  if (walk_.probabilities != nullptr &&
+      walk_.probabilities->state() != ProbabilitySource::kExhausted) {
+    return 0;
+  }
+  // A difference in the identifier variable is passed over at the next cell.
+  if (perturbed_.variable() == 0 || edited_.variable() == 0) return 0;
+  const std::int64_t next = std::min(perturbed_.key(), edited_.key());
+  if (next < cell_key(k + 1, std::numeric_limits<std::int32_t>::min())) return 0;
+  const std::int64_t record = next / cell_key(1, std::numeric_limits<std::int32_t>::min());
+  return static_cast<std::int32_t>(std::min<std::int64_t>(record, summary_.num_obs) - k);
+}
+
+// What visiting every cell of count untouched records one by one adds.
+void Walker::add_untouched_records(std::int32_t count) {
+  const std::int32_t num_vars = summary_.num_vars;
+  for (std::int32_t i = 1; i < num_vars; ++i) {
+    VariableTotals& totals = walk_.variables[static_cast<std::size_t>(i)];
+    totals.n_untouched += count;
+    totals.w_untouched += static_cast<double>(count);
+  }
+  if (num_vars > 1) state_ = kAdvancedNone;
+  walk_.run.rec_ok += count;
+}
+
 ErrorPair Walker::run() {
   const std::int32_t num_vars = summary_.num_vars;
   for (std::int32_t k = 0; k < summary_.num_obs; ++k) {
+    if (const std::int32_t untouched_records = untouched_records_from(k); untouched_records > 1) {
+      add_untouched_records(untouched_records);
+      k += untouched_records - 1;
+      continue;
+    }
     Cell cell{};
     cell.weight = walk_.weights->weight(k);
     cell.prob = 0.0;
