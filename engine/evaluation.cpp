@@ -12,6 +12,7 @@
 #include "engine/eval_allocations.h"
 #include "engine/eval_inputs.h"
 #include "engine/imputation_measures.h"
+#include "engine/open_input.h"
 #include "engine/output_file.h"
 #include "engine/probability_source.h"
 #include "engine/results_file.h"
@@ -30,7 +31,7 @@ struct FileCloser {
 using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
 InputFile open_input(const char* path) {
-  return InputFile(path == nullptr ? nullptr : std::fopen(path, "rb"));
+  return InputFile(open_input_file(path));
 }
 
 // The results file. It is made sure to be writable when the run starts, emptied

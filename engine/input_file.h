@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "engine/open_input.h"
+
 namespace olvaren {
 
 class InputFile {
@@ -18,7 +20,7 @@ class InputFile {
   // Opens path for reading; false when it cannot be opened (or path is null).
   [[nodiscard]] bool open(const char* path) {
     if (file_ != nullptr) std::fclose(file_);
-    file_ = path == nullptr ? nullptr : std::fopen(path, "rb");
+    file_ = open_input_file(path);
     return file_ != nullptr;
   }
 
