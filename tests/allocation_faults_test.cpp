@@ -14,6 +14,8 @@
 
 #include "engine/allocation_faults.h"
 #include "engine/error_pair.h"
+#include "engine/eval_allocations.h"
+#include "engine/evaluation.h"
 #include "engine/line_reader.h"
 #include "engine/summary_stats.h"
 #include "tests/support/allocation_probe.h"
@@ -140,6 +142,62 @@ TEST(AllocationFaults, SummaryStatsReportsEveryFailedArray) {
     EXPECT_EQ(outcome, outcomes[k - 1].first) << "allocation " << k;
     EXPECT_EQ(olvaren::testing::read_file(sum), outcomes[k - 1].second) << "allocation " << k;
   }
+}
+
+// eval_stats with weights, probabilities and imputations: every allocation has
+// its own item, and a failure leaves the results file empty.
+TEST(AllocationFaults, EvaluationReportsEveryFailedArrayByItsNumber) {
+  const TempDir dir;
+  const std::string sum = dir.write(
+      "s_sst.txt",
+      "//Summary Statistics \r\n//Number of Observations \r\n 3 \r\n//Number of Variables  \r\n 3 \r\n"
+      "//Sum of weights \r\n 6.000000 \r\n"
+      "//Variable <var>id<\\var> \r\n//Variable type \r\n1 \r\n//IQR \r\n 1.000000 \r\n//Sums \r\n"
+      " 6.000000 14.000000 2.000000 2.000000 \r\n//Var \r\n 1.000000 \r\n"
+      "//Variable <var>x<\\var> \r\n//Variable type \r\n1 \r\n//IQR \r\n 2.000000 \r\n//Sums \r\n"
+      " 60.000000 1400.000000 20.000000 200.000000 \r\n//Var \r\n 100.000000 \r\n"
+      "//Variable <var>c<\\var> \r\n//Variable type \r\n3 \r\n//Number of Categories \r\n3 \r\n"
+      "1 2 3  \r\n//Var \r\n 0.500000 \r\n"
+      "//End of Summary Statistics \r\n//Use weights \r\n-1 \r\n//Weights \r\n<file>" +
+          dir.path("w.txt") + "<\\file>\r\n");
+  dir.write("w.txt", "1\r\n2\r\n3\r\n");
+  const std::string pert = dir.write(
+      "pert_res.txt",
+      "<Number of Edits>\r\n 3              \r\n<Start of Edits>\r\n"
+      " 1 2                 10                 12 \r\n 2 3                  1                  3 \r\n"
+      " 3 2                 30                 33 \r\n<End of Edits>");
+  const std::string imp = dir.write(
+      "imp_res.txt",
+      "<Number of Edits>\r\n 3              \r\n<Start of Edits>\r\n"
+      " 1 2                 12                 11 \r\n 2 3                  3                  2 \r\n"
+      " 3 3                  2                  1 \r\n<End of Edits>");
+  const std::string probs = dir.write("probs.txt", "1 0.5 0.5\r\n2 0.1 0.9\r\n3 0.2 0.2\r\n");
+  const std::string ids = dir.write("ids.txt", "id\r\n1\r\n2\r\n3\r\n");
+  const std::string results = dir.path("s_res.xls");
+  EvaluationRequest request;
+  request.pert_diff_file = pert.c_str();
+  request.imp_diff_file = imp.c_str();
+  request.sum_file = sum.c_str();
+  request.results_file = results.c_str();
+  request.prob_flag = 1;
+  request.prob_file = probs.c_str();
+  request.id_file = ids.c_str();
+  request.id_header = 1;
+  request.imp_flag = 1;
+  std::set<std::int32_t> items;
+  for (std::int32_t item = kSummaryReaderBuffer; item <= kPairOffsets; ++item) items.insert(item);
+  std::set<std::int32_t> met;
+  const auto call = [&]() {
+    const ErrorPair outcome = compute_evaluation(request);
+    if (outcome.code == 99) {
+      met.insert(outcome.item);
+      EXPECT_EQ(olvaren::testing::read_file(results), "") << "item " << outcome.item;
+    }
+    return outcome;
+  };
+  EXPECT_GE(expect_every_allocation_failure(call, items), 15);
+  // Each failing allocation named a block of its own.
+  EXPECT_GE(met.size(), 15u);
 }
 
 }  // namespace
