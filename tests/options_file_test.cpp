@@ -1,0 +1,457 @@
+// The options file without windows: the writer line for line, the reader with
+// every check, message and stop, and save followed by load.
+#include "app/summary/options_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace olvaren::summary {
+namespace {
+
+using shell::SharedState;
+using testing::read_file;
+using testing::TempDir;
+
+struct RecordingSink : MessageSink {
+  void message(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
+};
+
+// The expected texts below are written with "\n"; the file holds CR LF.
+std::string crlf(std::string_view text) {
+  std::string lines;
+  for (const char c : text) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  return lines;
+}
+
+struct Variable {
+  std::string name;
+  std::int32_t type = 1;
+  std::vector<std::int32_t> codes;
+};
+
+void set_variables(SharedState& state, const std::vector<Variable>& variables) {
+  state.num_vars = static_cast<std::int32_t>(variables.size());
+  shell::create_variable_tables(state, state.num_vars);
+  for (std::size_t v = 0; v < variables.size(); ++v) {
+    state.var_names[v] = variables[v].name;
+    state.var_types[v] = variables[v].type;
+    state.cat_counts[v] = static_cast<std::int32_t>(variables[v].codes.size());
+    for (std::size_t k = 0; k < variables[v].codes.size(); ++k) {
+      state.cat_values[v * 100 + k] = variables[v].codes[k];
+    }
+  }
+}
+
+// The comma-delimited survey file with a header line, 250 observations, no
+// weights, the bound −999, a continuous age and a nominal sex coded 1 and 2.
+SharedState survey_state() {
+  SharedState state;
+  state.names_hold_path = 1;
+  state.data_file_name = "D:\\data\\survey.dat";
+  state.num_obs = 250;
+  state.delin_code = 2;
+  state.na_bound = -999;
+  state.header_flag = 1;
+  state.sum_file_name = "D:\\data\\survey_sst.txt";
+  set_variables(state, {{"age", 1, {}}, {"sex", 3, {1, 2}}});
+  return state;
+}
+
+constexpr const char* kSurveyOptions = R"(// Options file
+//input File
+D:\data\survey.dat
+//Number of observations
+ 250 
+//Number of variables
+ 2 
+//Input delineator
+ 2 
+//Not appllicable bound
+-999 
+//Header
+ 1 
+//Use weights
+ 0 
+//Results file
+D:\data\survey_sst.txt
+//Variable information
+//Variable <var>age<\var>
+//Variable type
+ 1 
+//End of variable
+//Variable <var>sex<\var>
+//Variable type
+ 3 
+//Categories
+ 2 
+  1 2
+//End of variable
+//End of file
+)";
+
+// Reads a file into a fresh state, as the command-line tool does.
+struct Loaded {
+  SharedState state;
+  RecordingSink sink;
+  bool complete = false;
+};
+
+void load(Loaded& loaded, const std::string& path) {
+  loaded.state.names_hold_path = 1;
+  loaded.state.options_load_name = path;
+  StateOptionsView view(loaded.state, loaded.sink);
+  loaded.complete = read_options_file(loaded.state, view);
+}
+
+TEST(OptionsFileWriter, WritesTheSurveyDescriptionLineForLine) {
+  const TempDir dir;
+  SharedState state = survey_state();
+  state.options_save_name = dir.path("survey_ss_opt.txt");
+  RecordingSink sink;
+  EXPECT_TRUE(write_options_file(state, sink));
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_EQ(read_file(state.options_save_name), crlf(kSurveyOptions));
+}
+
+TEST(OptionsFileWriter, NamesInsideTheWorkingFolderWhenNamesAreBare) {
+  const TempDir dir;
+  SharedState state = survey_state();
+  state.names_hold_path = 0;
+  state.work_path = dir.root().string();
+  state.data_file_name = "a.dat";
+  state.sum_file_name = "a_sst.txt";
+  state.weights_file_name = "w.txt";
+  state.use_weights = -1;
+  state.options_save_name = "a_ss_opt.txt";
+  RecordingSink sink;
+  ASSERT_TRUE(write_options_file(state, sink));
+  const std::string text = read_file(dir.path("a_ss_opt.txt"));
+  const std::string folder = dir.root().string() + "/";
+  EXPECT_NE(text.find("//input File\r\n" + folder + "a.dat\r\n"), std::string::npos);
+  // The weights file is written as held.
+  EXPECT_NE(text.find("//Use weights\r\n-1 \r\n//Weights file\r\nw.txt\r\n//Results file\r\n" +
+                      folder + "a_sst.txt\r\n"),
+            std::string::npos);
+}
+
+TEST(OptionsFileWriter, ChecksInOrderAndWarningsGoOn) {
+  const TempDir dir;
+  const struct {
+    const char* what;
+    void (*change)(SharedState&);
+    std::vector<std::string> messages;
+    bool written;
+  } cases[] = {
+      {"nothing set", [](SharedState& s) { s = SharedState(); }, {"Data file not set"}, false},
+      {"no variables", [](SharedState& s) { s.num_vars = 0; s.num_obs = 0; },
+       {"Number of variables not set"}, false},
+      {"no observations", [](SharedState& s) { s.num_obs = 0; },
+       {"Number of observations not set"}, false},
+      {"weights variable not set and no delineator",
+       [](SharedState& s) { s.use_weights = -2; s.delin_code = -1; },
+       {"Weight variable not set", "Delineator not set"}, true},
+      {"more variables than tables", [](SharedState& s) { s.num_vars = 3; },
+       {"Variable information not set for every variable: set the number of variables again"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SharedState state = survey_state();
+    c.change(state);
+    state.names_hold_path = 1;
+    state.options_save_name = dir.path("checked.txt");
+    std::filesystem::remove(state.options_save_name);
+    RecordingSink sink;
+    EXPECT_EQ(write_options_file(state, sink), c.written) << c.what;
+    EXPECT_EQ(sink.messages, c.messages) << c.what;
+    EXPECT_EQ(testing::file_exists(state.options_save_name), c.written) << c.what;
+  }
+}
+
+TEST(OptionsFileWriter, ATargetThatCannotBeCreatedIsDescribed) {
+  const TempDir dir;
+  SharedState state = survey_state();
+  state.options_save_name = dir.path("missing/folder/x.txt");
+  RecordingSink sink;
+  EXPECT_FALSE(write_options_file(state, sink));
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0], "Cannot create the options file " + state.options_save_name +
+                                  ": No such file or directory");
+}
+
+void expect_same_description(const SharedState& read, const SharedState& written,
+                             const std::string& what) {
+  EXPECT_EQ(read.data_file_name, written.data_file_name) << what;
+  EXPECT_EQ(read.num_obs, written.num_obs) << what;
+  EXPECT_EQ(read.num_vars, written.num_vars) << what;
+  EXPECT_EQ(read.delin_code, written.delin_code) << what;
+  EXPECT_EQ(read.na_bound, written.na_bound) << what;
+  EXPECT_EQ(read.header_flag, written.header_flag) << what;
+  EXPECT_EQ(read.use_weights, written.use_weights) << what;
+  if (written.use_weights == -1) {
+    EXPECT_EQ(read.weights_file_name, written.weights_file_name) << what;
+  }
+  EXPECT_EQ(read.sum_file_name, written.sum_file_name) << what;
+  EXPECT_EQ(read.var_names, written.var_names) << what;
+  EXPECT_EQ(read.var_types, written.var_types) << what;
+  for (std::size_t v = 0; v < written.var_types.size(); ++v) {
+    if (written.var_types[v] == 1) continue;
+    EXPECT_EQ(read.cat_counts[v], written.cat_counts[v]) << what << " variable " << v;
+    for (std::int32_t k = 0; k < written.cat_counts[v]; ++k) {
+      EXPECT_EQ(read.cat_values[v * 100 + k], written.cat_values[v * 100 + k]) << what;
+    }
+  }
+}
+
+TEST(OptionsFile, WhatTheWriterWritesReadsBack) {
+  const TempDir dir;
+  std::vector<std::int32_t> hundred_codes;
+  for (std::int32_t k = 0; k < 100; ++k) hundred_codes.push_back(k * 7 - 300);
+  const struct {
+    const char* what;
+    void (*change)(SharedState&);
+  } cases[] = {
+      {"survey", [](SharedState&) {}},
+      {"blank delineator, no header, bound .5", [](SharedState& s) {
+         s.delin_code = 0; s.header_flag = 0; s.na_bound = 0.5; }},
+      {"tab, tiny bound", [](SharedState& s) { s.delin_code = 1; s.na_bound = -1.5e-7; }},
+      {"huge bound", [](SharedState& s) { s.na_bound = 1e20; }},
+      {"weights variable 2", [](SharedState& s) { s.use_weights = 2; }},
+      {"weights file", [](SharedState& s) { s.use_weights = -1; s.weights_file_name = "/d/w.txt"; }},
+      {"weights variable not set", [](SharedState& s) { s.use_weights = -2; }},
+      {"a name with blanks and an empty name",
+       [](SharedState& s) { s.var_names = {"  my age ", ""}; }},
+  };
+  for (const auto& c : cases) {
+    SharedState state = survey_state();
+    c.change(state);
+    state.options_save_name = dir.path("round.txt");
+    RecordingSink written_sink;
+    ASSERT_TRUE(write_options_file(state, written_sink)) << c.what;
+    Loaded loaded;
+    load(loaded, state.options_save_name);
+    EXPECT_TRUE(loaded.complete) << c.what;
+    EXPECT_TRUE(loaded.sink.messages.empty()) << c.what;
+    expect_same_description(loaded.state, state, c.what);
+    EXPECT_EQ(loaded.state.names_hold_path, 1);
+    EXPECT_EQ(loaded.state.options_save_name, state.options_save_name);
+    EXPECT_EQ(loaded.state.cur_var, 0);
+  }
+  // An ordinal variable with all 100 codes, negative ones among them.
+  SharedState state = survey_state();
+  set_variables(state, {{"id", 1, {}}, {"grade", 2, hundred_codes}, {"x", 3, {5}}});
+  state.options_save_name = dir.path("hundred.txt");
+  RecordingSink sink;
+  ASSERT_TRUE(write_options_file(state, sink));
+  Loaded loaded;
+  load(loaded, state.options_save_name);
+  EXPECT_TRUE(loaded.complete);
+  expect_same_description(loaded.state, state, "100 codes");
+}
+
+TEST(OptionsFileReader, KeywordLinesMayHoldAnyTextAndLinesMayEndAnyWay) {
+  const TempDir dir;
+  std::string text = kSurveyOptions;
+  // Every keyword line (every line starting "//" but the variable lines) becomes "x".
+  std::string replaced;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end - start);
+    if (line.rfind("//", 0) == 0 && line.find("<var>") == std::string::npos) line = "x y";
+    replaced += line + "\n";
+    start = end + 1;
+  }
+  std::string lone_cr = replaced;
+  for (char& c : lone_cr) {
+    if (c == '\n') c = '\r';
+  }
+  for (const std::string& contents : {replaced, crlf(replaced), lone_cr}) {
+    Loaded loaded;
+    load(loaded, dir.write("any.txt", contents));
+    EXPECT_TRUE(loaded.complete);
+    EXPECT_TRUE(loaded.sink.messages.empty());
+    expect_same_description(loaded.state, survey_state(), "keywords replaced");
+  }
+}
+
+TEST(OptionsFileReader, VariableLineMarkers) {
+  const TempDir dir;
+  const struct {
+    const char* line;
+    bool read;
+    const char* name;
+  } cases[] = {
+      {"//Variable <VAR>x<\\VAR>", true, "x"},
+      {"//Variable <Var> x <\\vaR> trailing", true, " x "},
+      {"//Variable <var><\\var>", true, ""},
+      {"<\\var>x<var>", false, ""},
+      {"//Variable <var>x", false, ""},
+      {"//Variable x<\\var>", false, ""},
+      {"//Variable <var\\var>", false, ""},
+  };
+  for (const auto& c : cases) {
+    std::string text = kSurveyOptions;
+    const std::string age = "//Variable <var>age<\\var>";
+    text.replace(text.find(age), age.size(), c.line);
+    Loaded loaded;
+    load(loaded, dir.write("markers.txt", crlf(text)));
+    EXPECT_EQ(loaded.complete, c.read) << c.line;
+    if (c.read) {
+      EXPECT_EQ(loaded.state.var_names[0], c.name) << c.line;
+      EXPECT_TRUE(loaded.sink.messages.empty()) << c.line;
+    } else {
+      EXPECT_EQ(loaded.sink.messages, std::vector<std::string>{"Error in options file"}) << c.line;
+    }
+  }
+}
+
+// The survey file with the line that holds `from` (its first occurrence)
+// replaced by `to`; an empty `to` cuts the file after the line `from`.
+std::string survey_with(const std::string& from, const std::string& to) {
+  std::string text = kSurveyOptions;
+  const std::size_t at = text.find(from);
+  if (to.empty()) return crlf(text.substr(0, text.find('\n', at) + 1));
+  text.replace(at, from.size(), to);
+  return crlf(text);
+}
+
+TEST(OptionsFileReader, EachMessageAndStopKeepsWhatWasReadBefore) {
+  const TempDir dir;
+  const std::string path = dir.path("case.txt");
+  const auto at_line = [&](int line, const std::string& what) {
+    return "Line " + std::to_string(line) + " of the options file " + path + ": " + what;
+  };
+  const struct {
+    const char* what;
+    std::string contents;
+    std::vector<std::string> messages;
+    bool complete;
+    // What was read before the stop (checked when set).
+    std::int32_t num_obs;
+    std::int32_t num_vars;
+    std::int32_t delin_code;
+    std::string sum_file;
+  } cases[] = {
+      {"observations below 1 go on", survey_with("\n 250 ", "\n 0 "),
+       {"Number of observations not valid", "Error: number of observations < 1"}, true, 0, 2, 2,
+       "D:\\data\\survey_sst.txt"},
+      {"variables below 1 stop", survey_with("\n 2 \n//Input", "\n-1 \n//Input"),
+       {"Number of variables not valid"}, false, 250, -1, 0, ""},
+      {"delineator -1 selects nothing", survey_with("\n 2 \n//Not", "\n-1 \n//Not"),
+       {"Delineator not valid"}, true, 250, 2, -1, "D:\\data\\survey_sst.txt"},
+      {"delineator 3 cannot be selected", survey_with("\n 2 \n//Not", "\n 3 \n//Not"),
+       {"Delineator not valid", at_line(9, "the delineator list has no entry 3")}, false, 250, 2,
+       3, ""},
+      {"header 2 is the third state", survey_with("//Header\n 1 ", "//Header\n 2 "),
+       {"Header indicator not valid"}, true, 250, 2, 2, "D:\\data\\survey_sst.txt"},
+      {"header 3 cannot be shown", survey_with("//Header\n 1 ", "//Header\n 3 "),
+       {"Header indicator not valid", at_line(13, "the header box has no state 3")}, false, 250,
+       2, 2, ""},
+      {"weights variable beyond the variables",
+       survey_with("//Use weights\n 0 ", "//Use weights\n 5 "),
+       {"Weight variable not valid", "Weight variable > number of variables"}, true, 250, 2, 2,
+       "D:\\data\\survey_sst.txt"},
+      {"empty results file name", survey_with("D:\\data\\survey_sst.txt", "   "),
+       {"Error in results file name"}, false, 250, 2, 2, ""},
+      {"type 4", survey_with(" 3 \n//Categories", " 4 \n//Categories"),
+       {"Variable type invalid, variable =  2"}, false, 250, 2, 2, "D:\\data\\survey_sst.txt"},
+      {"type 0", survey_with(" 1 \n//End", " 0 \n//End"),
+       {"Variable type invalid, variable =  1"}, false, 250, 2, 2, "D:\\data\\survey_sst.txt"},
+      {"count 0", survey_with(" 2 \n  1 2", " 0 \n  1 2"),
+       {"Number of categories < 0, variable =  2"}, false, 250, 2, 2,
+       "D:\\data\\survey_sst.txt"},
+      {"count 101", survey_with(" 2 \n  1 2", " 101 \n  1 2"),
+       {"Too many categories: a variable has at most 100"}, false, 250, 2, 2,
+       "D:\\data\\survey_sst.txt"},
+      {"file ends after the results file line", survey_with("//Results file", ""),
+       {"The options file " + path + " ends before line 17"}, false, 250, 2, 2, ""},
+      {"number beyond 32 bits", survey_with("\n 250 ", "\n 3000000000 "),
+       {at_line(5, "number out of range")}, false, 0, 0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(path);
+    dir.write("case.txt", c.contents);
+    Loaded loaded;
+    load(loaded, path);
+    EXPECT_EQ(loaded.sink.messages, c.messages) << c.what;
+    EXPECT_EQ(loaded.complete, c.complete) << c.what;
+    EXPECT_EQ(loaded.state.data_file_name, "D:\\data\\survey.dat") << c.what;
+    EXPECT_EQ(loaded.state.num_obs, c.num_obs) << c.what;
+    EXPECT_EQ(loaded.state.num_vars, c.num_vars) << c.what;
+    EXPECT_EQ(loaded.state.delin_code, c.delin_code) << c.what;
+    EXPECT_EQ(loaded.state.sum_file_name, c.sum_file) << c.what;
+    EXPECT_EQ(loaded.state.names_hold_path, 1) << c.what;
+  }
+}
+
+TEST(OptionsFileReader, CategoryChecksOfAnOrdinalVariable) {
+  const TempDir dir;
+  std::string text = kSurveyOptions;
+  const std::string age = "//Variable <var>age<\\var>\n//Variable type\n 1 \n";
+  text.replace(text.find(age), age.size(),
+               "//Variable <var>grade<\\var>\n//Variable type\n 2 \n//Categories\n 3 \n  4 5\n");
+  Loaded loaded;
+  load(loaded, dir.write("grade.txt", crlf(text)));
+  EXPECT_FALSE(loaded.complete);
+  EXPECT_EQ(loaded.sink.messages,
+            std::vector<std::string>{"Incorrect number of categories, variable =  1"});
+  EXPECT_EQ(loaded.state.var_names[0], "grade");
+  EXPECT_EQ(loaded.state.cat_counts[0], 3);
+  EXPECT_EQ(loaded.state.cat_values[0], 4);
+  EXPECT_EQ(loaded.state.cat_values[1], 5);
+}
+
+TEST(OptionsFileReader, NegativeWeightsAreAWeightsFileButMinusTwoIsAVariableNotSet) {
+  const TempDir dir;
+  Loaded file;
+  load(file, dir.write("w3.txt",
+                       survey_with("//Use weights\n 0 ", "//Use weights\n-3 \n//Weights file\n"
+                                                          "  /data/w.txt  ")));
+  EXPECT_TRUE(file.complete);
+  EXPECT_EQ(file.state.use_weights, -1);
+  EXPECT_EQ(file.state.weights_file_name, "/data/w.txt");
+
+  Loaded unset;
+  load(unset, dir.write("w2.txt", survey_with("//Use weights\n 0 ", "//Use weights\n-2 ")));
+  EXPECT_TRUE(unset.complete);
+  EXPECT_TRUE(unset.sink.messages.empty());
+  EXPECT_EQ(unset.state.use_weights, -2);
+}
+
+TEST(OptionsFileReader, ASourceThatCannotBeOpenedIsDescribed) {
+  const TempDir dir;
+  Loaded loaded;
+  loaded.state.num_obs = 7;
+  load(loaded, dir.path("absent.txt"));
+  EXPECT_FALSE(loaded.complete);
+  EXPECT_EQ(loaded.sink.messages,
+            std::vector<std::string>{"Cannot open the options file " + dir.path("absent.txt") +
+                                     ": No such file or directory"});
+  EXPECT_EQ(loaded.state.num_obs, 7);
+  EXPECT_EQ(loaded.state.options_save_name, dir.path("absent.txt"));
+}
+
+TEST(OptionsFileReader, BareNamesAreReadInsideTheWorkingFolder) {
+  const TempDir dir;
+  dir.write("survey_ss_opt.txt", crlf(kSurveyOptions));
+  Loaded loaded;
+  loaded.state.names_hold_path = 0;
+  loaded.state.work_path = dir.root().string();
+  loaded.state.options_load_name = "survey_ss_opt.txt";
+  StateOptionsView view(loaded.state, loaded.sink);
+  EXPECT_TRUE(read_options_file(loaded.state, view));
+  EXPECT_EQ(loaded.state.names_hold_path, 1);
+  EXPECT_EQ(loaded.state.options_save_name, dir.path("survey_ss_opt.txt"));
+  EXPECT_EQ(loaded.state.num_obs, 250);
+}
+
+}  // namespace
+}  // namespace olvaren::summary
