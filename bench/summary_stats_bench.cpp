@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/numeric/ranking.h"
 #include "engine/summary_stats.h"
 
 namespace {
@@ -210,32 +209,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Where the time goes: ranking the valid values of the 15 continuous
-  // columns for their IQR, as es_stats does (rank_values, then invert_perm).
-  std::vector<double> matrix(static_cast<std::size_t>(num_obs) * kNumVars);
-  long stored = 0;
-  checksum += read_floor(data, stored, matrix.data());
-  std::vector<double> work_list(static_cast<std::size_t>(num_obs));
-  std::vector<std::int32_t> index(static_cast<std::size_t>(num_obs));
-  double ranking_seconds = 0.0;
-  for (std::int32_t v = 0; v < kNumVars; ++v) {
-    if (tables.types[static_cast<std::size_t>(v)] != 1) continue;
-    std::int32_t n = 0;
-    for (std::int32_t i = 0; i < num_obs; ++i) {
-      const double x = matrix[static_cast<std::size_t>(i) * kNumVars + v];
-      if (!std::isnan(x)) work_list[static_cast<std::size_t>(n++)] = x;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    olvaren::rank_values(work_list.data(), n, 0, 1, index.data());
-    if (olvaren::invert_perm(index.data(), n) != 0) return 1;
-    ranking_seconds += seconds_since(start);
-  }
   std::remove(data.c_str());
   std::remove(sum.c_str());
 
   const double arrays_mib =
       (static_cast<double>(num_obs) * kNumVars * sizeof(double) +
-       static_cast<double>(num_obs) * (sizeof(double) + sizeof(std::int32_t))) /
+       static_cast<double>(num_obs) * sizeof(double)) /
       (1024.0 * 1024.0);
   const double peak_mib = static_cast<double>(peak_kib) / 1024.0;
   std::printf("summary_stats_bench: %d observations x %d variables (%d continuous), "
@@ -245,10 +224,6 @@ int main(int argc, char** argv) {
   std::printf("es_stats:                                   %.3f s  = %.2fx the floor "
               "(target at most %.2fx)\n",
               stats_best, stats_best / floor_best, kTimeTarget);
-  std::printf("  of which ranking the %d continuous columns: %.3f s; the rest %.3f s "
-              "= %.2fx the floor\n",
-              kContinuousVars, ranking_seconds, stats_best - ranking_seconds,
-              (stats_best - ranking_seconds) / floor_best);
   std::printf("peak memory of es_stats: %.1f MiB; data matrix + work arrays %.1f MiB  "
               "= %.2fx (target at most %.2fx)\n",
               peak_mib, arrays_mib, peak_mib / arrays_mib, kMemoryTarget);

@@ -7,10 +7,9 @@
 namespace olvaren {
 
 ErrorPair read_data_matrix(LineReader& reader, std::int32_t num_obs, std::int32_t num_vars,
-                           std::int32_t delin, double* matrix) {
-  const std::size_t row_length = static_cast<std::size_t>(num_vars);
-  double* row = matrix;
-  for (std::int32_t i = 0; i < num_obs; ++i, row += row_length) {
+                           std::int32_t delin, double* row, double* matrix) {
+  const std::size_t column_length = static_cast<std::size_t>(num_obs);
+  for (std::int32_t i = 0; i < num_obs; ++i) {
     Line line;
     const ReadStatus status = reader.next_line(line);
     if (status == ReadStatus::kNoMemory) return ErrorPair{99, 2};
@@ -20,6 +19,8 @@ ErrorPair read_data_matrix(LineReader& reader, std::int32_t num_obs, std::int32_
         RecordStatus::kOk) {
       return ErrorPair{53, i + 1};
     }
+    double* cell = matrix + i;
+    for (std::int32_t v = 0; v < num_vars; ++v, cell += column_length) *cell = row[v];
   }
   return kSuccess;
 }

@@ -7,11 +7,11 @@
 
 namespace olvaren {
 
-// The spread of values[0, n), which stay as they are; index[0, n) is work
-// space for their sort order. n = 1 gives the value itself and n = 0 gives 0.
-// With P = (n + 1) / 2 and q = (P + 1) / 2 it is x(n - q + 1) - x(q) of the
-// sorted values, averaged with x(n - q) - x(q + 1) when P is even.
-[[nodiscard]] double fourth_spread(const double* values, std::int32_t n, std::int32_t* index);
+// The spread of values[0, n), which it reorders. n = 1 gives the value itself
+// and n = 0 gives 0. With P = (n + 1) / 2 and q = (P + 1) / 2 it is
+// x(n - q + 1) - x(q) of the sorted values, averaged with x(n - q) - x(q + 1)
+// when P is even.
+[[nodiscard]] double fourth_spread(double* values, std::int32_t n);
 
 }  // namespace olvaren
 

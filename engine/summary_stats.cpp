@@ -19,17 +19,20 @@ namespace {
 constexpr std::int32_t kContinuous = 1;
 
 // Allocates count elements, refusing counts whose size in bytes does not fit.
+// Blocks written whole before they are read need not be cleared first.
 template <class T>
-[[nodiscard]] bool allocate_elements(WorkArray<T>& array, std::uint64_t count) {
+[[nodiscard]] bool allocate_elements(WorkArray<T>& array, std::uint64_t count,
+                                     bool overwritten = false) {
   if (count > SIZE_MAX / sizeof(T)) return false;
-  return array.allocate(static_cast<std::size_t>(count));
+  const std::size_t size = static_cast<std::size_t>(count);
+  return overwritten ? array.allocate_for_overwrite(size) : array.allocate(size);
 }
 
 // The weights of step 9 taken from variable number use_weights (1-based).
 [[nodiscard]] ErrorPair take_variable_weights(const double* matrix, std::int32_t num_obs,
-                                              std::int32_t num_vars, std::int32_t use_weights,
+                                              std::int32_t use_weights,
                                               double* weights) {
-  const Column column{matrix + (use_weights - 1), static_cast<std::size_t>(num_vars), num_obs};
+  const Column column{matrix + static_cast<std::size_t>(use_weights - 1) * num_obs, 1, num_obs};
   for (std::int32_t i = 0; i < num_obs; ++i) {
     // A missing weight is negative infinity, so it is refused here as well.
     if (!(column[i] >= 0.0)) return ErrorPair{12, 3};
@@ -63,17 +66,17 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   InputFile weights_file;
   if (weights_in_file && !weights_file.open(request.weights_file)) return ErrorPair{12, 1};
 
-  // The data matrix, the work list and its index array are allocated once;
-  // the work list holds each variable's column in turn, the index array the
-  // sort order of a continuous variable's valid values.
+  // The data matrix and the work list are allocated once; the work list holds
+  // each variable's column in turn.
   const std::uint64_t rows = static_cast<std::uint64_t>(num_obs);
   WorkArray<double> matrix;
-  if (!allocate_elements(matrix, rows * static_cast<std::uint64_t>(num_vars))) {
+  if (!allocate_elements(matrix, rows * static_cast<std::uint64_t>(num_vars), true)) {
     return ErrorPair{99, 1};
   }
   WorkArray<double> work_list;
-  WorkArray<std::int32_t> index;
-  if (!allocate_elements(work_list, rows) || !allocate_elements(index, rows)) {
+  WorkArray<double> row;
+  if (!allocate_elements(work_list, rows, true) ||
+      !allocate_elements(row, static_cast<std::uint64_t>(num_vars))) {
     return ErrorPair{99, 2};
   }
   WorkArray<double> weights;
@@ -88,7 +91,7 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   }
   if (request.delin < 0 || request.delin > 2) return ErrorPair{5, request.delin};
   if (const ErrorPair read = read_data_matrix(data_reader, num_obs, num_vars, request.delin,
-                                              matrix.data());
+                                              row.data(), matrix.data());
       !read.ok()) {
     return read;
   }
@@ -99,7 +102,7 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   if (use_weights != 0) {
     const ErrorPair taken =
         weights_in_variable
-            ? take_variable_weights(matrix.data(), num_obs, num_vars, use_weights, weights.data())
+            ? take_variable_weights(matrix.data(), num_obs, use_weights, weights.data())
             : read_weights_file(weights_file.get(), num_obs, weights.data());
     if (!taken.ok()) return taken;
     sum_of_weights = 0.0;
@@ -115,7 +118,7 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   double categorical_weight = sum_of_weights;
   for (std::int32_t v = 0; v < num_vars; ++v) {
     const Column column = copy_column(
-        Column{matrix.data() + v, static_cast<std::size_t>(num_vars), num_obs}, work_list.data());
+        Column{matrix.data() + static_cast<std::size_t>(v) * rows, 1, num_obs}, work_list.data());
     const std::int32_t type = request.var_types[v];
     write_variable_head(out, request.var_names == nullptr ? nullptr : request.var_names[v],
                         type);
@@ -126,7 +129,7 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
       // The valid values replace the column's copy in the work list for their IQR.
       const std::int32_t valid = keep_valid_values(work_list.data(), num_obs,
                                                    statistics_weights, request.na_bound);
-      write_continuous_part(out, fourth_spread(work_list.data(), valid, index.data()),
+      write_continuous_part(out, fourth_spread(work_list.data(), valid),
                             pass.sums);
       write_variance(out, variance);
       if (weights_in_file) categorical_weight = pass.total_weight;

@@ -1,5 +1,8 @@
 #include "engine/summary_sums.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/values.h"
 
 namespace olvaren {
@@ -43,7 +46,36 @@ std::int32_t keep_valid_values(double* values, std::int32_t num_obs, const doubl
 
 double sum_category_scores(const Column& column, double na_bound, std::int32_t count,
                            const std::int32_t* codes) {
+  // A value's score is the position (from 1) of the first code it equals; the
+  // last category, values matching no code and negative values score 0. Codes
+  // within a short range are looked up in a table rather than searched.
+  constexpr std::int32_t kTableWidth = 1024;
+  std::int32_t least = 0;
+  std::int32_t greatest = -1;
+  for (std::int32_t k = 0; k < count - 1; ++k) {
+    if (codes[k] < 0) continue;
+    if (greatest < least) least = greatest = codes[k];
+    least = std::min(least, codes[k]);
+    greatest = std::max(greatest, codes[k]);
+  }
+  if (greatest < least) return 0.0;
   double score_sum = 0.0;
+  if (static_cast<std::int64_t>(greatest) - least < kTableWidth) {
+    double scores[kTableWidth] = {};
+    // Filled from the last code back, so that the first of repeated codes wins;
+    // a code repeating the last category's scores 0 wherever that comes first.
+    for (std::int32_t k = count - 1; k >= 0; --k) {
+      if (codes[k] < least || codes[k] > greatest) continue;
+      scores[codes[k] - least] = k < count - 1 ? static_cast<double>(k + 1) : 0.0;
+    }
+    for (std::int32_t i = 0; i < column.num_obs; ++i) {
+      const double x = column[i];
+      if (!(x >= na_bound)) continue;
+      const std::int32_t code = round_half_up_to_int32(x);
+      if (code >= least && code <= greatest) score_sum += scores[code - least];
+    }
+    return score_sum;
+  }
   for (std::int32_t i = 0; i < column.num_obs; ++i) {
     const double x = column[i];
     if (!(x >= na_bound)) continue;

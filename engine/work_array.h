@@ -34,6 +34,18 @@ class WorkArray {
     return true;
   }
 
+  // As allocate, but the elements are left unset: for a block that is written
+  // whole before it is read, such as a data matrix, this saves a pass over it.
+  [[nodiscard]] bool allocate_for_overwrite(std::size_t count) {
+    block_.reset();
+    size_ = 0;
+    if (!allocation_permitted()) return false;
+    block_.reset(new (std::nothrow) T[count == 0 ? 1 : count]);
+    if (!block_) return false;
+    size_ = count;
+    return true;
+  }
+
   [[nodiscard]] T* data() { return block_.get(); }
   [[nodiscard]] const T* data() const { return block_.get(); }
   [[nodiscard]] std::size_t size() const { return size_; }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,32 +34,51 @@ TEST(FourthSpread, IsTheDistanceBetweenTheFourths) {
   };
   for (const SpreadCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::int32_t> index(c.values.size() + 1, -5);
-    EXPECT_EQ(fourth_spread(c.values.data(), static_cast<std::int32_t>(c.values.size()),
-                            index.data()),
-              c.expected);
+    std::vector<double> values = c.values;
+    EXPECT_EQ(fourth_spread(values.data(), static_cast<std::int32_t>(values.size())), c.expected);
   }
 }
 
-// The definition on a plain sorted copy, for columns of every length and
-// with many ties; the values themselves stay in data order.
-TEST(FourthSpread, AgreesWithASortedCopy) {
-  std::mt19937 random(20261224);
-  for (std::int32_t n = 2; n < 300; n += 7) {
-    std::vector<double> values(static_cast<std::size_t>(n));
-    for (double& value : values) value = static_cast<double>(random() % 50) / 4.0;
-    const std::vector<double> before = values;
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    const auto x = [&](std::int32_t k) { return sorted[static_cast<std::size_t>(k - 1)]; };
-    const std::int32_t p = (n + 1) / 2;
-    const std::int32_t q = (p + 1) / 2;
-    double expected = x(n - q + 1) - x(q);
-    if (p % 2 == 0) expected = ((x(n - q + 1) - x(q)) + (x(n - q) - x(q + 1))) / 2.0;
+double spread_of_sorted_copy(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::int32_t n = static_cast<std::int32_t>(values.size());
+  const auto x = [&](std::int32_t k) { return values[static_cast<std::size_t>(k - 1)]; };
+  const std::int32_t p = (n + 1) / 2;
+  const std::int32_t q = (p + 1) / 2;
+  if (p % 2 != 0) return x(n - q + 1) - x(q);
+  return ((x(n - q + 1) - x(q)) + (x(n - q) - x(q + 1))) / 2.0;
+}
 
-    std::vector<std::int32_t> index(values.size());
-    EXPECT_EQ(fourth_spread(values.data(), n, index.data()), expected) << "n " << n;
-    EXPECT_EQ(values, before);
+// The definition on a plain sorted copy, for lists of every length (short
+// ones, and long ones whose four places fall in one bucket, in neighbouring
+// buckets or in a bucket holding most values) with many ties or none.
+TEST(FourthSpread, AgreesWithASortedCopy) {
+  std::mt19937_64 random(20261224);
+  std::uniform_real_distribution<double> uniform(-500.0, 1e6);
+  std::lognormal_distribution<double> skewed(0.0, 4.0);
+  const std::vector<std::pair<std::string, std::function<double()>>> kinds = {
+      {"quarters with ties", [&] { return static_cast<double>(random() % 50) / 4.0; }},
+      {"uniform", [&] { return uniform(random); }},
+      {"heavily skewed", [&] { return skewed(random); }},
+      {"two values", [&] { return random() % 2 == 0 ? -1.0 : 3.5; }},
+      {"one far outlier", [&] { return random() % 5000 == 0 ? 1e300 : uniform(random); }},
+      {"with infinity", [&] { return random() % 1000 == 0 ? HUGE_VAL : uniform(random); }},
+      {"tiny range", [&] { return 1.0 + static_cast<double>(random() % 3) * 1e-300; }},
+  };
+  std::vector<std::int32_t> lengths;
+  for (std::int32_t n = 2; n < 300; n += 7) lengths.push_back(n);
+  for (std::int32_t n : {1023, 1024, 4099, 100000}) lengths.push_back(n);
+  for (const auto& [what, draw] : kinds) {
+    for (const std::int32_t n : lengths) {
+      std::vector<double> values(static_cast<std::size_t>(n));
+      for (double& value : values) value = draw();
+      const double expected = spread_of_sorted_copy(values);
+      std::vector<double> sorted = values;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(fourth_spread(values.data(), n), expected) << what << ", n " << n;
+      std::sort(values.begin(), values.end());
+      ASSERT_EQ(values, sorted) << "reordered, nothing lost: " << what << ", n " << n;
+    }
   }
 }
 

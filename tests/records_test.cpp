@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <charconv>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,34 @@ TEST(FieldValue, AgreesWithTheGeneralRule) {
       if (numeric) (void)read_number_prefix(field.data(), field.size(), expected);
       ASSERT_EQ(field_value(field.data(), field.size(), digits), expected) << "<" << field << ">";
     }
+  }
+}
+
+// Every field converts to the double nearest its decimal text, whichever way
+// the reader takes it (short plain decimals in one pass, the rest in general).
+TEST(ParseRecord, ConvertsDecimalsToTheNearestDouble) {
+  std::mt19937_64 random(20261224);
+  std::vector<std::string> texts = {"0.1", "-0", "-0.0", "0.3", "123456789012345",
+                                    "1234567890123456", "9007199254740993", ".000000000000001",
+                                    "99999999999999.9", "-5.", "1.e5", "2.5E-3"};
+  for (int i = 0; i < 2000; ++i) {
+    const int whole_digits = static_cast<int>(random() % 12);
+    const int fraction_digits = static_cast<int>(random() % 9);
+    std::string text = random() % 3 == 0 ? "-" : "";
+    for (int d = 0; d < whole_digits; ++d) text += static_cast<char>('0' + random() % 10);
+    if (fraction_digits > 0 || whole_digits == 0) text += '.';
+    for (int d = 0; d < fraction_digits || (whole_digits == 0 && d == 0); ++d) {
+      text += static_cast<char>('0' + random() % 10);
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    double expected = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    double value = 0.0;
+    ASSERT_EQ(parse_record(text.data(), text.size(), kBlank, 1, D, &value), OK);
+    EXPECT_EQ(value, expected) << text;
+    EXPECT_EQ(std::signbit(value), std::signbit(expected)) << text;
   }
 }
 

@@ -96,6 +96,11 @@ TEST(SumCategoryScores, ScoresThePositionOfTheRoundedCode) {
       {"a negative code", {-1, 4, 9}, {-1, 4, 3.5, -0.5, 9}, -5.0, 4},
       {"the first equal code counts", {2, 2, 5}, {2}, 0.0, 1},
       {"no categories", {}, {1, 2}, 0.0, 0},
+      {"a repeated last code scores where it first appears", {4, 6, 4}, {4, 6, 6}, 0.0, 5},
+      {"the last code repeats an earlier one", {6, 4, 6}, {6, 4}, 0.0, 3},
+      // Codes too far apart for the table are searched instead.
+      {"codes far apart", {3, 2000000, 5}, {3, 2000000, 5, 2000001}, 0.0, 3},
+      {"one category", {8}, {8, 8}, 0.0, 0},
   };
   for (const ScoreCase& c : cases) {
     SCOPED_TRACE(c.what);
