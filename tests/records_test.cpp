@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <charconv>
 #include <cmath>
 #include <random>
