@@ -186,6 +186,18 @@ TEST(CellWalk, CountsCellsLeftMissingAndInvalidValues) {
   EXPECT_EQ(run.walk.run.rec_false, 1);
 }
 
+TEST(CellWalk, APerturbationToMissingLeftAloneCountsOnlyAsUnimputed) {
+  const Walk imputed(summary_text(2, {{1, 0}}), diff_text({"1 2 10 ."}), diff_text({"9 2 0 0"}), true);
+  ASSERT_EQ(imputed.outcome, kSuccess);
+  EXPECT_EQ(imputed.walk.run.n_unimputed, 1);
+  EXPECT_EQ(imputed.walk.run.rec_ok, 2);  // the no-error flag stays set
+  EXPECT_EQ(imputed.variable(2).n_missed, 0);
+  EXPECT_EQ(imputed.variable(2).n_untouched, 1);
+  EXPECT_EQ(imputed.variable(2).keep_s1_adj, 0.0);
+  const Walk not_imputed(summary_text(2, {{1, 0}}), diff_text({"1 2 10 ."}), diff_text({"9 2 0 0"}), false);
+  EXPECT_EQ(not_imputed.walk.run.n_unimputed, 0);
+}
+
 TEST(CellWalk, FindsCodePositionsFromTheLastCodeDown) {
   std::string summary = summary_text(2, {{2, 4}});
   const std::size_t at = summary.find("1 2 3 4  ");
