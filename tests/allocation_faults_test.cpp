@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/allocation_faults.h"
+#include "engine/comparison.h"
 #include "engine/error_pair.h"
 #include "engine/eval_allocations.h"
 #include "engine/evaluation.h"
@@ -38,10 +39,12 @@ int open_descriptors() {
 // Runs call with its 1st, 2nd, ... allocation failing until a run makes no
 // more allocations than k; each failing run must give code 99 with an item of
 // items and leave no file open. The last run must give success and must have
-// taken every block through the engine's work arrays. Returns the number of
-// allocations of a complete run.
-long expect_every_allocation_failure(const std::function<ErrorPair()>& call,
-                                     const std::set<std::int32_t>& items) {
+// taken every block through the engine's work arrays. check_files looks at
+// what each run left on disk. Returns the number of allocations of a complete
+// run.
+long expect_every_allocation_failure(
+    const std::function<ErrorPair()>& call, const std::set<std::int32_t>& items,
+    const std::function<void(ErrorPair)>& check_files = [](ErrorPair) {}) {
   const int descriptors = open_descriptors();
   for (long k = 1;; ++k) {
     fail_allocation_at(k);
@@ -55,6 +58,7 @@ long expect_every_allocation_failure(const std::function<ErrorPair()>& call,
     const long counted = allocations_counted();
     fail_allocation_at(0);
     EXPECT_EQ(open_descriptors(), descriptors) << "a file left open, allocation " << k;
+    check_files(outcome);
     if (counted < k) {
       EXPECT_EQ(outcome, kSuccess) << "run without a failing allocation";
       EXPECT_EQ(blocks, counted) << "blocks taken past the work arrays";
@@ -142,6 +146,45 @@ TEST(AllocationFaults, SummaryStatsReportsEveryFailedArray) {
     EXPECT_EQ(outcome, outcomes[k - 1].first) << "allocation " << k;
     EXPECT_EQ(olvaren::testing::read_file(sum), outcomes[k - 1].second) << "allocation " << k;
   }
+}
+
+// df_comp, delimited with header lines and in free format. Its allocations:
+// the two value arrays and the line buffer of each file, all item 0. A failure
+// leaves the differences file empty or still marked incomplete.
+TEST(AllocationFaults, ComparisonReportsEveryFailedArray) {
+  const TempDir dir;
+  const std::string base = dir.write("true.csv", "Id,x,y\r\n1,2.5,3\r\n2,\"a,b\",7\r\n");
+  const std::string edits = dir.write("pert.csv", "Id,x,y\r\n1,2.5,4\r\n2,8,.\r\n");
+  const std::string free_edits = dir.write("pert.txt", "1 2.5 4\n2 8 -1\n");
+  const std::string diff = dir.path("true_pert_res.txt");
+  ComparisonRequest request;
+  request.base_file = base.c_str();
+  request.edits_file = edits.c_str();
+  request.diff_file = diff.c_str();
+  request.num_records = 2;
+  request.num_vars = 3;
+  request.base_header = 1;
+  request.base_delin = 2;
+  request.edits_header = 1;
+  request.edits_delin = 2;
+  request.match_first = 1;
+  std::int32_t num_edits = 0;
+  const auto call = [&request, &num_edits]() { return compare_files(request, num_edits); };
+  const auto check_files = [&diff, &num_edits](ErrorPair outcome) {
+    const std::string written = olvaren::testing::read_file(diff);
+    if (outcome.code == 99) {
+      EXPECT_TRUE(written.empty() || written.rfind("<Not complete   >\r\n", 0) == 0) << written;
+    } else {
+      EXPECT_EQ(num_edits, 3);
+      EXPECT_EQ(written.rfind("<Number of Edits>\r\n 3 ", 0), 0u) << written;
+    }
+  };
+  EXPECT_EQ(expect_every_allocation_failure(call, {0}, check_files), 4);
+  request.edits_file = free_edits.c_str();
+  request.edits_header = 0;
+  request.edits_delin = -1;
+  request.edits_na_value = -1.0;
+  EXPECT_EQ(expect_every_allocation_failure(call, {0}, check_files), 4);
 }
 
 // eval_stats with weights, probabilities and imputations: every allocation has
