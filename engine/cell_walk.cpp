@@ -60,7 +60,11 @@ class Walker {
   [[nodiscard]] bool perturbed_only(const Cell& cell);
   void replace_value(const Cell& cell, double old_value, double new_value);
   [[nodiscard]] bool add_pair(const Cell& cell, double true_value, double final_value);
-  void count_change(const Cell& cell, std::int32_t a, std::int32_t b);
+  void add_replacement(const Cell& cell, double true_value, double final_value);
+  void add_category_pair(const Cell& cell, double true_value, double final_value);
+  [[nodiscard]] bool find_positions(const Cell& cell, double true_value, double other_value,
+                                    std::int64_t& other_not_found, std::int32_t& a,
+                                    std::int32_t& b);
 
   CellWalk& walk_;
   const SummaryStatistics& summary_;
@@ -114,11 +118,50 @@ bool Walker::add_pair(const Cell& cell, double true_value, double final_value) {
   return true;
 }
 
-void Walker::count_change(const Cell& cell, std::int32_t a, std::int32_t b) {
-  if (walk_.change_tables.size() == 0) return;
-  const std::size_t ncat = static_cast<std::size_t>(cell.info->ncat);
-  const std::size_t start = walk_.change_table_offsets[static_cast<std::size_t>(cell.variable)];
-  walk_.change_tables[start + static_cast<std::size_t>(a) * ncat + static_cast<std::size_t>(b)] += 1.0;
+// A continuous final value that differs from the true value: its distance, and
+// the final data's moments with the final value in place of the true one.
+void Walker::add_replacement(const Cell& cell, double true_value, double final_value) {
+  ImputationAccumulators& sums = cell.totals->imputation;
+  const double w = cell.weight;
+  const double a = std::fabs(final_value - true_value);
+  sums.imp_abs_sum += w * a;
+  sums.imp_sq_sum += w * a * a;
+  if (w * a > sums.imp_max) sums.imp_max = w * a;
+  sums.w_true_final -= w;
+  replace_value(cell, true_value, final_value);
+}
+
+// The category positions of a true value and of another value of the cell; when
+// either is none of the codes, the count of that kind of bad code goes up.
+bool Walker::find_positions(const Cell& cell, double true_value, double other_value,
+                            std::int64_t& other_not_found, std::int32_t& a, std::int32_t& b) {
+  const std::int32_t* codes = summary_.codes_of(cell.variable);
+  a = code_position(codes, cell.info->ncat, true_value);
+  if (a < 0) {
+    walk_.run.n_bad_code_true += 1;
+    return false;
+  }
+  b = code_position(codes, cell.info->ncat, other_value);
+  if (b < 0) {
+    other_not_found += 1;
+    return false;
+  }
+  return true;
+}
+
+// A categorical imputed pair counted by the category positions of its two values.
+void Walker::add_category_pair(const Cell& cell, double true_value, double final_value) {
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  if (!find_positions(cell, true_value, final_value, walk_.run.n_bad_code_final, a, b)) return;
+  ImputationAccumulators& sums = cell.totals->imputation;
+  sums.n_pairs += 1;
+  if (walk_.change_tables.size() > 0) {
+    const std::size_t ncat = static_cast<std::size_t>(cell.info->ncat);
+    const std::size_t start = walk_.change_table_offsets[static_cast<std::size_t>(cell.variable)];
+    walk_.change_tables[start + static_cast<std::size_t>(a) * ncat + static_cast<std::size_t>(b)] += 1.0;
+  }
+  if (summary_.codes_of(cell.variable)[a] >= walk_.rbound) sums.cat_dist_sum += std::abs(a - b);
 }
 
 void Walker::untouched(const Cell& cell) {
@@ -163,35 +206,15 @@ bool Walker::perturbed_and_edited(const Cell& cell) {
     if (!add_pair(cell, t, f)) return false;
     sums.imp_m1_sum += w * (t - f);
     sums.imp_m2_sum += w * (t * t - f * f);
-    if (f == t) return true;
-    const double a = std::fabs(f - t);
-    sums.imp_abs_sum += w * a;
-    sums.imp_sq_sum += w * a * a;
-    if (w * a > sums.imp_max) sums.imp_max = w * a;
-    sums.w_true_final -= w;
-    replace_value(cell, t, f);
+    if (f != t) add_replacement(cell, t, f);
     return true;
   }
-
   if (f == t) {
     sums.exact_matches += 1;
     sums.n_pairs += 1;
     return true;
   }
-  const std::int32_t* codes = summary_.codes_of(cell.variable);
-  const std::int32_t a = code_position(codes, cell.info->ncat, t);
-  if (a < 0) {
-    walk_.run.n_bad_code_true += 1;
-    return true;
-  }
-  const std::int32_t b = code_position(codes, cell.info->ncat, f);
-  if (b < 0) {
-    walk_.run.n_bad_code_final += 1;
-    return true;
-  }
-  sums.n_pairs += 1;
-  count_change(cell, a, b);
-  if (codes[a] >= walk_.rbound) sums.cat_dist_sum += std::abs(a - b);
+  add_category_pair(cell, t, f);
   return true;
 }
 
@@ -222,29 +245,10 @@ bool Walker::edited_only(const Cell& cell) {
     if (!add_pair(cell, q, f)) return false;
     sums.imp_m1_sum += w * (q - f);
     sums.imp_m2_sum += w * (q * q - f * f);
-    const double a = std::fabs(f - q);
-    sums.imp_abs_sum += w * a;
-    sums.imp_sq_sum += w * a * a;
-    if (w * a > sums.imp_max) sums.imp_max = w * a;
-    sums.w_true_final -= w;
-    replace_value(cell, q, f);
+    add_replacement(cell, q, f);
     return true;
   }
-
-  const std::int32_t* codes = summary_.codes_of(cell.variable);
-  const std::int32_t a = code_position(codes, cell.info->ncat, q);
-  if (a < 0) {
-    walk_.run.n_bad_code_true += 1;
-    return true;
-  }
-  const std::int32_t b = code_position(codes, cell.info->ncat, f);
-  if (b < 0) {
-    walk_.run.n_bad_code_final += 1;
-    return true;
-  }
-  if (codes[a] >= walk_.rbound) sums.cat_dist_sum += std::abs(a - b);
-  sums.n_pairs += 1;
-  count_change(cell, a, b);
+  add_category_pair(cell, q, f);
   return true;
 }
 
@@ -284,17 +288,9 @@ bool Walker::perturbed_only(const Cell& cell) {
     return true;
   }
 
-  const std::int32_t* codes = summary_.codes_of(cell.variable);
-  const std::int32_t a = code_position(codes, cell.info->ncat, t);
-  if (a < 0) {
-    walk_.run.n_bad_code_true += 1;
-    return true;
-  }
-  const std::int32_t b = code_position(codes, cell.info->ncat, p);
-  if (b < 0) {
-    walk_.run.n_bad_code_perturbed += 1;
-    return true;
-  }
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  if (!find_positions(cell, t, p, walk_.run.n_bad_code_perturbed, a, b)) return true;
   double difference = 0.0;
   if (cell.info->type == 2) {
     totals.err_cat_sum += w * std::abs(a - b);

@@ -4,7 +4,6 @@
 #include "engine/evaluation.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "engine/cell_walk.h"
 #include "engine/diff_stream.h"
@@ -12,7 +11,7 @@
 #include "engine/eval_allocations.h"
 #include "engine/eval_inputs.h"
 #include "engine/imputation_measures.h"
-#include "engine/open_input.h"
+#include "engine/input_file.h"
 #include "engine/output_file.h"
 #include "engine/probability_source.h"
 #include "engine/results_file.h"
@@ -24,15 +23,6 @@ namespace {
 
 // Values equal to this code are missing when the valid value lower bound lies above it.
 constexpr double kReservedMissingCode = -30990407.0;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using InputFile = std::unique_ptr<std::FILE, FileCloser>;
-
-InputFile open_input(const char* path) {
-  return InputFile(open_input_file(path));
-}
 
 // The results file. It is made sure to be writable when the run starts, emptied
 // once every input is known not to be it, and left empty by every failure after
@@ -183,12 +173,12 @@ ErrorPair measures(const CellWalk& walk, bool probabilities_used, ResultsTable& 
 }  // namespace
 
 ErrorPair compute_evaluation(const EvaluationRequest& request) {
-  const InputFile sum_file = open_input(request.sum_file);
-  if (!sum_file) return ErrorPair{3, 0};
-  const InputFile pert_file = open_input(request.pert_diff_file);
-  if (!pert_file) return ErrorPair{1, 0};
-  const InputFile imp_file = open_input(request.imp_diff_file);
-  if (!imp_file) return ErrorPair{2, 0};
+  InputFile sum_file;
+  if (!sum_file.open(request.sum_file)) return ErrorPair{3, 0};
+  InputFile pert_file;
+  if (!pert_file.open(request.pert_diff_file)) return ErrorPair{1, 0};
+  InputFile imp_file;
+  if (!imp_file.open(request.imp_diff_file)) return ErrorPair{2, 0};
 
   ResultsTarget results;
   if (names_an_input(request)) {
@@ -201,10 +191,8 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
   InputFile prob_file;
   InputFile id_file;
   if (probabilities_used) {
-    prob_file = open_input(request.prob_file);
-    if (!prob_file) return ErrorPair{6, 0};
-    id_file = open_input(request.id_file);
-    if (!id_file) return ErrorPair{7, 0};
+    if (!prob_file.open(request.prob_file)) return ErrorPair{6, 0};
+    if (!id_file.open(request.id_file)) return ErrorPair{7, 0};
   }
   TextCursor id_source(id_file.get());
   TextCursor prob_source(prob_file.get());
@@ -230,8 +218,7 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
       return kResultsLocked;
     }
     if (!results.empty()) return kResultsLocked;
-    weights_file = open_input(weights_name.data());
-    if (!weights_file) return ErrorPair{14, 0};
+    if (!weights_file.open(weights_name.data())) return ErrorPair{14, 0};
     TextCursor weights_source(weights_file.get());
     outcome = read_weights(weights_source, summary.num_obs, summary.total_weight, weights);
     if (!outcome.ok()) return outcome;
