@@ -6,6 +6,7 @@
 #if defined(_WIN32)
 #include <locale.h>
 
+#include <mutex>
 #include <string>
 #else
 #include <clocale>
@@ -14,14 +15,23 @@
 
 namespace olvaren {
 
+#if defined(_WIN32)
+// Held by a call while it has the process locale at "C", so that calls from
+// several threads do not put back each other's locales half-way.
+inline std::mutex& process_locale_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+#endif
+
 class ScopedCLocale {
  public:
 #if defined(_WIN32)
   // The locale in force is remembered and put back, so the caller keeps its
   // own. The system's msvcrt has no per-thread locales (the request fails,
-  // -1): the process locale is then the one changed for the call, which the
-  // library's single-threaded callers allow.
+  // -1): the process locale is then the one changed, for one call at a time.
   ScopedCLocale() : previous_mode_(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE)) {
+    if (previous_mode_ == -1) process_lock_ = std::unique_lock<std::mutex>(process_locale_mutex());
     if (const char* current = setlocale(LC_ALL, nullptr)) previous_locale_ = current;
     setlocale(LC_ALL, "C");
   }
@@ -46,6 +56,7 @@ class ScopedCLocale {
  private:
 #if defined(_WIN32)
   int previous_mode_;
+  std::unique_lock<std::mutex> process_lock_;
   std::string previous_locale_;
 #else
   locale_t c_locale_;

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/ocomp_dll.h"
@@ -561,6 +562,38 @@ void check_stack_words(const Library& library, const Bindings& bindings) {
 }
 #endif
 
+// Eight threads at once each write a summary file; every one is the file of
+// the single call, and the caller's locale is still its own afterwards.
+void check_concurrent_calls(const Library& library, const Bindings& bindings) {
+  constexpr int kThreads = 8;
+  const auto codes = category_table();
+  const auto es_stats_entry = library.bind<EsStats>("es_stats");
+  std::vector<std::thread> threads;
+  std::vector<Outcome> outcomes(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string out = "thread_" + std::to_string(t) + "_sst.txt";
+      for (int round = 0; round < 4; ++round) {
+        char** names = build_names(bindings);
+        es_stats_entry("true.txt", out.c_str(), kNumObs, kNumVars, 2, 1, names, kVarTypes,
+                       kCatCounts, codes.data(), kMaxCats, -1, "weights.txt", -1.5,
+                       outcomes[static_cast<std::size_t>(t)].err);
+        bindings.free_list(&names, kNumVars);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  bool single_present = false;
+  const std::string single = read_bytes("true_w_sst.txt", single_present);
+  bool all_same = single_present;
+  for (int t = 0; t < kThreads; ++t) {
+    bool present = false;
+    all_same = all_same && outcomes[static_cast<std::size_t>(t)].err[0] == 0 &&
+               read_bytes("thread_" + std::to_string(t) + "_sst.txt", present) == single && present;
+  }
+  check(all_same, "eight threads calling es_stats at once write the file of a single call");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -690,6 +723,11 @@ int main(int argc, char** argv) {
   check(std::strcmp(std::localeconv()->decimal_point, ",") == 0,
         "the caller's locale is given back");
   check_stack_words(library, bindings);
+#endif
+  check_concurrent_calls(library, bindings);
+#if defined(_WIN32)
+  check(std::strcmp(std::localeconv()->decimal_point, ",") == 0,
+        "the caller's locale is its own after calls from eight threads");
   std::setlocale(LC_ALL, "C");
 #endif
 
