@@ -17,6 +17,9 @@ int run_compare(int argc, char** argv);
 // olvaren evaluate PERT_DIFF IMP_DIFF SUMMARY RESULTS [options]: the evaluation measures.
 int run_evaluate(int argc, char** argv);
 
+// olvaren report RESULTS PERT_DIFF IMP_DIFF [options]: the HTML report of an evaluation.
+int run_report(int argc, char** argv);
+
 // Every command the tool knows, ending with an entry whose name is null.
 extern const Command kCommands[];
 

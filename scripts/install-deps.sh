@@ -13,6 +13,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6test6 libgl-dev
   xvfb xauth
   clang libclang-rt-14-dev
+  chromium
 )
 foreign_architecture=""
 if [ "${1:-}" = "--windows" ]; then

@@ -1,0 +1,40 @@
+// The report of a finished evaluation: one self-contained HTML page with the
+// results table, each measure named in words, and the charts of every variable.
+#ifndef OLVAREN_APP_REPORT_HTML_REPORT_H
+#define OLVAREN_APP_REPORT_HTML_REPORT_H
+
+#include <optional>
+#include <string>
+
+#include "app/report/imputed_pairs.h"
+#include "app/report/results_reader.h"
+
+namespace olvaren::report {
+
+struct ReportSources {
+  std::string results_file;
+  std::string pert_diff_file;
+  std::string imp_diff_file;
+};
+
+// The page, with "\n" line ends. A variable is categorical when the table gives it
+// a "Dcat" value (the share of wrong categories), continuous otherwise.
+[[nodiscard]] std::string report_html(const ResultsTable& table, const ImputedPairs& pairs,
+                                      const ReportSources& sources);
+
+// Reads the three files and writes the page to report_file with CR LF line ends.
+// Refuses a report_file that names one of the inputs. A message when it failed.
+[[nodiscard]] std::optional<std::string> write_report(const ReportSources& sources,
+                                                      double na_bound,
+                                                      const std::string& report_file);
+
+// The report's default name beside the results file: the part of its name before
+// the first "." and "_report.html" (‹true_sst_res.xls› -> ‹true_sst_res_report.html›).
+[[nodiscard]] std::string default_report_name(const std::string& results_file);
+
+// Text with &, <, > and " written as entities.
+[[nodiscard]] std::string html_escaped(const std::string& text);
+
+}  // namespace olvaren::report
+
+#endif

@@ -1,0 +1,100 @@
+// olvaren report: the HTML report of a finished evaluation, from its results
+// table and its two differences files.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/report/html_report.h"
+#include "cli/commands.h"
+#include "engine/c_locale.h"
+
+namespace olvaren::cli {
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kReportFailed = 1;
+
+void print_report_usage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: olvaren report RESULTS PERT_DIFF IMP_DIFF [--out REPORT] [--na-bound X]\n"
+               "\n"
+               "Writes one self-contained HTML page for a finished evaluation: the results\n"
+               "table (RESULTS) with every measure named in words, a bar chart of alpha, beta\n"
+               "and delta per variable, and for the imputed cells (from the differences files\n"
+               "of the true against the perturbed data, PERT_DIFF, and of the perturbed\n"
+               "against the final data, IMP_DIFF) the distribution functions and a scatter of\n"
+               "final against true values per continuous variable and the change table per\n"
+               "categorical variable. The page needs no network and no script.\n"
+               "\n"
+               "options:\n"
+               "  --out REPORT   the page (default: the part of RESULTS's name before its\n"
+               "                 first \".\" followed by \"_report.html\", beside RESULTS)\n"
+               "  --na-bound X   values below X are not valid and are left out of the charts\n"
+               "                 (default 0, as for the evaluation)\n"
+               "  --help         show this text\n"
+               "\n"
+               "Exit status: 0 when the page was written, 1 when it could not be (the message\n"
+               "says why), 2 for a bad command line.\n");
+}
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "olvaren report: %s\n(see 'olvaren report --help')\n", message.c_str());
+  return kUsageError;
+}
+
+std::optional<double> real_number(const char* text) {
+  const ScopedCLocale c_locale;
+  errno = 0;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text || *end != '\0' || errno != 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+int run_report(int argc, char** argv) {
+  std::string files[3];
+  int positional_count = 0;
+  std::string report_file;
+  double na_bound = 0.0;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--help" || option == "-h") {
+      print_report_usage(stdout);
+      return 0;
+    }
+  }
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option.size() < 2 || option.substr(0, 2) != "--") {
+      if (positional_count == 3) return usage_error("too many file names: '" + std::string(option) + "'");
+      files[positional_count++] = std::string(option);
+    } else if (option == "--out") {
+      if (i + 1 >= argc || *argv[i + 1] == '\0') return usage_error("--out needs a file name");
+      report_file = argv[++i];
+    } else if (option == "--na-bound") {
+      const std::optional<double> bound = i + 1 < argc ? real_number(argv[++i]) : std::nullopt;
+      if (!bound) return usage_error("--na-bound needs a number");
+      na_bound = *bound;
+    } else {
+      return usage_error("unknown option '" + std::string(option) + "'");
+    }
+  }
+  if (positional_count < 3) return usage_error("RESULTS, PERT_DIFF and IMP_DIFF files are needed");
+  if (report_file.empty()) report_file = report::default_report_name(files[0]);
+
+  const report::ReportSources sources{files[0], files[1], files[2]};
+  if (const std::optional<std::string> problem = report::write_report(sources, na_bound, report_file)) {
+    std::fprintf(stderr, "Error: %s\n", problem->c_str());
+    return kReportFailed;
+  }
+  std::printf("Report written to %s\n", report_file.c_str());
+  return 0;
+}
+
+}  // namespace olvaren::cli
