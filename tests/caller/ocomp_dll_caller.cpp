@@ -310,6 +310,8 @@ std::vector<Fixture> fixtures(const Bindings& bindings) {
                   compare("true.txt", "pert.txt", "short_res.txt", 9, kNumVars, 1, 2, 0.0, 0)});
   list.push_back({"compare_no_records", "df_comp", {"empty_res.txt"},
                   compare("true.txt", "pert.txt", "empty_res.txt", 0, kNumVars, 1, 2, 0.0, 0)});
+  list.push_back({"compare_folder_base", "df_comp", {"folder_res.txt"},
+                  compare(".", "pert.txt", "folder_res.txt", kNumObs, kNumVars, 1, 2, 0.0, 0)});
   list.push_back({"compare_missing_base", "df_comp", {"missing_res.txt"},
                   compare("no_such_file.txt", "pert.txt", "missing_res.txt", kNumObs, kNumVars,
                           1, 2, 0.0, 0)});
