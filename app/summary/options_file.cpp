@@ -101,6 +101,16 @@ class OptionsReader {
     return true;
   }
 
+  // Bytes of the file after the current position; -1 when that cannot be told.
+  long bytes_left() {
+    std::FILE* file = file_.get();
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
+    const long end = std::ftell(file);
+    if (std::fseek(file, here, SEEK_SET) != 0 || end < here) return -1;
+    return end - here;
+  }
+
   bool fail_at_line(const std::string& what) {
     return fail_with("Line " + std::to_string(line_number_) + " of the options file " + source_ +
                      ": " + what);
@@ -323,6 +333,12 @@ bool read_options_file(shell::SharedState& state, OptionsView& view) {
 
   if (!in.skip(1) || !in.integer(state.num_vars)) return false;
   if (state.num_vars < 1) return in.stop("Number of variables not valid");
+  // Each variable takes at least four lines: a number of variables that the
+  // rest of the file cannot hold is not valid, and no tables are made for it.
+  const long left = in.bytes_left();
+  if (left >= 0 && 4 * static_cast<std::int64_t>(state.num_vars) - 1 > left) {
+    return in.stop("Number of variables not valid");
+  }
   view.show_variables(signed_number_text(state.num_vars));
   if (!make_variable_tables(state, state.num_vars)) return in.stop(kNoMemoryForTables);
 
