@@ -8,6 +8,8 @@
 #include "app/shell/main_menu_form.h"
 #include "app/shell/ocomp_library.h"
 #include "app/shell/shared_state.h"
+#include "app/summary/set_var_form.h"
+#include "app/summary/summary_form.h"
 #include "app/ui/ui.h"
 
 namespace olvaren::shell {
@@ -27,6 +29,8 @@ class EvaluationSuite {
   OcompLibrary library;
   MainMenuForm Main_menu_form;
   // The tool forms follow here, each attached to the menu in the constructor.
+  summary::SummaryForm Summary_form;
+  summary::SetVarForm set_var_form;
 };
 
 }  // namespace olvaren::shell
