@@ -407,9 +407,11 @@ ErrorPair Walker::run() {
     for (std::int32_t i = 0; i < num_vars;) {
       if (i > 0 && perturbed_.variable() != 0 && edited_.variable() != 0) {
         const std::int64_t next = perturbed_.key() < edited_.key() ? perturbed_.key() : edited_.key();
-        const std::int64_t ahead = next - record_start;  // negative when a record is behind
-        if (ahead > i) {
-          const std::int32_t stop = ahead < num_vars ? static_cast<std::int32_t>(ahead) : num_vars;
+        // Keys span the whole int64 range, so they are compared before they are subtracted.
+        if (next > record_start + i) {
+          const std::int32_t stop = next >= record_start + num_vars
+                                        ? num_vars
+                                        : static_cast<std::int32_t>(next - record_start);
           for (; i < stop; ++i) {
             VariableTotals& totals = walk_.variables[static_cast<std::size_t>(i)];
             totals.n_untouched += 1;

@@ -232,6 +232,14 @@ TEST(CellWalk, AnOutOfStepCellAdvancesWhatTheLastEventAdvanced) {
   EXPECT_EQ(run.variable(2).n_untouched, 0);
 }
 
+TEST(CellWalk, ARecordNumberFarBelowTheFirstRecordKeepsEveryCellOutOfStep) {
+  const Walk run(summary_text(2, {{1, 0}}), diff_text({"-2147483647 2 1 2"}), diff_text({"9 2 0 0"}),
+                 false);
+  ASSERT_EQ(run.outcome, kSuccess);
+  EXPECT_EQ(run.walk.run.n_out_of_step, 2);
+  EXPECT_EQ(run.variable(2).n_untouched, 0);
+}
+
 TEST(CellWalk, AFinalValueEqualToTheTrueValueLeavesTheMomentsAlone) {
   const Walk run(summary_text(2, {{1, 0}}), diff_text({"1 2 10 50"}), diff_text({"1 2 50 10"}), true);
   ASSERT_EQ(run.outcome, kSuccess);
