@@ -293,6 +293,13 @@ EvaluationCase with_pert(const char* what, std::string pert, ErrorPair expected)
   return c;
 }
 
+EvaluationCase with_imp(const char* what, std::string imp, ErrorPair expected) {
+  EvaluationCase c{what};
+  c.imp = std::move(imp);
+  c.expected = expected;
+  return c;
+}
+
 TEST(HostileInputs, Evaluation) {
   const std::string summary = crlf(kSummary);
   const std::string pert = crlf(kPertDiff);
@@ -323,6 +330,8 @@ TEST(HostileInputs, Evaluation) {
       with_pert("records out of order", crlf(kOutOfOrder), {66, 1}),
       with_pert("a record twice", replaced(pert, " 3 3 ", " 1 2 "), {66, 1}),
       with_pert("a value of 1e400", replaced(pert, " 50 ", " 1e400 "), {0, 0}),
+      with_imp("a record number of -2147483648",
+               replaced(crlf(kImpDiff), " 1 2   ", " -2147483648 2   "), {66, 7}),
   };
   EvaluationCase missing_summary{"missing summary file"};
   missing_summary.summary = kNoFile;
