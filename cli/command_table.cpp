@@ -6,6 +6,7 @@ namespace olvaren::cli {
 const Command kCommands[] = {
     {"compare", "compare two data files and list the cells in which they differ", run_compare},
     {"evaluate", "compute the evaluation measures from two differences files", run_evaluate},
+    {"describe", "draft the options file of a data file from its contents", run_describe},
     {"report", "write the HTML report of a finished evaluation", run_report},
     {nullptr, nullptr, nullptr},
 };

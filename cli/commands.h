@@ -17,6 +17,9 @@ int run_compare(int argc, char** argv);
 // olvaren evaluate PERT_DIFF IMP_DIFF SUMMARY RESULTS [options]: the evaluation measures.
 int run_evaluate(int argc, char** argv);
 
+// olvaren describe DATA_FILE [options]: drafts the options file of a data file.
+int run_describe(int argc, char** argv);
+
 // olvaren report RESULTS PERT_DIFF IMP_DIFF [options]: the HTML report of an evaluation.
 int run_report(int argc, char** argv);
 

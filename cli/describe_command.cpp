@@ -1,0 +1,220 @@
+// olvaren describe: drafts the options file of a data file from its contents
+// and says what it guessed.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/scripted/data_description.h"
+#include "app/shell/shared_state.h"
+#include "app/summary/file_names.h"
+#include "app/summary/options_file.h"
+#include "cli/commands.h"
+#include "engine/c_locale.h"
+#include "engine/output_file.h"
+#include "engine/records.h"
+
+namespace olvaren::cli {
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kDescribeFailed = 1;
+
+void print_describe_usage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: olvaren describe DATA_FILE [options]\n"
+               "\n"
+               "Looks at a data file and drafts its options file: the numbers of records\n"
+               "and variables, the delineator and the header line found in the file, the\n"
+               "variable names (from the header, else Var  1, Var  2, ...) and a type per\n"
+               "variable: nominal for a column of whole numbers with few distinct values\n"
+               "(its codes listed), continuous otherwise. It prints what it found and what\n"
+               "it guessed; check the draft in the variable information editor.\n"
+               "\n"
+               "options:\n"
+               "  --out FILE       the options file (default: the part of the data file's\n"
+               "                   name before its first \".\" followed by \"_ss_opt.txt\",\n"
+               "                   beside it)\n"
+               "  --delin D        the delineator, blank, tab or comma, instead of guessing\n"
+               "  --header         the file starts with a header line (no guessing)\n"
+               "  --no-header      the file has no header line (no guessing)\n"
+               "  --na-bound X     the valid value lower bound (default 0, or below the\n"
+               "                   smallest value when values are negative)\n"
+               "  --force          replace an options file that exists already\n"
+               "  --help           show this text\n"
+               "\n"
+               "Exit status: 0 when the options file was written, 1 when the data file could\n"
+               "not be described or the options file not written, 2 for a bad command line.\n");
+}
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "olvaren describe: %s\n(see 'olvaren describe --help')\n", message.c_str());
+  return kUsageError;
+}
+
+std::optional<double> real_number(const char* text) {
+  const ScopedCLocale c_locale;
+  errno = 0;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text || *end != '\0' || errno != 0) return std::nullopt;
+  return value;
+}
+
+// The options file writer's messages go to the terminal.
+class TerminalSink : public summary::MessageSink {
+ public:
+  void message(const std::string& text) override {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    ++count_;
+  }
+  [[nodiscard]] int count() const { return count_; }
+
+ private:
+  int count_ = 0;
+};
+
+const char* delineator_name(std::int32_t code) {
+  return code == kTab ? "tab" : code == kComma ? "comma" : "blank";
+}
+
+void print_description(const std::string& data_file, const scripted::DataDescription& description) {
+  std::printf("%s: %d records, %d variables, %s-delimited, %s header line\n", data_file.c_str(),
+              description.num_obs, description.num_vars, delineator_name(description.delin_code),
+              description.header ? "with a" : "no");
+  std::size_t width = 4;
+  for (const scripted::VariableGuess& variable : description.variables) {
+    width = std::max(width, variable.name.size());
+  }
+  std::printf("  %4s  %-*s  %-10s  %s\n", "#", static_cast<int>(width), "name", "type", "codes");
+  for (std::size_t v = 0; v < description.variables.size(); ++v) {
+    const scripted::VariableGuess& variable = description.variables[v];
+    std::string codes;
+    for (const std::int32_t code : variable.codes) codes += (codes.empty() ? "" : " ") + std::to_string(code);
+    std::printf("  %4zu  %-*s  %-10s  %s\n", v + 1, static_cast<int>(width), variable.name.c_str(),
+                variable.type == 1 ? "continuous" : "nominal", codes.c_str());
+  }
+  std::printf("Guessed:\n");
+  for (const std::string& guess : description.guesses) std::printf("  %s\n", guess.c_str());
+}
+
+// The shared state that the summary tool's writer saves: the description, with
+// every name carrying its folder.
+shell::SharedState options_state(const std::string& data_file, const std::string& options_file,
+                                 const scripted::DataDescription& description) {
+  shell::SharedState state;
+  state.names_hold_path = 1;
+  state.data_file_name = data_file;
+  state.options_save_name = options_file;
+  const std::filesystem::path data(data_file);
+  state.sum_file_name =
+      (data.parent_path() / summary::default_names(data.filename().string()).sum_file).string();
+  state.num_obs = description.num_obs;
+  state.num_vars = description.num_vars;
+  state.delin_code = description.delin_code;
+  state.header_flag = description.header ? 1 : 0;
+  state.na_bound = description.na_bound;
+  state.use_weights = 0;
+  shell::create_variable_tables(state, description.num_vars);
+  for (std::size_t v = 0; v < description.variables.size(); ++v) {
+    const scripted::VariableGuess& variable = description.variables[v];
+    state.var_names[v] = variable.name;
+    state.var_types[v] = variable.type;
+    state.cat_counts[v] = static_cast<std::int32_t>(variable.codes.size());
+    for (std::size_t k = 0; k < variable.codes.size() && k < shell::kCategorySlots; ++k) {
+      state.cat_values[v * shell::kCategorySlots + k] = variable.codes[k];
+    }
+  }
+  return state;
+}
+
+}  // namespace
+
+int run_describe(int argc, char** argv) {
+  std::string data_file;
+  std::string options_file;
+  scripted::DescribeChoices choices;
+  bool force = false;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      print_describe_usage(stdout);
+      return 0;
+    }
+  }
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (option.size() < 2 || option.substr(0, 2) != "--") {
+      if (!data_file.empty()) return usage_error("one data file only: '" + std::string(option) + "'");
+      data_file = option;
+    } else if (option == "--out") {
+      if (value == nullptr || *value == '\0') return usage_error("--out needs a file name");
+      options_file = value;
+      ++i;
+    } else if (option == "--delin") {
+      const std::string_view name = value == nullptr ? "" : value;
+      if (name == "blank" || name == "space") {
+        choices.delin_code = kBlank;
+      } else if (name == "tab") {
+        choices.delin_code = kTab;
+      } else if (name == "comma") {
+        choices.delin_code = kComma;
+      } else {
+        return usage_error("--delin must be blank, tab or comma");
+      }
+      ++i;
+    } else if (option == "--header" || option == "--no-header") {
+      choices.header = option == "--header";
+    } else if (option == "--na-bound") {
+      const std::optional<double> bound = value == nullptr ? std::nullopt : real_number(value);
+      if (!bound) return usage_error("--na-bound needs a number");
+      choices.na_bound = *bound;
+      ++i;
+    } else if (option == "--force") {
+      force = true;
+    } else {
+      return usage_error("unknown option '" + std::string(option) + "'");
+    }
+  }
+  if (data_file.empty()) return usage_error("DATA_FILE is needed");
+  const std::filesystem::path data(data_file);
+  if (options_file.empty()) {
+    options_file =
+        (data.parent_path() / summary::default_names(data.filename().string()).options_file).string();
+  }
+  if (same_file(data_file.c_str(), options_file.c_str())) {
+    std::fprintf(stderr, "Error: the options file %s is the data file\n", options_file.c_str());
+    return kDescribeFailed;
+  }
+  std::error_code ignored;
+  if (!force && std::filesystem::exists(options_file, ignored)) {
+    std::fprintf(stderr, "Error: %s exists already; give --force to replace it or --out for another name\n",
+                 options_file.c_str());
+    return kDescribeFailed;
+  }
+
+  scripted::DataDescription description;
+  if (const std::optional<std::string> problem = scripted::describe_data_file(data_file, choices, description)) {
+    std::fprintf(stderr, "Error: %s\n", problem->c_str());
+    return kDescribeFailed;
+  }
+  print_description(data_file, description);
+
+  const std::filesystem::path absolute_data = std::filesystem::absolute(data, ignored);
+  const shell::SharedState state =
+      options_state(absolute_data.empty() ? data_file : absolute_data.string(), options_file, description);
+  TerminalSink sink;
+  if (!summary::write_options_file(state, sink) || sink.count() > 0) {
+    std::fprintf(stderr, "Error: the options file %s was not written completely\n", options_file.c_str());
+    return kDescribeFailed;
+  }
+  std::printf("Options file written to %s; check it in the variable information editor.\n",
+              options_file.c_str());
+  return 0;
+}
+
+}  // namespace olvaren::cli
