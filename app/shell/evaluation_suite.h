@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/comparison/ocomp_form.h"
 #include "app/shell/main_menu_form.h"
 #include "app/shell/ocomp_library.h"
 #include "app/shell/shared_state.h"
@@ -31,6 +32,7 @@ class EvaluationSuite {
   // The tool forms follow here, each attached to the menu in the constructor.
   summary::SummaryForm Summary_form;
   summary::SetVarForm set_var_form;
+  comparison::OcompForm Ocomp_form;
 };
 
 }  // namespace olvaren::shell
