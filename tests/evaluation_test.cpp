@@ -510,5 +510,17 @@ TEST_F(EvaluationTest, NominalVariableWithMoreThan251Codes) {
   EXPECT_NE(text.find(crlf("\nD    \t\t\t1.000000\t \n")), std::string::npos) << text;
 }
 
+TEST_F(EvaluationTest, AFinalValueBeyondTheDoubleRangeIsTakenWhole) {
+  // 1e400 reads as infinity: a valid final value of the pair (10, inf), beside the
+  // pair (30, 31) of x.
+  Files files;
+  replace_once(files.imp, "                 12 \n", "              1e400 \n");
+  replace_once(files.imp, " 3              ", " 4              ");
+  replace_once(files.imp, " 4 3 ", " 3 2                 30                 31 \n 4 3 ");
+  request_.imp_flag = 1;
+  ASSERT_EQ(run(files), kSuccess);
+  EXPECT_NE(results().find(crlf("\ntj\t4.427189\t\t\t \n")), std::string::npos);
+}
+
 }  // namespace
 }  // namespace olvaren
