@@ -4,6 +4,8 @@ namespace olvaren::cli {
 
 // One line per command, in the order the usage text lists them.
 const Command kCommands[] = {
+    {"summary", "compute the summary statistics of a data file described by its options file",
+     run_summary},
     {"compare", "compare two data files and list the cells in which they differ", run_compare},
     {"evaluate", "compute the evaluation measures from two differences files", run_evaluate},
     {"describe", "draft the options file of a data file from its contents", run_describe},

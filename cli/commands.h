@@ -11,6 +11,8 @@ struct Command {
   int (*run)(int argc, char** argv);
 };
 
+// olvaren summary OPTIONS_FILE [--out SUM_FILE]: the summary statistics of a data file.
+int run_summary(int argc, char** argv);
 // olvaren compare BASE EDITS [DIFF] [options]: the comparison of two data files.
 int run_compare(int argc, char** argv);
 

@@ -121,6 +121,28 @@ TEST(OptionsFileWriter, WritesTheSurveyDescriptionLineForLine) {
   EXPECT_EQ(read_file(state.options_save_name), crlf(kSurveyOptions));
 }
 
+TEST(OptionsFileWriter, WritesTheExampleDataDescriptionAsCommitted) {
+  const TempDir dir;
+  SharedState state;
+  state.names_hold_path = 1;
+  state.data_file_name = "true_data.txt";
+  state.sum_file_name = "true_data_sst.txt";
+  state.num_obs = 200;
+  state.delin_code = 2;
+  state.header_flag = 1;
+  set_variables(state, {{"id", 1, {}},
+                        {"age", 1, {}},
+                        {"income", 1, {}},
+                        {"region", 3, {1, 2, 3, 4, 5}},
+                        {"education", 2, {1, 2, 3, 4}},
+                        {"hours", 1, {}}});
+  state.options_save_name = dir.path("true_data_ss_opt.txt");
+  RecordingSink sink;
+  ASSERT_TRUE(write_options_file(state, sink));
+  EXPECT_EQ(read_file(state.options_save_name),
+            read_file(std::string(OLVAREN_SOURCE_DIR) + "/examples/true_data_ss_opt.txt"));
+}
+
 TEST(OptionsFileWriter, NamesInsideTheWorkingFolderWhenNamesAreBare) {
   const TempDir dir;
   SharedState state = survey_state();
@@ -151,14 +173,26 @@ TEST(OptionsFileWriter, ChecksInOrderAndWarningsGoOn) {
     bool written;
   } cases[] = {
       {"nothing set", [](SharedState& s) { s = SharedState(); }, {"Data file not set"}, false},
-      {"no variables", [](SharedState& s) { s.num_vars = 0; s.num_obs = 0; },
-       {"Number of variables not set"}, false},
-      {"no observations", [](SharedState& s) { s.num_obs = 0; },
-       {"Number of observations not set"}, false},
+      {"no variables",
+       [](SharedState& s) {
+         s.num_vars = 0;
+         s.num_obs = 0;
+       },
+       {"Number of variables not set"},
+       false},
+      {"no observations",
+       [](SharedState& s) { s.num_obs = 0; },
+       {"Number of observations not set"},
+       false},
       {"weights variable not set and no delineator",
-       [](SharedState& s) { s.use_weights = -2; s.delin_code = -1; },
-       {"Weight variable not set", "Delineator not set"}, true},
-      {"more variables than tables", [](SharedState& s) { s.num_vars = 3; },
+       [](SharedState& s) {
+         s.use_weights = -2;
+         s.delin_code = -1;
+       },
+       {"Weight variable not set", "Delineator not set"},
+       true},
+      {"more variables than tables",
+       [](SharedState& s) { s.num_vars = 3; },
        {"Variable information not set for every variable: set the number of variables again"},
        false},
   };
@@ -219,15 +253,29 @@ TEST(OptionsFile, WhatTheWriterWritesReadsBack) {
     void (*change)(SharedState&);
   } cases[] = {
       {"survey", [](SharedState&) {}},
-      {"blank delineator, no header, bound .5", [](SharedState& s) {
-         s.delin_code = 0; s.header_flag = 0; s.na_bound = 0.5; }},
-      {"tab, tiny bound", [](SharedState& s) { s.delin_code = 1; s.na_bound = -1.5e-7; }},
+      {"blank delineator, no header, bound .5",
+       [](SharedState& s) {
+         s.delin_code = 0;
+         s.header_flag = 0;
+         s.na_bound = 0.5;
+       }},
+      {"tab, tiny bound",
+       [](SharedState& s) {
+         s.delin_code = 1;
+         s.na_bound = -1.5e-7;
+       }},
       {"huge bound", [](SharedState& s) { s.na_bound = 1e20; }},
       {"weights variable 2", [](SharedState& s) { s.use_weights = 2; }},
-      {"weights file", [](SharedState& s) { s.use_weights = -1; s.weights_file_name = "/d/w.txt"; }},
+      {"weights file",
+       [](SharedState& s) {
+         s.use_weights = -1;
+         s.weights_file_name = "/d/w.txt";
+       }},
       {"weights variable not set", [](SharedState& s) { s.use_weights = -2; }},
       {"a name with blanks and an empty name",
-       [](SharedState& s) { s.var_names = {"  my age ", ""}; }},
+       [](SharedState& s) {
+         s.var_names = {"  my age ", ""};
+       }},
   };
   for (const auto& c : cases) {
     SharedState state = survey_state();
@@ -289,12 +337,9 @@ TEST(OptionsFileReader, VariableLineMarkers) {
     bool read;
     const char* name;
   } cases[] = {
-      {"//Variable <VAR>x<\\VAR>", true, "x"},
-      {"//Variable <Var> x <\\vaR> trailing", true, " x "},
-      {"//Variable <var><\\var>", true, ""},
-      {"<\\var>x<var>", false, ""},
-      {"//Variable <var>x", false, ""},
-      {"//Variable x<\\var>", false, ""},
+      {"//Variable <VAR>x<\\VAR>", true, "x"}, {"//Variable <Var> x <\\vaR> trailing", true, " x "},
+      {"//Variable <var><\\var>", true, ""},   {"<\\var>x<var>", false, ""},
+      {"//Variable <var>x", false, ""},        {"//Variable x<\\var>", false, ""},
       {"//Variable <var\\var>", false, ""},
   };
   for (const auto& c : cases) {
@@ -340,44 +385,126 @@ TEST(OptionsFileReader, EachMessageAndStopKeepsWhatWasReadBefore) {
     std::int32_t delin_code;
     std::string sum_file;
   } cases[] = {
-      {"observations below 1 go on", survey_with("\n 250 ", "\n 0 "),
-       {"Number of observations not valid", "Error: number of observations < 1"}, true, 0, 2, 2,
+      {"observations below 1 go on",
+       survey_with("\n 250 ", "\n 0 "),
+       {"Number of observations not valid", "Error: number of observations < 1"},
+       true,
+       0,
+       2,
+       2,
        "D:\\data\\survey_sst.txt"},
-      {"variables below 1 stop", survey_with("\n 2 \n//Input", "\n-1 \n//Input"),
-       {"Number of variables not valid"}, false, 250, -1, 0, ""},
+      {"variables below 1 stop",
+       survey_with("\n 2 \n//Input", "\n-1 \n//Input"),
+       {"Number of variables not valid"},
+       false,
+       250,
+       -1,
+       0,
+       ""},
       {"more variables than the file can hold stop",
        survey_with("\n 2 \n//Input", "\n 1073741824 \n//Input"),
-       {"Number of variables not valid"}, false, 250, 1073741824, 0, ""},
-      {"delineator -1 selects nothing", survey_with("\n 2 \n//Not", "\n-1 \n//Not"),
-       {"Delineator not valid"}, true, 250, 2, -1, "D:\\data\\survey_sst.txt"},
-      {"delineator 3 cannot be selected", survey_with("\n 2 \n//Not", "\n 3 \n//Not"),
-       {"Delineator not valid", at_line(9, "the delineator list has no entry 3")}, false, 250, 2,
-       3, ""},
-      {"header 2 is the third state", survey_with("//Header\n 1 ", "//Header\n 2 "),
-       {"Header indicator not valid"}, true, 250, 2, 2, "D:\\data\\survey_sst.txt"},
-      {"header 3 cannot be shown", survey_with("//Header\n 1 ", "//Header\n 3 "),
-       {"Header indicator not valid", at_line(13, "the header box has no state 3")}, false, 250,
-       2, 2, ""},
+       {"Number of variables not valid"},
+       false,
+       250,
+       1073741824,
+       0,
+       ""},
+      {"delineator -1 selects nothing",
+       survey_with("\n 2 \n//Not", "\n-1 \n//Not"),
+       {"Delineator not valid"},
+       true,
+       250,
+       2,
+       -1,
+       "D:\\data\\survey_sst.txt"},
+      {"delineator 3 cannot be selected",
+       survey_with("\n 2 \n//Not", "\n 3 \n//Not"),
+       {"Delineator not valid", at_line(9, "the delineator list has no entry 3")},
+       false,
+       250,
+       2,
+       3,
+       ""},
+      {"header 2 is the third state",
+       survey_with("//Header\n 1 ", "//Header\n 2 "),
+       {"Header indicator not valid"},
+       true,
+       250,
+       2,
+       2,
+       "D:\\data\\survey_sst.txt"},
+      {"header 3 cannot be shown",
+       survey_with("//Header\n 1 ", "//Header\n 3 "),
+       {"Header indicator not valid", at_line(13, "the header box has no state 3")},
+       false,
+       250,
+       2,
+       2,
+       ""},
       {"weights variable beyond the variables",
        survey_with("//Use weights\n 0 ", "//Use weights\n 5 "),
-       {"Weight variable not valid", "Weight variable > number of variables"}, true, 250, 2, 2,
+       {"Weight variable not valid", "Weight variable > number of variables"},
+       true,
+       250,
+       2,
+       2,
        "D:\\data\\survey_sst.txt"},
-      {"empty results file name", survey_with("D:\\data\\survey_sst.txt", "   "),
-       {"Error in results file name"}, false, 250, 2, 2, ""},
-      {"type 4", survey_with(" 3 \n//Categories", " 4 \n//Categories"),
-       {"Variable type invalid, variable =  2"}, false, 250, 2, 2, "D:\\data\\survey_sst.txt"},
-      {"type 0", survey_with(" 1 \n//End", " 0 \n//End"),
-       {"Variable type invalid, variable =  1"}, false, 250, 2, 2, "D:\\data\\survey_sst.txt"},
-      {"count 0", survey_with(" 2 \n  1 2", " 0 \n  1 2"),
-       {"Number of categories < 0, variable =  2"}, false, 250, 2, 2,
+      {"empty results file name",
+       survey_with("D:\\data\\survey_sst.txt", "   "),
+       {"Error in results file name"},
+       false,
+       250,
+       2,
+       2,
+       ""},
+      {"type 4",
+       survey_with(" 3 \n//Categories", " 4 \n//Categories"),
+       {"Variable type invalid, variable =  2"},
+       false,
+       250,
+       2,
+       2,
        "D:\\data\\survey_sst.txt"},
-      {"count 101", survey_with(" 2 \n  1 2", " 101 \n  1 2"),
-       {"Too many categories: a variable has at most 100"}, false, 250, 2, 2,
+      {"type 0",
+       survey_with(" 1 \n//End", " 0 \n//End"),
+       {"Variable type invalid, variable =  1"},
+       false,
+       250,
+       2,
+       2,
        "D:\\data\\survey_sst.txt"},
-      {"file ends after the results file line", survey_with("//Results file", ""),
-       {"The options file " + path + " ends before line 17"}, false, 250, 2, 2, ""},
-      {"number beyond 32 bits", survey_with("\n 250 ", "\n 3000000000 "),
-       {at_line(5, "number out of range")}, false, 0, 0, 0, ""},
+      {"count 0",
+       survey_with(" 2 \n  1 2", " 0 \n  1 2"),
+       {"Number of categories < 0, variable =  2"},
+       false,
+       250,
+       2,
+       2,
+       "D:\\data\\survey_sst.txt"},
+      {"count 101",
+       survey_with(" 2 \n  1 2", " 101 \n  1 2"),
+       {"Too many categories: a variable has at most 100"},
+       false,
+       250,
+       2,
+       2,
+       "D:\\data\\survey_sst.txt"},
+      {"file ends after the results file line",
+       survey_with("//Results file", ""),
+       {"The options file " + path + " ends before line 17"},
+       false,
+       250,
+       2,
+       2,
+       ""},
+      {"number beyond 32 bits",
+       survey_with("\n 250 ", "\n 3000000000 "),
+       {at_line(5, "number out of range")},
+       false,
+       0,
+       0,
+       0,
+       ""},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(path);
@@ -415,9 +542,9 @@ TEST(OptionsFileReader, CategoryChecksOfAnOrdinalVariable) {
 TEST(OptionsFileReader, NegativeWeightsAreAWeightsFileButMinusTwoIsAVariableNotSet) {
   const TempDir dir;
   Loaded file;
-  load(file, dir.write("w3.txt",
-                       survey_with("//Use weights\n 0 ", "//Use weights\n-3 \n//Weights file\n"
-                                                          "  /data/w.txt  ")));
+  load(file, dir.write("w3.txt", survey_with("//Use weights\n 0 ",
+                                             "//Use weights\n-3 \n//Weights file\n"
+                                             "  /data/w.txt  ")));
   EXPECT_TRUE(file.complete);
   EXPECT_EQ(file.state.use_weights, -1);
   EXPECT_EQ(file.state.weights_file_name, "/data/w.txt");

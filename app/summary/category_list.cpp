@@ -53,9 +53,9 @@ CategoryList store_category_list(shell::SharedState& state, std::string_view tex
   const auto variable = static_cast<std::size_t>(state.cur_var);
   const std::size_t used =
       std::min(list.slots.size(), static_cast<std::size_t>(shell::kCategorySlots));
-  std::copy_n(list.slots.begin(), used,
-              state.cat_values.begin() +
-                  static_cast<std::ptrdiff_t>(variable * shell::kCategorySlots));
+  std::copy_n(
+      list.slots.begin(), used,
+      state.cat_values.begin() + static_cast<std::ptrdiff_t>(variable * shell::kCategorySlots));
   state.cat_counts[variable] = list.count;
   return list;
 }

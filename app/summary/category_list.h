@@ -14,8 +14,8 @@ namespace olvaren::summary {
 
 enum class CategoryParse {
   kOk,
-  kTooMany,      // more codes than a variable has category slots
-  kOutOfRange,   // a code that does not fit in 32 bits
+  kTooMany,     // more codes than a variable has category slots
+  kOutOfRange,  // a code that does not fit in 32 bits
 };
 
 struct CategoryList {
@@ -36,8 +36,7 @@ struct CategoryList {
 CategoryList store_category_list(shell::SharedState& state, std::string_view text);
 
 // The variable's first count codes as plain number texts joined by "," (‹1,2,3›).
-[[nodiscard]] std::string category_box_text(const shell::SharedState& state,
-                                            std::int32_t variable);
+[[nodiscard]] std::string category_box_text(const shell::SharedState& state, std::int32_t variable);
 
 }  // namespace olvaren::summary
 

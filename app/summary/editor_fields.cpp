@@ -34,8 +34,7 @@ std::int32_t listed_variables(const shell::SharedState& state) {
 }
 
 bool tables_cover_variables(const shell::SharedState& state) {
-  return state.num_vars < 1 ||
-         static_cast<std::size_t>(state.num_vars) <= state.var_names.size();
+  return state.num_vars < 1 || static_cast<std::size_t>(state.num_vars) <= state.var_names.size();
 }
 
 void take_observations(shell::SharedState& state, const std::string& text, MessageSink& sink) {
@@ -72,8 +71,7 @@ bool take_variables(shell::SharedState& state, const std::string& text, MessageS
   return true;
 }
 
-void take_weights_variable(shell::SharedState& state, const std::string& text,
-                           MessageSink& sink) {
+void take_weights_variable(shell::SharedState& state, const std::string& text, MessageSink& sink) {
   if (text.empty()) {
     state.use_weights = -2;
     return;

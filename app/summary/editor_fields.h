@@ -45,8 +45,7 @@ void take_observations(shell::SharedState& state, const std::string& text, Messa
 bool take_variables(shell::SharedState& state, const std::string& text, MessageSink& sink);
 // set_wts_var: use_weights becomes the variable's number, or −2 for an empty
 // text or a number outside 1 … num_vars (reported).
-void take_weights_variable(shell::SharedState& state, const std::string& text,
-                           MessageSink& sink);
+void take_weights_variable(shell::SharedState& state, const std::string& text, MessageSink& sink);
 // set_na_bound: a non-empty text sets na_bound to its real value.
 void take_na_bound(shell::SharedState& state, const std::string& text, MessageSink& sink);
 // set_cat_list: the text, parsed into the slots of cur_var, and its count.

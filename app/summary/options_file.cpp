@@ -345,8 +345,7 @@ bool read_options_file(shell::SharedState& state, OptionsView& view) {
   if (!in.skip(1) || !in.integer(state.delin_code)) return false;
   if (state.delin_code < 0 || state.delin_code > 2) view.message("Delineator not valid");
   if (!view.select_delineator(state.delin_code)) {
-    return in.fail_at_line("the delineator list has no entry " +
-                           std::to_string(state.delin_code));
+    return in.fail_at_line("the delineator list has no entry " + std::to_string(state.delin_code));
   }
 
   if (!in.skip(1) || !in.real(state.na_bound)) return false;
@@ -368,8 +367,8 @@ bool read_options_file(shell::SharedState& state, OptionsView& view) {
     view.select_weights_variable();
     view.show_weights_file(work_folder);
     // −2 is a weights variable chosen but not set: an empty box says so.
-    view.show_weights_variable(
-        state.use_weights > 0 ? shell::plain_number_text(state.use_weights) : std::string());
+    view.show_weights_variable(state.use_weights > 0 ? shell::plain_number_text(state.use_weights)
+                                                     : std::string());
   } else {
     if (!in.skip(1) || !in.text(line)) return false;
     state.weights_file_name = trimmed(line);

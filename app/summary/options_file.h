@@ -25,9 +25,9 @@ class OptionsView : public MessageSink {
   virtual void show_na_bound(const std::string& text) = 0;  // set_na_bound
   // set_header: 0 clear, 1 checked, 2 indeterminate; false for any other.
   virtual bool show_header(std::int32_t value) = 0;
-  virtual void select_no_weights() = 0;        // set_no_wts
-  virtual void select_weights_file() = 0;      // get_wts_file
-  virtual void select_weights_variable() = 0;  // get_wts_var
+  virtual void select_no_weights() = 0;                         // set_no_wts
+  virtual void select_weights_file() = 0;                       // get_wts_file
+  virtual void select_weights_variable() = 0;                   // get_wts_var
   virtual void show_weights_file(const std::string& text) = 0;  // set_wts_file
   // set_wts_var; its handling runs even when the box shows the text already.
   virtual void show_weights_variable(const std::string& text) = 0;

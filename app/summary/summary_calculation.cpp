@@ -47,9 +47,9 @@ std::optional<SummaryErrorPair> run_es_stats(const shell::SharedState& state,
   SummaryErrorPair err{0, 0};
   const bool called = library.es_stats(
       files.data_file.c_str(), files.sum_file.c_str(), state.num_obs, state.num_vars,
-      state.delin_code, state.header_flag, names, state.var_types.data(),
-      state.cat_counts.data(), state.cat_values.data(), shell::kCategorySlots, state.use_weights,
-      files.weights_file.c_str(), state.na_bound, err.data());
+      state.delin_code, state.header_flag, names, state.var_types.data(), state.cat_counts.data(),
+      state.cat_values.data(), shell::kCategorySlots, state.use_weights, files.weights_file.c_str(),
+      state.na_bound, err.data());
   // The list is the library's until it is handed back, whatever es_stats did.
   const bool released = library.free_list(&names, state.num_vars);
   if (!called || !released) return std::nullopt;

@@ -25,8 +25,8 @@ class SummaryLibrary {
                         std::int32_t num_vars, std::int32_t delin, std::int32_t header,
                         char** var_names, const std::int32_t* var_types,
                         const std::int32_t* cat_counts, const std::int32_t* cat_values,
-                        std::int32_t max_cats, std::int32_t use_weights,
-                        const char* weights_file, double na_bound, std::int32_t* err) = 0;
+                        std::int32_t max_cats, std::int32_t use_weights, const char* weights_file,
+                        double na_bound, std::int32_t* err) = 0;
   virtual bool free_list(char*** list, std::int32_t count) = 0;
 };
 

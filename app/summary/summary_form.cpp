@@ -38,8 +38,8 @@ bool OcompSummaryLibrary::free_list(char*** list, std::int32_t count) {
   return library_.free_list(list, count);
 }
 
-SummaryForm::SummaryForm(ui::Program& program, shell::SharedState& state,
-                         SetVarForm& set_var_form, shell::OcompLibrary& library)
+SummaryForm::SummaryForm(ui::Program& program, shell::SharedState& state, SetVarForm& set_var_form,
+                         shell::OcompLibrary& library)
     : Form(program, "Summary_form", "Olvaren Data Summary Program"),
       state_(state),
       set_var_form_(set_var_form),

@@ -17,8 +17,7 @@ namespace olvaren::summary {
 class OcompSummaryLibrary : public SummaryLibrary {
  public:
   explicit OcompSummaryLibrary(shell::OcompLibrary& library) : library_(library) {}
-  bool list_names(char*** list, std::int32_t count, std::int32_t index,
-                  const char* name) override;
+  bool list_names(char*** list, std::int32_t count, std::int32_t index, const char* name) override;
   bool es_stats(const char* data_file, const char* sum_file, std::int32_t num_obs,
                 std::int32_t num_vars, std::int32_t delin, std::int32_t header, char** var_names,
                 const std::int32_t* var_types, const std::int32_t* cat_counts,

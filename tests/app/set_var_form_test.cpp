@@ -47,14 +47,10 @@ TEST_F(Editor, HasItsControlsInTheirInitialState) {
   const struct {
     ui::Control* control;
     const char* label;
-  } labels[] = {{&editor.set_n, "Number of observations"},
-                {&editor.set_m, "Number of variables"},
-                {&editor.var_list, "Variables"},
-                {&editor.set_var_name, "Variable Name"},
-                {&editor.set_cat_list, "Categories"},
-                {&editor.delin_lst, "Delineator"},
-                {&editor.set_header, "Header present"},
-                {&editor.set_sum_file, "Results file"}};
+  } labels[] = {{&editor.set_n, "Number of observations"}, {&editor.set_m, "Number of variables"},
+                {&editor.var_list, "Variables"},           {&editor.set_var_name, "Variable Name"},
+                {&editor.set_cat_list, "Categories"},      {&editor.delin_lst, "Delineator"},
+                {&editor.set_header, "Header present"},    {&editor.set_sum_file, "Results file"}};
   for (const auto& l : labels) EXPECT_EQ(l.control->label(), l.label) << l.control->name();
   EXPECT_EQ(editor.set_cnt.caption(), "Continuous");
   EXPECT_EQ(editor.set_ord.caption(), "Ordinal");
@@ -79,8 +75,8 @@ TEST_F(Editor, HasItsControlsInTheirInitialState) {
   EXPECT_EQ(editor.Frame1.caption(), "Option file name");
   EXPECT_EQ(editor.save_info.caption(), "Save Options file");
   EXPECT_EQ(editor.close_form.caption(), "Close");
-  for (ui::TextBox* box : {&editor.set_n, &editor.set_m, &editor.set_var_name,
-                           &editor.set_sum_file, &editor.opt_file_name}) {
+  for (ui::TextBox* box : {&editor.set_n, &editor.set_m, &editor.set_var_name, &editor.set_sum_file,
+                           &editor.opt_file_name}) {
     EXPECT_EQ(box->text(), "") << box->name();
   }
   EXPECT_EQ(state.na_bound, 0.0);
@@ -154,9 +150,9 @@ TEST_F(Editor, CategoriesAreParsedAtEachKeystrokeAndShownWhenTheVariableIsPicked
   type_into(editor.set_cat_list, "1 2 3");
   EXPECT_EQ(state.var_types[1], 2);
   EXPECT_EQ(state.cat_counts[1], 3);
-  EXPECT_EQ((std::vector<std::int32_t>(state.cat_values.begin() + 100,
-                                       state.cat_values.begin() + 103)),
-            (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_EQ(
+      (std::vector<std::int32_t>(state.cat_values.begin() + 100, state.cat_values.begin() + 103)),
+      (std::vector<std::int32_t>{1, 2, 3}));
 
   editor.var_list.set_selected_index(2);
   editor.set_nom.click();
@@ -271,8 +267,8 @@ TEST_F(Editor, DelineatorHeaderBoundAndFileNames) {
     double na_bound;
     Strings messages;
   } bounds[] = {
-      {"-999", -999.0, {}}, {"", -999.0, {}},         {".5", 0.5, {}},
-      {"1,5", 1.0, {}},     {"-1.25D2", -125.0, {}},  {"1e999", -125.0, {"Number out of range"}},
+      {"-999", -999.0, {}}, {"", -999.0, {}},        {".5", 0.5, {}},
+      {"1,5", 1.0, {}},     {"-1.25D2", -125.0, {}}, {"1e999", -125.0, {"Number out of range"}},
   };
   for (const auto& b : bounds) {
     editor.set_na_bound.set_text(b.text);

@@ -147,22 +147,36 @@ TEST_F(SummaryAlone, CalculateChecksInOrderBeforeTheLibraryIsCalled) {
     void (*change)(shell::SharedState&);
     const char* message;
   } cases[] = {
-      {"nothing set", [](shell::SharedState& s) { s.delin_code = -1; s.use_weights = -2; },
+      {"nothing set",
+       [](shell::SharedState& s) {
+         s.delin_code = -1;
+         s.use_weights = -2;
+       },
        "Data file not set"},
       {"no results file", [](shell::SharedState& s) { s.data_file_name = "a.dat"; },
        "Results file not set"},
       {"no variables",
-       [](shell::SharedState& s) { s.data_file_name = "a.dat"; s.sum_file_name = "a_sst.txt"; },
+       [](shell::SharedState& s) {
+         s.data_file_name = "a.dat";
+         s.sum_file_name = "a_sst.txt";
+       },
        "Number of variables not set"},
       {"no observations",
        [](shell::SharedState& s) {
-         s.data_file_name = "a.dat"; s.sum_file_name = "a_sst.txt"; s.num_vars = 1;
-         shell::create_variable_tables(s, 1); },
+         s.data_file_name = "a.dat";
+         s.sum_file_name = "a_sst.txt";
+         s.num_vars = 1;
+         shell::create_variable_tables(s, 1);
+       },
        "Number of observations not set"},
       {"more variables than the tables hold (the comparison tool set them)",
        [](shell::SharedState& s) {
-         s.data_file_name = "a.dat"; s.sum_file_name = "a_sst.txt"; s.num_obs = 5;
-         shell::create_variable_tables(s, 1); s.num_vars = 4; },
+         s.data_file_name = "a.dat";
+         s.sum_file_name = "a_sst.txt";
+         s.num_obs = 5;
+         shell::create_variable_tables(s, 1);
+         s.num_vars = 4;
+       },
        "Variable information not set for every variable: set the number of variables again"},
   };
   for (const auto& c : cases) {
@@ -257,8 +271,7 @@ TEST_F(SummaryAlone, CalculateWithTheRealLibraryWritesWhatTheEngineWrites) {
 
 // A library that notes the calls Calculate makes and answers with an error pair.
 struct NotingLibrary : summary::SummaryLibrary {
-  bool list_names(char*** list, std::int32_t count, std::int32_t index,
-                  const char* name) override {
+  bool list_names(char*** list, std::int32_t count, std::int32_t index, const char* name) override {
     calls.push_back("list_names " + std::to_string(count) + " " + std::to_string(index) + " " +
                     name);
     if (index == 0) *list = reinterpret_cast<char**>(&handle);
@@ -327,12 +340,12 @@ TEST(SummaryCalculation, OneMessagePerErrorPair) {
     summary::SummaryErrorPair err;
     const char* message;
   } cases[] = {
-      {{0, 0}, "Calculations complete"},    {{0, 9}, "Calculations complete"},
-      {{1, 2}, "Error in data file"},       {{2, 1}, "Results file locked"},
-      {{12, 3}, "Error weights < 0"},       {{12, 1}, "Error in weights file"},
-      {{12, 2}, "Error in weights file"},   {{53, 7}, "Error number  53 ( 7)"},
-      {{5, -1}, "Error number  5 (-1)"},    {{99, 2}, "Error number  99 ( 2)"},
-      {{11, 5}, "Error number  11 ( 5)"},   {{-4, 0}, "Error number -4 ( 0)"},
+      {{0, 0}, "Calculations complete"},  {{0, 9}, "Calculations complete"},
+      {{1, 2}, "Error in data file"},     {{2, 1}, "Results file locked"},
+      {{12, 3}, "Error weights < 0"},     {{12, 1}, "Error in weights file"},
+      {{12, 2}, "Error in weights file"}, {{53, 7}, "Error number  53 ( 7)"},
+      {{5, -1}, "Error number  5 (-1)"},  {{99, 2}, "Error number  99 ( 2)"},
+      {{11, 5}, "Error number  11 ( 5)"}, {{-4, 0}, "Error number -4 ( 0)"},
   };
   for (const auto& c : cases) EXPECT_EQ(summary::calculation_message(c.err), c.message);
 }
@@ -345,15 +358,16 @@ TEST_F(SummaryAlone, ExitEndsTheProgramWhenItRunsAlone) {
   EXPECT_EQ(state.sum_file_name, "/data/survey_sst.txt");
 }
 
-constexpr const char* kThreeVariables = "// Options file\r\n//input File\r\n/d/s.dat\r\n"
-                                        "//x\r\n 10 \r\n//x\r\n 3 \r\n//x\r\n 1 \r\n//x\r\n-9 \r\n"
-                                        "//x\r\n 0 \r\n//x\r\n-1 \r\n//x\r\n/d/w.txt\r\n"
-                                        "//x\r\n/d/s_sst.txt\r\n//x\r\n"
-                                        "//Variable <var>a<\\var>\r\n//x\r\n 1 \r\n//x\r\n"
-                                        "//Variable <var>b<\\var>\r\n//x\r\n 2 \r\n//x\r\n 3 \r\n"
-                                        "  1 2 3\r\n//x\r\n"
-                                        "//Variable <var>c<\\var>\r\n//x\r\n 3 \r\n//x\r\n 2 \r\n"
-                                        "  -1 4\r\n//x\r\n//End of file\r\n";
+constexpr const char* kThreeVariables =
+    "// Options file\r\n//input File\r\n/d/s.dat\r\n"
+    "//x\r\n 10 \r\n//x\r\n 3 \r\n//x\r\n 1 \r\n//x\r\n-9 \r\n"
+    "//x\r\n 0 \r\n//x\r\n-1 \r\n//x\r\n/d/w.txt\r\n"
+    "//x\r\n/d/s_sst.txt\r\n//x\r\n"
+    "//Variable <var>a<\\var>\r\n//x\r\n 1 \r\n//x\r\n"
+    "//Variable <var>b<\\var>\r\n//x\r\n 2 \r\n//x\r\n 3 \r\n"
+    "  1 2 3\r\n//x\r\n"
+    "//Variable <var>c<\\var>\r\n//x\r\n 3 \r\n//x\r\n 2 \r\n"
+    "  -1 4\r\n//x\r\n//End of file\r\n";
 
 TEST_F(SummaryAlone, LoadShowsEveryValueInTheEditorsControls) {
   const TempDir dir;
@@ -394,10 +408,16 @@ TEST_F(SummaryAlone, SaveThenLoadRestoresEverySharedFieldAndVariable) {
     const char* what;
     void (*weights)(summary::SetVarForm&);
   } cases[] = {
-      {"weights variable", [](summary::SetVarForm& e) {
-         e.get_wts_var.click(); e.set_wts_var.set_text("6"); }},
-      {"weights file", [](summary::SetVarForm& e) {
-         e.get_wts_file.click(); e.set_wts_file.set_text("/d/weights.txt"); }},
+      {"weights variable",
+       [](summary::SetVarForm& e) {
+         e.get_wts_var.click();
+         e.set_wts_var.set_text("6");
+       }},
+      {"weights file",
+       [](summary::SetVarForm& e) {
+         e.get_wts_file.click();
+         e.set_wts_file.set_text("/d/weights.txt");
+       }},
       {"no weights", [](summary::SetVarForm& e) { e.set_no_wts.click(); }},
   };
   for (const auto& c : cases) {

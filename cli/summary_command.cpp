@@ -1,0 +1,156 @@
+// olvaren summary: reads a data file's description from its options file, as
+// the summary tool's "load" does, and computes its summary statistics with
+// es_stats's engine, printing the summary tool's messages.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/shell/shared_state.h"
+#include "app/summary/options_file.h"
+#include "app/summary/summary_calculation.h"
+#include "cli/commands.h"
+#include "engine/c_locale.h"
+#include "engine/string_list.h"
+#include "engine/summary_stats.h"
+
+namespace olvaren::cli {
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kSummaryFailed = 1;
+
+void print_summary_usage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: olvaren summary OPTIONS_FILE [--out SUM_FILE]\n"
+               "\n"
+               "Reads the description of a data file from OPTIONS_FILE (the options file\n"
+               "that the summary tool's \"Save Options file\" writes), computes the summary\n"
+               "statistics of the data file and writes the summary statistics file named\n"
+               "in the options file. File names in the options file that are not absolute\n"
+               "are taken inside the options file's folder.\n"
+               "\n"
+               "options:\n"
+               "  --out SUM_FILE      write the summary statistics to SUM_FILE instead\n"
+               "  --help              show this text\n"
+               "\n"
+               "The summary tool's messages are printed: warnings and failures on the error\n"
+               "output, \"Calculations complete\" on the standard output.\n"
+               "Exit status: 0 when the summary statistics were written, 1 when the options\n"
+               "file or the calculation failed (the message says why), 2 for a bad command\n"
+               "line.\n");
+}
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "olvaren summary: %s\n(see 'olvaren summary --help')\n", message.c_str());
+  return kUsageError;
+}
+
+// The summary tool's message boxes, one line each on the error output.
+struct PrintedMessages : summary::MessageSink {
+  void message(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+};
+
+// es_stats's engine and the string list, called in this process.
+class EngineLibrary : public summary::SummaryLibrary {
+ public:
+  bool list_names(char*** list, std::int32_t count, std::int32_t index, const char* name) override {
+    store_list_name(list, count, index, name);
+    return true;
+  }
+  bool es_stats(const char* data_file, const char* sum_file, std::int32_t num_obs,
+                std::int32_t num_vars, std::int32_t delin, std::int32_t header, char** var_names,
+                const std::int32_t* var_types, const std::int32_t* cat_counts,
+                const std::int32_t* cat_values, std::int32_t max_cats, std::int32_t use_weights,
+                const char* weights_file, double na_bound, std::int32_t* err) override {
+    SummaryRequest request;
+    request.data_file = data_file;
+    request.sum_file = sum_file;
+    request.num_obs = num_obs;
+    request.num_vars = num_vars;
+    request.delin = delin;
+    request.header = header;
+    request.var_names = var_names;
+    request.var_types = var_types;
+    request.cat_counts = cat_counts;
+    request.cat_values = cat_values;
+    request.max_cats = max_cats;
+    request.use_weights = use_weights;
+    request.weights_file = weights_file;
+    request.na_bound = na_bound;
+    ErrorPair outcome{99, 2};
+    try {
+      const ScopedCLocale c_locale;
+      outcome = compute_summary_stats(request);
+    } catch (...) {
+      // As the library's export: memory that is not the data matrix or the weights.
+    }
+    err[0] = outcome.code;
+    err[1] = outcome.item;
+    return true;
+  }
+  bool free_list(char*** list, std::int32_t count) override {
+    release_list(list, count);
+    return true;
+  }
+};
+
+// A name of the options file that is not absolute, inside the file's folder.
+std::string inside(const std::filesystem::path& folder, const std::string& name) {
+  if (name.empty() || std::filesystem::path(name).is_absolute()) return name;
+  return (folder / name).string();
+}
+
+}  // namespace
+
+int run_summary(int argc, char** argv) {
+  std::string options_file;
+  std::optional<std::string> sum_file;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help") {
+      print_summary_usage(stdout);
+      return 0;
+    }
+    if (argument == "--out") {
+      if (i + 1 >= argc || *argv[i + 1] == '\0') return usage_error("--out needs a file name");
+      sum_file = argv[++i];
+    } else if (argument.size() >= 2 && argument.substr(0, 2) == "--") {
+      return usage_error("unknown option '" + std::string(argument) + "'");
+    } else if (!options_file.empty()) {
+      return usage_error("one options file is needed, not '" + std::string(argument) + "' too");
+    } else {
+      options_file = argument;
+    }
+  }
+  if (options_file.empty()) return usage_error("the OPTIONS_FILE is needed");
+
+  // The shared state as the summary tool has it when its forms are loaded.
+  shell::SharedState state;
+  state.delin_code = -1;
+  state.names_hold_path = 1;
+  state.options_load_name = options_file;
+  PrintedMessages messages;
+  summary::StateOptionsView view(state, messages);
+  if (!summary::read_options_file(state, view)) return kSummaryFailed;
+
+  const std::filesystem::path folder = std::filesystem::path(options_file).parent_path();
+  state.data_file_name = inside(folder, state.data_file_name);
+  state.sum_file_name = sum_file ? *sum_file : inside(folder, state.sum_file_name);
+  if (state.use_weights == -1) state.weights_file_name = inside(folder, state.weights_file_name);
+
+  if (!summary::check_calculation(state, messages)) return kSummaryFailed;
+  EngineLibrary library;
+  const std::optional<summary::SummaryErrorPair> err =
+      summary::run_es_stats(state, summary::calculation_files(state), library);
+  const std::string message = summary::calculation_message(*err);
+  if ((*err)[0] != 0) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return kSummaryFailed;
+  }
+  std::printf("%s: %s\n", message.c_str(), state.sum_file_name.c_str());
+  return 0;
+}
+
+}  // namespace olvaren::cli
