@@ -22,6 +22,9 @@ int run_evaluate(int argc, char** argv);
 // olvaren describe DATA_FILE [options]: drafts the options file of a data file.
 int run_describe(int argc, char** argv);
 
+// olvaren run TRUE PERTURBED FINAL [options]: a whole evaluation and its report.
+int run_run(int argc, char** argv);
+
 // olvaren report RESULTS PERT_DIFF IMP_DIFF [options]: the HTML report of an evaluation.
 int run_report(int argc, char** argv);
 

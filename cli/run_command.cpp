@@ -1,0 +1,374 @@
+// olvaren run: a whole evaluation in one command, in the order of the tools:
+// summary statistics of the true data, true against perturbed, perturbed
+// against final, the evaluation measures, and the report.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/comparison/compare_messages.h"
+#include "app/comparison/diff_file_name.h"
+#include "app/evaluation/eval_messages.h"
+#include "app/report/html_report.h"
+#include "app/shell/shared_state.h"
+#include "app/summary/file_names.h"
+#include "app/summary/options_file.h"
+#include "app/summary/summary_calculation.h"
+#include "cli/commands.h"
+#include "engine/c_locale.h"
+#include "engine/comparison.h"
+#include "engine/evaluation.h"
+#include "engine/output_file.h"
+#include "engine/records.h"
+#include "engine/string_list.h"
+#include "engine/summary_stats.h"
+
+namespace olvaren::cli {
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kStepFailed = 1;
+constexpr std::int32_t kOutOfStep = 66;
+constexpr int kSteps = 5;
+
+void print_run_usage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: olvaren run TRUE PERTURBED FINAL [options]\n"
+               "\n"
+               "Runs a whole evaluation of an editing and imputation method from the true,\n"
+               "the perturbed and the final data files, described by the options file of the\n"
+               "true data (numbers of records and variables, delineator, header line, valid\n"
+               "value lower bound, weights, each variable's name, type and categories):\n"
+               "  1. the summary statistics of TRUE           (TRUE's base name + _sst.txt)\n"
+               "  2. TRUE against PERTURBED                   (TRUE's base name + _pert_res.txt)\n"
+               "  3. PERTURBED against FINAL                  (PERTURBED's base name + _imp_res.txt)\n"
+               "  4. the evaluation measures                  (the summary's base name + _res.xls)\n"
+               "  5. the report of the evaluation             (the results' base name + _report.html)\n"
+               "Every file goes into the output folder under the name the tool would give it.\n"
+               "No file is written over one of the inputs.\n"
+               "\n"
+               "options:\n"
+               "  --options FILE        the options file of TRUE (default: TRUE's base name\n"
+               "                        followed by _ss_opt.txt, beside it; see 'olvaren describe')\n"
+               "  --out DIR             the output folder (default: the current folder)\n"
+               "  --probabilities FILE  the method's probabilities that each value is in error\n"
+               "  --prob-delin D        its delineator: blank (default), tab or comma\n"
+               "  --ids FILE            the identifier file of the probabilities (default TRUE,\n"
+               "                        with TRUE's header line)\n"
+               "  --no-imputations      the final data carry no imputed values\n"
+               "  --match-first         column 1 is a record key that must agree in the files\n"
+               "  --help                show this text\n"
+               "\n"
+               "Exit status: 0 when every step completed, 1 when a step failed (its tool's\n"
+               "message says why), 2 for a bad command line.\n");
+}
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "olvaren run: %s\n(see 'olvaren run --help')\n", message.c_str());
+  return kUsageError;
+}
+
+struct RunArguments {
+  std::string true_file;
+  std::string perturbed_file;
+  std::string final_file;
+  std::string options_file;
+  std::string out_dir = ".";
+  std::string probabilities;
+  std::string identifiers;
+  std::int32_t prob_delin = kBlank;
+  bool imputations = true;
+  bool match_first = false;
+};
+
+std::optional<std::string> parse_arguments(int argc, char** argv, RunArguments& arguments) {
+  std::vector<std::string> positional;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (option.size() < 2 || option.substr(0, 2) != "--") {
+      positional.emplace_back(option);
+    } else if (option == "--no-imputations") {
+      arguments.imputations = false;
+    } else if (option == "--match-first") {
+      arguments.match_first = true;
+    } else if (option == "--options" || option == "--out" || option == "--probabilities" ||
+               option == "--ids") {
+      const char* text = value();
+      if (text == nullptr || *text == '\0') return std::string(option) + " needs a name";
+      (option == "--options" ? arguments.options_file
+       : option == "--out"   ? arguments.out_dir
+       : option == "--ids"   ? arguments.identifiers
+                             : arguments.probabilities) = text;
+    } else if (option == "--prob-delin") {
+      const char* text = value();
+      const std::string_view name = text == nullptr ? "" : text;
+      if (name == "blank" || name == "space") {
+        arguments.prob_delin = kBlank;
+      } else if (name == "tab") {
+        arguments.prob_delin = kTab;
+      } else if (name == "comma") {
+        arguments.prob_delin = kComma;
+      } else {
+        return "--prob-delin must be blank, tab or comma";
+      }
+    } else {
+      return "unknown option '" + std::string(option) + "'";
+    }
+  }
+  if (positional.size() != 3) return "TRUE, PERTURBED and FINAL data files are needed";
+  arguments.true_file = positional[0];
+  arguments.perturbed_file = positional[1];
+  arguments.final_file = positional[2];
+  if (!arguments.identifiers.empty() && arguments.probabilities.empty()) {
+    return "--ids goes with --probabilities";
+  }
+  return std::nullopt;
+}
+
+std::string bare(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// The evaluation form's results name for a summary statistics file: the text
+// before "_sst.txt" (any case), else before the first ".", and "_res.xls";
+// "results.xls" when there is neither.
+std::string results_name_for(const std::string& sum_name) {
+  std::string lower = sum_name;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  std::size_t end = lower.find("_sst.txt");
+  if (end == std::string::npos) end = sum_name.find('.');
+  return end == std::string::npos ? "results.xls" : sum_name.substr(0, end) + "_res.xls";
+}
+
+// es_stats's engine, called directly, behind the summary tool's calculation.
+class EngineSummaryLibrary : public summary::SummaryLibrary {
+ public:
+  bool list_names(char*** list, std::int32_t count, std::int32_t index, const char* name) override {
+    store_list_name(list, count, index, name);
+    return true;
+  }
+  bool es_stats(const char* data_file, const char* sum_file, std::int32_t num_obs,
+                std::int32_t num_vars, std::int32_t delin, std::int32_t header, char** var_names,
+                const std::int32_t* var_types, const std::int32_t* cat_counts,
+                const std::int32_t* cat_values, std::int32_t max_cats, std::int32_t use_weights,
+                const char* weights_file, double na_bound, std::int32_t* err) override {
+    SummaryRequest request;
+    request.data_file = data_file;
+    request.sum_file = sum_file;
+    request.num_obs = num_obs;
+    request.num_vars = num_vars;
+    request.delin = delin;
+    request.header = header;
+    request.var_names = var_names;
+    request.var_types = var_types;
+    request.cat_counts = cat_counts;
+    request.cat_values = cat_values;
+    request.max_cats = max_cats;
+    request.use_weights = use_weights;
+    request.weights_file = weights_file;
+    request.na_bound = na_bound;
+    const ScopedCLocale c_locale;
+    const ErrorPair outcome = compute_summary_stats(request);
+    err[0] = outcome.code;
+    err[1] = outcome.item;
+    return true;
+  }
+  bool free_list(char*** list, std::int32_t count) override {
+    release_list(list, count);
+    return true;
+  }
+};
+
+// The summary tool's messages go to the terminal; a run keeps them to print.
+class CollectedMessages : public summary::MessageSink {
+ public:
+  void message(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
+};
+
+// What a step did: the line that ends it, or its tool's message when it failed.
+struct StepOutcome {
+  bool ok = true;
+  std::string text;
+};
+
+// Runs one step between its start and end lines, timed.
+bool run_step(int number, const std::string& title, const std::function<StepOutcome()>& step) {
+  std::printf("[%d/%d] %s\n", number, kSteps, title.c_str());
+  std::fflush(stdout);
+  const auto start = std::chrono::steady_clock::now();
+  const StepOutcome outcome = step();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!outcome.ok) {
+    std::fprintf(stderr, "%s\n", outcome.text.c_str());
+    std::printf("[%d/%d] failed after %.2f s\n", number, kSteps, seconds);
+    return false;
+  }
+  std::printf("[%d/%d] done in %.2f s: %s\n", number, kSteps, seconds, outcome.text.c_str());
+  std::fflush(stdout);
+  return true;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
+}  // namespace
+
+int run_run(int argc, char** argv) {
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      print_run_usage(stdout);
+      return 0;
+    }
+  }
+  RunArguments arguments;
+  if (const std::optional<std::string> problem = parse_arguments(argc, argv, arguments)) {
+    return usage_error(*problem);
+  }
+  const std::filesystem::path true_path(arguments.true_file);
+  if (arguments.options_file.empty()) {
+    arguments.options_file =
+        (true_path.parent_path() / summary::default_names(bare(arguments.true_file)).options_file).string();
+  }
+  if (!arguments.probabilities.empty() && arguments.identifiers.empty()) {
+    arguments.identifiers = arguments.true_file;
+  }
+
+  // Every output under the name its tool gives it, in the output folder.
+  const std::filesystem::path out(arguments.out_dir);
+  const std::string sum_name = summary::default_names(bare(arguments.true_file)).sum_file;
+  const std::string sum_file = (out / (sum_name.empty() ? "true_sst.txt" : sum_name)).string();
+  const std::string pert_diff =
+      (out / comparison::diff_file_name_for(bare(arguments.true_file),
+                                            comparison::CompareMode::kTruePerturbed))
+          .string();
+  const std::string imp_diff =
+      (out / comparison::diff_file_name_for(bare(arguments.perturbed_file),
+                                            comparison::CompareMode::kPerturbedImputed))
+          .string();
+  const std::string results = (out / results_name_for(bare(sum_file))).string();
+  const std::string report_file = report::default_report_name(results);
+
+  const std::vector<std::string> inputs = {arguments.true_file, arguments.perturbed_file,
+                                           arguments.final_file, arguments.options_file,
+                                           arguments.probabilities, arguments.identifiers};
+  const std::vector<std::string> outputs = {sum_file, pert_diff, imp_diff, results, report_file};
+  for (const std::string& output : outputs) {
+    for (const std::string& input : inputs) {
+      if (!input.empty() && same_file(input.c_str(), output.c_str())) {
+        std::fprintf(stderr, "Error: %s would be written over the input %s; choose another --out\n",
+                     output.c_str(), input.c_str());
+        return kStepFailed;
+      }
+    }
+  }
+  std::error_code made;
+  std::filesystem::create_directories(out, made);
+  if (made) {
+    std::fprintf(stderr, "Error: cannot create the output folder %s: %s\n", arguments.out_dir.c_str(),
+                 made.message().c_str());
+    return kStepFailed;
+  }
+
+  shell::SharedState state;
+  const bool summarised = run_step(1, "summary statistics of " + arguments.true_file, [&] {
+    CollectedMessages messages;
+    state.names_hold_path = 1;
+    state.options_load_name = arguments.options_file;
+    summary::StateOptionsView view(state, messages);
+    if (!summary::read_options_file(state, view)) {
+      return StepOutcome{false, joined(messages.messages)};
+    }
+    state.data_file_name = arguments.true_file;
+    state.sum_file_name = sum_file;
+    if (!summary::check_calculation(state, messages)) return StepOutcome{false, joined(messages.messages)};
+    EngineSummaryLibrary library;
+    const std::optional<summary::SummaryErrorPair> err =
+        summary::run_es_stats(state, summary::calculation_files(state), library);
+    if (!err || (*err)[0] != 0) {
+      messages.messages.push_back(summary::calculation_message(err.value_or(summary::SummaryErrorPair{99, 0})));
+      return StepOutcome{false, joined(messages.messages)};
+    }
+    return StepOutcome{true, "wrote " + sum_file + " from " + arguments.options_file};
+  });
+  if (!summarised) return kStepFailed;
+
+  const auto compare = [&](const std::string& base, const std::string& edits, const std::string& diff) {
+    ComparisonRequest request;
+    request.base_file = base.c_str();
+    request.edits_file = edits.c_str();
+    request.diff_file = diff.c_str();
+    request.num_records = state.num_obs;
+    request.num_vars = state.num_vars;
+    request.base_header = request.edits_header = state.header_flag;
+    request.base_delin = request.edits_delin = state.delin_code;
+    request.match_first = arguments.match_first ? 1 : 0;
+    std::int32_t num_edits = 0;
+    ErrorPair outcome;
+    {
+      const ScopedCLocale c_locale;
+      outcome = compare_files(request, num_edits);
+    }
+    if (!outcome.ok()) {
+      return StepOutcome{false, comparison::compare_error_message(outcome.code, outcome.item, diff)};
+    }
+    return StepOutcome{true, "wrote " + diff + " (" + std::to_string(num_edits) +
+                                 (num_edits == 1 ? " difference)" : " differences)")};
+  };
+  if (!run_step(2, arguments.true_file + " against " + arguments.perturbed_file,
+                [&] { return compare(arguments.true_file, arguments.perturbed_file, pert_diff); })) {
+    return kStepFailed;
+  }
+  if (!run_step(3, arguments.perturbed_file + " against " + arguments.final_file,
+                [&] { return compare(arguments.perturbed_file, arguments.final_file, imp_diff); })) {
+    return kStepFailed;
+  }
+
+  const bool evaluated = run_step(4, "evaluation measures", [&] {
+    EvaluationRequest request;
+    request.pert_diff_file = pert_diff.c_str();
+    request.imp_diff_file = imp_diff.c_str();
+    request.sum_file = sum_file.c_str();
+    request.results_file = results.c_str();
+    request.prob_flag = arguments.probabilities.empty() ? 0 : 1;
+    request.prob_file = arguments.probabilities.c_str();
+    request.id_file = arguments.identifiers.c_str();
+    request.prob_delin = arguments.prob_delin;
+    request.id_header = arguments.identifiers == arguments.true_file ? state.header_flag : 0;
+    request.imp_flag = arguments.imputations ? 1 : 0;
+    request.na_bound = state.na_bound;
+    ErrorPair outcome;
+    {
+      const ScopedCLocale c_locale;
+      outcome = compute_evaluation(request);
+    }
+    if (outcome.code == kOutOfStep) {
+      return StepOutcome{true, "wrote " + results + "; " + std::to_string(outcome.item) +
+                                   (outcome.item == 1 ? " cell was" : " cells were") +
+                                   " out of step with the differences files"};
+    }
+    if (outcome.code >= 1) return StepOutcome{false, evaluation::eval_message(outcome.code, outcome.item)};
+    return StepOutcome{true, "wrote " + results};
+  });
+  if (!evaluated) return kStepFailed;
+
+  const bool reported = run_step(5, "report", [&] {
+    const std::optional<std::string> problem =
+        report::write_report({results, pert_diff, imp_diff}, state.na_bound, report_file);
+    if (problem) return StepOutcome{false, "Error: " + *problem};
+    return StepOutcome{true, "wrote " + report_file};
+  });
+  if (!reported) return kStepFailed;
+  std::printf("Report: %s\n", report_file.c_str());
+  return 0;
+}
+
+}  // namespace olvaren::cli

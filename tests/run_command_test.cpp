@@ -1,0 +1,144 @@
+// The run command on the example data, run as a user runs it: every file it
+// writes, its step lines, a failing step, and inputs that are never overwritten.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using olvaren::testing::file_exists;
+using olvaren::testing::read_file;
+using olvaren::testing::TempDir;
+
+struct CommandRun {
+  int status = -1;
+  std::string output;  // standard output and standard error
+};
+
+CommandRun olvaren(const std::string& arguments) {
+  const std::string command = std::string(OLVAREN_CLI_PATH) + " " + arguments + " 2>&1";
+  CommandRun run;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 4096> chunk{};
+  std::size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) run.output.append(chunk.data(), got);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The example files copied into a fresh folder.
+struct ExampleFolder {
+  TempDir dir;
+  std::string truth = copy("true_data.txt");
+  std::string perturbed = copy("perturbed_data.txt");
+  std::string final_data = copy("final_data.txt");
+  std::string options = copy("true_data_ss_opt.txt");
+
+  std::string copy(const char* name) const {
+    return dir.write(name, read_file(std::string(OLVAREN_SOURCE_DIR) + "/examples/" + name));
+  }
+  [[nodiscard]] std::string inputs() const {
+    return read_file(truth) + read_file(perturbed) + read_file(final_data) + read_file(options);
+  }
+};
+
+std::string without_times(const std::string& output) {
+  return std::regex_replace(output, std::regex("done in [0-9]+\\.[0-9]+ s"), "done in T s");
+}
+
+TEST(RunCommand, RunsTheWholeExampleEvaluationUnderTheToolsNames) {
+  const ExampleFolder example;
+  const std::string before = example.inputs();
+  const std::string out = example.dir.path("out");
+  const CommandRun run = olvaren("run " + example.truth + " " + example.perturbed + " " +
+                                 example.final_data + " --out " + out);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string o = out + "/";
+  EXPECT_EQ(without_times(run.output),
+            "[1/5] summary statistics of " + example.truth + "\n"
+            "[1/5] done in T s: wrote " + o + "true_data_sst.txt from " + example.options + "\n"
+            "[2/5] " + example.truth + " against " + example.perturbed + "\n"
+            "[2/5] done in T s: wrote " + o + "true_data_pert_res.txt (67 differences)\n"
+            "[3/5] " + example.perturbed + " against " + example.final_data + "\n"
+            "[3/5] done in T s: wrote " + o + "perturbed_data_imp_res.txt (68 differences)\n"
+            "[4/5] evaluation measures\n"
+            "[4/5] done in T s: wrote " + o + "true_data_res.xls\n"
+            "[5/5] report\n"
+            "[5/5] done in T s: wrote " + o + "true_data_res_report.html\n"
+            "Report: " + o + "true_data_res_report.html\n");
+  EXPECT_EQ(example.inputs(), before);
+
+  // The same files as the single commands write.
+  const std::string single = example.dir.path("single");
+  ASSERT_EQ(olvaren("compare " + example.truth + " " + example.perturbed +
+                    " --delin comma --header --out " + single + "_pert.txt").status, 0);
+  EXPECT_EQ(read_file(o + "true_data_pert_res.txt"), read_file(single + "_pert.txt"));
+  ASSERT_EQ(olvaren("compare " + example.perturbed + " " + example.final_data +
+                    " --delin comma --header --out " + single + "_imp.txt").status, 0);
+  EXPECT_EQ(read_file(o + "perturbed_data_imp_res.txt"), read_file(single + "_imp.txt"));
+  ASSERT_EQ(olvaren("evaluate " + o + "true_data_pert_res.txt " + o + "perturbed_data_imp_res.txt " + o +
+                    "true_data_sst.txt " + single + "_res.xls").status, 0);
+  EXPECT_EQ(read_file(o + "true_data_res.xls"), read_file(single + "_res.xls"));
+  const std::string summary = read_file(o + "true_data_sst.txt");
+  EXPECT_EQ(summary.rfind("//Summary Statistics \r\n//Number of Observations \r\n 200 \r\n", 0), 0u);
+  EXPECT_NE(summary.find("//Variable <var>education<\\var> \r\n//Variable type \r\n2 \r\n"), std::string::npos);
+  const std::string page = read_file(o + "true_data_res_report.html");
+  EXPECT_NE(page.find("class=\"chart heatmap\""), std::string::npos);
+
+  // Without imputations and with the record key matched.
+  const CommandRun plain = olvaren("run " + example.truth + " " + example.perturbed + " " + example.final_data +
+                                   " --out " + out + "2 --no-imputations --match-first");
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  const std::string measures = read_file(out + "2/true_data_res.xls");
+  EXPECT_EQ(std::count(measures.begin(), measures.end(), '\n'), 16);  // heading and 15 rows
+}
+
+TEST(RunCommand, AFailingStepPrintsItsToolsMessageAndStops) {
+  const ExampleFolder example;
+  const std::string out = example.dir.path("out");
+  const CommandRun missing = olvaren("run " + example.truth + " " + example.perturbed + " " +
+                                     example.dir.path("none.txt") + " --out " + out);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(without_times(missing.output).find("[3/5] " + example.perturbed + " against " +
+                                               example.dir.path("none.txt") +
+                                               "\nError: Edit file empty\n[3/5] failed after "),
+            std::string::npos)
+      << missing.output;
+  EXPECT_EQ(missing.output.find("[4/5]"), std::string::npos);
+  EXPECT_FALSE(file_exists(out + "/true_data_res.xls"));
+
+  example.dir.write("true_data_ss_opt.txt", "// Options file\r\n//input File\r\nx\r\n//Number of observations\r\n");
+  const CommandRun cut = olvaren("run " + example.truth + " " + example.perturbed + " " +
+                                 example.final_data + " --out " + out);
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.output.find("[1/5] failed after"), std::string::npos) << cut.output;
+  EXPECT_EQ(cut.output.find("[2/5]"), std::string::npos);
+
+  EXPECT_EQ(olvaren("run " + example.truth + " " + example.perturbed).status, 2);
+  EXPECT_EQ(olvaren("run a b c --ids x").status, 2);
+}
+
+TEST(RunCommand, NeverWritesOverAnInput) {
+  const ExampleFolder example;
+  // An output folder where the summary statistics file would be the final data.
+  const std::string final_named = example.dir.write("true_data_sst.txt", read_file(example.final_data));
+  const std::string before = read_file(final_named);
+  const CommandRun run = olvaren("run " + example.truth + " " + example.perturbed + " " + final_named +
+                                 " --out " + example.dir.path(""));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("would be written over the input " + final_named), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("[1/5]"), std::string::npos);
+  EXPECT_EQ(read_file(final_named), before);
+  EXPECT_FALSE(file_exists(example.dir.path("true_data_pert_res.txt")));
+}
+
+}  // namespace
