@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/comparison/ocomp_form.h"
+#include "app/evaluation/eval_form.h"
 #include "app/shell/main_menu_form.h"
 #include "app/shell/ocomp_library.h"
 #include "app/shell/shared_state.h"
@@ -33,6 +34,7 @@ class EvaluationSuite {
   summary::SummaryForm Summary_form;
   summary::SetVarForm set_var_form;
   comparison::OcompForm Ocomp_form;
+  evaluation::EvalForm eval_form;
 };
 
 }  // namespace olvaren::shell

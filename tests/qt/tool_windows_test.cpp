@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "app/comparison/odiff_program.h"
+#include "app/evaluation/eval_program.h"
 #include "app/qt/program_windows.h"
 #include "app/qt/qt_host.h"
 #include "app/qt/run_program.h"
@@ -100,6 +102,32 @@ TEST(OdiffWindow, CompareWithNothingChosenShowsTheMessageInARealMessageBox) {
   EXPECT_EQ(title, "Odiff");
   EXPECT_EQ(buttons, 1);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // the box is gone after OK
+}
+
+TEST(EvalWindow, OpensTheEvaluationFormAndExitEndsTheProgram) {
+  qt::QtHost host;
+  evaluation::EvalStandaloneProgram eval(host);
+  bool looked = false;
+  const int code = run_and_look(
+      eval.program, eval.eval_form, "eval_form",
+      [&eval](QWidget& window) {
+        EXPECT_EQ(window.windowTitle(), "Olvaren Evaluation Statistics");
+        auto* give_prob = window.findChild<QCheckBox*>("give_prob");
+        auto* identifiers = window.findChild<QListWidget*>("Set_idfile");
+        ASSERT_TRUE(give_prob && identifiers);
+        EXPECT_FALSE(identifiers->isVisible());
+        // A real click on "Provide probabilities" shows the probability controls.
+        QTest::mouseClick(give_prob, Qt::LeftButton, {}, QPoint(6, give_prob->height() / 2));
+        EXPECT_TRUE(identifiers->isVisible());
+        EXPECT_EQ(eval.state.prob_flag, 1);
+        auto* bound = window.findChild<QLineEdit*>("set_na_bound");
+        ASSERT_NE(bound, nullptr);
+        EXPECT_EQ(bound->text(), "0");
+      },
+      looked);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(looked);
+  EXPECT_TRUE(eval.program.ended());
 }
 
 }  // namespace
