@@ -7,29 +7,25 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/options_file_cases.h"
 #include "tests/support/temp_dir.h"
 
 namespace olvaren::summary {
 namespace {
 
 using shell::SharedState;
+using testing::crlf;
+using testing::kSurveyOptions;
 using testing::read_file;
+using testing::reader_cases;
+using testing::ReaderCase;
+using testing::survey_with;
 using testing::TempDir;
 
 struct RecordingSink : MessageSink {
   void message(const std::string& text) override { messages.push_back(text); }
   std::vector<std::string> messages;
 };
-
-// The expected texts below are written with "\n"; the file holds CR LF.
-std::string crlf(std::string_view text) {
-  std::string lines;
-  for (const char c : text) {
-    if (c == '\n') lines += '\r';
-    lines += c;
-  }
-  return lines;
-}
 
 struct Variable {
   std::string name;
@@ -64,38 +60,6 @@ SharedState survey_state() {
   set_variables(state, {{"age", 1, {}}, {"sex", 3, {1, 2}}});
   return state;
 }
-
-constexpr const char* kSurveyOptions = R"(// Options file
-//input File
-D:\data\survey.dat
-//Number of observations
- 250 
-//Number of variables
- 2 
-//Input delineator
- 2 
-//Not appllicable bound
--999 
-//Header
- 1 
-//Use weights
- 0 
-//Results file
-D:\data\survey_sst.txt
-//Variable information
-//Variable <var>age<\var>
-//Variable type
- 1 
-//End of variable
-//Variable <var>sex<\var>
-//Variable type
- 3 
-//Categories
- 2 
-  1 2
-//End of variable
-//End of file
-)";
 
 // Reads a file into a fresh state, as the command-line tool does.
 struct Loaded {
@@ -358,155 +322,10 @@ TEST(OptionsFileReader, VariableLineMarkers) {
   }
 }
 
-// The survey file with the line that holds `from` (its first occurrence)
-// replaced by `to`; an empty `to` cuts the file after the line `from`.
-std::string survey_with(const std::string& from, const std::string& to) {
-  std::string text = kSurveyOptions;
-  const std::size_t at = text.find(from);
-  if (to.empty()) return crlf(text.substr(0, text.find('\n', at) + 1));
-  text.replace(at, from.size(), to);
-  return crlf(text);
-}
-
 TEST(OptionsFileReader, EachMessageAndStopKeepsWhatWasReadBefore) {
   const TempDir dir;
   const std::string path = dir.path("case.txt");
-  const auto at_line = [&](int line, const std::string& what) {
-    return "Line " + std::to_string(line) + " of the options file " + path + ": " + what;
-  };
-  const struct {
-    const char* what;
-    std::string contents;
-    std::vector<std::string> messages;
-    bool complete;
-    // What was read before the stop (checked when set).
-    std::int32_t num_obs;
-    std::int32_t num_vars;
-    std::int32_t delin_code;
-    std::string sum_file;
-  } cases[] = {
-      {"observations below 1 go on",
-       survey_with("\n 250 ", "\n 0 "),
-       {"Number of observations not valid", "Error: number of observations < 1"},
-       true,
-       0,
-       2,
-       2,
-       "D:\\data\\survey_sst.txt"},
-      {"variables below 1 stop",
-       survey_with("\n 2 \n//Input", "\n-1 \n//Input"),
-       {"Number of variables not valid"},
-       false,
-       250,
-       -1,
-       0,
-       ""},
-      {"more variables than the file can hold stop",
-       survey_with("\n 2 \n//Input", "\n 1073741824 \n//Input"),
-       {"Number of variables not valid"},
-       false,
-       250,
-       1073741824,
-       0,
-       ""},
-      {"delineator -1 selects nothing",
-       survey_with("\n 2 \n//Not", "\n-1 \n//Not"),
-       {"Delineator not valid"},
-       true,
-       250,
-       2,
-       -1,
-       "D:\\data\\survey_sst.txt"},
-      {"delineator 3 cannot be selected",
-       survey_with("\n 2 \n//Not", "\n 3 \n//Not"),
-       {"Delineator not valid", at_line(9, "the delineator list has no entry 3")},
-       false,
-       250,
-       2,
-       3,
-       ""},
-      {"header 2 is the third state",
-       survey_with("//Header\n 1 ", "//Header\n 2 "),
-       {"Header indicator not valid"},
-       true,
-       250,
-       2,
-       2,
-       "D:\\data\\survey_sst.txt"},
-      {"header 3 cannot be shown",
-       survey_with("//Header\n 1 ", "//Header\n 3 "),
-       {"Header indicator not valid", at_line(13, "the header box has no state 3")},
-       false,
-       250,
-       2,
-       2,
-       ""},
-      {"weights variable beyond the variables",
-       survey_with("//Use weights\n 0 ", "//Use weights\n 5 "),
-       {"Weight variable not valid", "Weight variable > number of variables"},
-       true,
-       250,
-       2,
-       2,
-       "D:\\data\\survey_sst.txt"},
-      {"empty results file name",
-       survey_with("D:\\data\\survey_sst.txt", "   "),
-       {"Error in results file name"},
-       false,
-       250,
-       2,
-       2,
-       ""},
-      {"type 4",
-       survey_with(" 3 \n//Categories", " 4 \n//Categories"),
-       {"Variable type invalid, variable =  2"},
-       false,
-       250,
-       2,
-       2,
-       "D:\\data\\survey_sst.txt"},
-      {"type 0",
-       survey_with(" 1 \n//End", " 0 \n//End"),
-       {"Variable type invalid, variable =  1"},
-       false,
-       250,
-       2,
-       2,
-       "D:\\data\\survey_sst.txt"},
-      {"count 0",
-       survey_with(" 2 \n  1 2", " 0 \n  1 2"),
-       {"Number of categories < 0, variable =  2"},
-       false,
-       250,
-       2,
-       2,
-       "D:\\data\\survey_sst.txt"},
-      {"count 101",
-       survey_with(" 2 \n  1 2", " 101 \n  1 2"),
-       {"Too many categories: a variable has at most 100"},
-       false,
-       250,
-       2,
-       2,
-       "D:\\data\\survey_sst.txt"},
-      {"file ends after the results file line",
-       survey_with("//Results file", ""),
-       {"The options file " + path + " ends before line 17"},
-       false,
-       250,
-       2,
-       2,
-       ""},
-      {"number beyond 32 bits",
-       survey_with("\n 250 ", "\n 3000000000 "),
-       {at_line(5, "number out of range")},
-       false,
-       0,
-       0,
-       0,
-       ""},
-  };
-  for (const auto& c : cases) {
+  for (const ReaderCase& c : reader_cases(path)) {
     std::filesystem::remove(path);
     dir.write("case.txt", c.contents);
     Loaded loaded;
@@ -516,7 +335,7 @@ TEST(OptionsFileReader, EachMessageAndStopKeepsWhatWasReadBefore) {
     EXPECT_EQ(loaded.state.data_file_name, "D:\\data\\survey.dat") << c.what;
     EXPECT_EQ(loaded.state.num_obs, c.num_obs) << c.what;
     EXPECT_EQ(loaded.state.num_vars, c.num_vars) << c.what;
-    EXPECT_EQ(loaded.state.delin_code, c.delin_code) << c.what;
+    EXPECT_EQ(loaded.state.delin_code, c.delin_code.value_or(0)) << c.what;
     EXPECT_EQ(loaded.state.sum_file_name, c.sum_file) << c.what;
     EXPECT_EQ(loaded.state.names_hold_path, 1) << c.what;
   }

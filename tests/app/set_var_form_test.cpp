@@ -10,6 +10,8 @@
 
 #include "app/summary/summary_program.h"
 #include "app/ui/ui.h"
+#include "tests/support/options_file_cases.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -296,6 +298,40 @@ TEST_F(Editor, SaveChecksTheDescriptionFirst) {
   editor.set_m.set_text("2");
   editor.save_info.click();
   EXPECT_EQ(take_messages(), Strings{"Number of observations not set"});
+}
+
+TEST(EditorLoad, EachReaderMessageAndStopShowsThroughTheControls) {
+  const olvaren::testing::TempDir dir;
+  const std::string path = dir.path("case.txt");
+  for (const auto& c : olvaren::testing::reader_cases(path)) {
+    dir.write("case.txt", c.contents);
+    ui::RecordingHost host;
+    summary::SummaryProgram tool(host, OCOMP_DLL_FOLDER);
+    tool.start();
+    tool.Summary_form.set_inp_opt.set_text(path);
+    tool.Summary_form.load_inp_file.click();
+    const summary::SetVarForm& editor = tool.set_var_form;
+    EXPECT_EQ(host.messages, c.messages) << c.what;
+    EXPECT_EQ(editor.opt_file_name.text(), path) << c.what;
+    EXPECT_EQ(tool.state.data_file_name, "D:\\data\\survey.dat") << c.what;
+    EXPECT_EQ(tool.state.num_obs, c.num_obs) << c.what;
+    EXPECT_EQ(tool.state.num_vars, c.num_vars) << c.what;
+    EXPECT_EQ(tool.state.delin_code, c.delin_code.value_or(-1)) << c.what;
+    EXPECT_EQ(tool.state.sum_file_name, c.sum_file) << c.what;
+    EXPECT_EQ(tool.state.names_hold_path, 1) << c.what;
+    // Only a whole reading shows the results file in the editor.
+    EXPECT_EQ(editor.set_sum_file.text(), c.complete ? c.sum_file : "") << c.what;
+    if (c.num_obs != 0) {
+      EXPECT_EQ(editor.set_n.text(), (c.num_obs < 0 ? "" : " ") + std::to_string(c.num_obs))
+          << c.what;
+    }
+    if (c.complete) {
+      EXPECT_EQ(editor.var_list.items(), (Strings{"age", "sex"})) << c.what;
+      EXPECT_EQ(editor.set_header.value_code(),
+                c.messages == Strings{"Header indicator not valid"} ? 2 : 1)
+          << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/summary/summary_program.h"
 #include "app/ui/ui.h"
 #include "engine/summary_stats.h"
+#include "tests/support/options_file_cases.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -396,6 +397,32 @@ TEST_F(SummaryAlone, LoadShowsEveryValueInTheEditorsControls) {
   EXPECT_EQ(editor.set_cat_list.text(), "-1,4");
 }
 
+TEST_F(SummaryAlone, SavesTheSurveyDescriptionLineForLine) {
+  const TempDir dir;
+  dir.write("survey.dat", "");
+  form.Dir_set.set_path(dir.root().string());
+  form.set_form_input.click();
+  ASSERT_TRUE(form.File_set.select_text("survey.dat"));
+  editor.set_n.set_text("250");
+  editor.set_m.set_text("2");
+  editor.set_var_name.set_text("age");
+  editor.var_list.set_selected_index(1);
+  editor.set_var_name.set_text("sex");
+  editor.set_nom.click();
+  editor.set_cat_list.set_text("1 2");
+  editor.delin_lst.set_selected_index(2);
+  editor.set_header.click();
+  editor.set_na_bound.set_text("-999");
+  editor.save_info.click();
+  EXPECT_TRUE(host.messages.empty());
+  std::string expected = olvaren::testing::crlf(olvaren::testing::kSurveyOptions);
+  for (const char* name : {"survey.dat", "survey_sst.txt"}) {
+    const std::string held = std::string("D:\\data\\") + name;
+    expected.replace(expected.find(held), held.size(), dir.path(name));
+  }
+  EXPECT_EQ(read_file(dir.path("survey_ss_opt.txt")), expected);
+}
+
 TEST_F(SummaryAlone, SaveThenLoadRestoresEverySharedFieldAndVariable) {
   const TempDir dir;
   dir.write("survey.dat", "");
@@ -419,11 +446,18 @@ TEST_F(SummaryAlone, SaveThenLoadRestoresEverySharedFieldAndVariable) {
          e.set_wts_file.set_text("/d/weights.txt");
        }},
       {"no weights", [](summary::SetVarForm& e) { e.set_no_wts.click(); }},
+      {"weights variable chosen, not set",
+       [](summary::SetVarForm& e) {
+         e.get_wts_var.click();
+         e.set_wts_var.set_text("");
+       }},
   };
   for (const auto& c : cases) {
     c.weights(editor);
     editor.save_info.click();
-    ASSERT_TRUE(take_messages().empty()) << c.what;
+    ASSERT_EQ(take_messages(),
+              state.use_weights == -2 ? Strings{"Weight variable not set"} : Strings{})
+        << c.what;
 
     ui::RecordingHost other_host;
     summary::SummaryProgram other(other_host, OCOMP_DLL_FOLDER);
@@ -451,6 +485,9 @@ TEST_F(SummaryAlone, SaveThenLoadRestoresEverySharedFieldAndVariable) {
     EXPECT_EQ(read.cat_values, state.cat_values) << c.what;
     EXPECT_EQ(read.names_hold_path, 1) << c.what;
     EXPECT_EQ(other.set_var_form.var_list.items(), state.var_names) << c.what;
+    EXPECT_EQ(other.set_var_form.get_wts_var.value(),
+              state.use_weights > 0 || state.use_weights == -2)
+        << c.what;
   }
 }
 
