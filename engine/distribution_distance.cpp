@@ -7,8 +7,9 @@
 namespace olvaren {
 namespace {
 
-// A list that is used up reads as +infinity, so that it never ties with a value
-// and every value of the other list comes before it, however large that value.
+// A list that is used up reads as +infinity, so that every value of the other
+// list comes before it. A value may be +infinity as well (1e400 in a data
+// file), so the walk asks which list is used up before it compares heads.
 struct SortedList {
   const double* values;
   const double* weights;
@@ -41,11 +42,11 @@ DistributionDistance distribution_distance(const double* final_values, const dou
     const double y = finals.head();
     const double x = trues.head();
     double gap = 0.0;
-    if (y < x) {
+    if (trues.used_up() || (!finals.used_up() && y < x)) {
       cdf_final += finals.weights[finals.next++] / total_weight;
       gap = y - prev;
       prev = y;
-    } else if (x < y) {
+    } else if (finals.used_up() || x < y) {
       cdf_true += trues.weights[trues.next++] / total_weight;
       gap = x - prev;
       prev = x;

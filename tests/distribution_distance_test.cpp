@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace olvaren {
@@ -60,6 +61,20 @@ TEST(DistributionDistance, HugeValuesStayInsideTheLists) {
   EXPECT_DOUBLE_EQ(d.largest, 0.5);
   EXPECT_DOUBLE_EQ(d.area, 0.0);
   EXPECT_DOUBLE_EQ(d.range, 1e301 - 1);
+}
+
+// An infinite value (1e400 in a data file) ties with the +infinity that a used-up
+// list reads as: the walk still takes it from the list that holds it, and reads
+// no weight beyond either list.
+TEST(DistributionDistance, InfiniteValuesAreTakenFromTheirOwnList) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const std::vector<double> finals = {1, 2};
+  const std::vector<double> trues = {1, infinity};
+  const std::vector<double> weights = {1, 1};
+  const DistributionDistance d = distribution_distance(finals.data(), weights.data(), trues.data(),
+                                                       weights.data(), 2, 2);
+  EXPECT_DOUBLE_EQ(d.largest, 0.5);
+  EXPECT_EQ(d.range, infinity);
 }
 
 }  // namespace
