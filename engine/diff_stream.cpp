@@ -1,5 +1,6 @@
 #include "engine/diff_stream.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/values.h"
@@ -40,6 +41,9 @@ bool DiffStream::read_value(double& value, bool& no_memory) {
   } else if (status == TextStatus::kEnd) {
     value = kMissing;
     status = TextStatus::kOk;
+  } else if (status == TextStatus::kOk && !std::isfinite(value)) {
+    // A number beyond the double range (1e400) has no value to evaluate.
+    value = kMissing;
   }
   if (status == TextStatus::kNoMemory) no_memory = true;
   return status == TextStatus::kOk;

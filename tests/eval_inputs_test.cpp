@@ -96,7 +96,7 @@ TEST(DiffFile, ReadsRecordsWithMissingValues) {
       "<Number of Edits>\n 3              \n<Start of Edits>\n"
       " 3 2 .                  17 \n"
       " 3 4                  -30990407 .  \n"
-      " 4 2                1.5e+020                  2 \n<End of Edits>");
+      " 4 2                1.5e+020              1e400 \n<End of Edits>");
   std::int64_t count = 0;
   ASSERT_EQ(read_diff_header(source.cursor, 1, count, 7), kSuccess);
   EXPECT_EQ(count, 3);
@@ -111,6 +111,7 @@ TEST(DiffFile, ReadsRecordsWithMissingValues) {
   EXPECT_TRUE(is_missing(stream.second()));
   ASSERT_EQ(stream.advance(), kSuccess);
   EXPECT_EQ(stream.first(), 1.5e20);
+  EXPECT_TRUE(is_missing(stream.second()));  // beyond the double range
   ASSERT_EQ(stream.advance(), kSuccess);
   EXPECT_EQ(stream.key(), cell_key(10, 5));  // the end position
   ASSERT_EQ(stream.advance(), kSuccess);

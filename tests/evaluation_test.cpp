@@ -510,9 +510,9 @@ TEST_F(EvaluationTest, NominalVariableWithMoreThan251Codes) {
   EXPECT_NE(text.find(crlf("\nD    \t\t\t1.000000\t \n")), std::string::npos) << text;
 }
 
-TEST_F(EvaluationTest, AFinalValueBeyondTheDoubleRangeIsTakenWhole) {
-  // 1e400 reads as infinity: a valid final value of the pair (10, inf), beside the
-  // pair (30, 31) of x.
+TEST_F(EvaluationTest, AValueBeyondTheDoubleRangeIsMissing) {
+  // 1e400 has no double value: the final value of x in record 1 is missing, so
+  // that cell was left unimputed.
   Files files;
   replace_once(files.imp, "                 12 \n", "              1e400 \n");
   replace_once(files.imp, " 3              ", " 4              ");
@@ -520,6 +520,9 @@ TEST_F(EvaluationTest, AFinalValueBeyondTheDoubleRangeIsTakenWhole) {
   request_.imp_flag = 1;
   ASSERT_EQ(run(files), kSuccess);
   EXPECT_NE(results().find(crlf("\ntj\t4.427189\t\t\t \n")), std::string::npos);
+  EXPECT_NE(results().find(crlf("\n!vals\t0.000000\t0.000000\t1.000000\t0.000000\t \n")),
+            std::string::npos)
+      << results();
 }
 
 }  // namespace
