@@ -161,9 +161,9 @@ ErrorPair read_weights_file_name(TextCursor& source, GrowingArray<char>& name) {
   if (status == TextStatus::kOk) status = source.read_line(line);
   if (status == TextStatus::kNoMemory) return no_memory(kSummaryReaderBuffer);
   if (status == TextStatus::kOk && !append_text(name, between(line, "<file>", "<\\file>"))) {
-    return no_memory(kVariableNames);
+    return no_memory(kWeightsFileName);
   }
-  if (!name.push_back('\0')) return no_memory(kVariableNames);
+  if (!name.push_back('\0')) return no_memory(kWeightsFileName);
   return kSuccess;
 }
 
