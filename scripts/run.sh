@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the main job: the desktop program
-# Olvaren_evaluation when a display is available; otherwise the comparison of
-# the bundled example files through the command-line tool.
+# Olvaren_evaluation when a display is available; otherwise the whole example
+# evaluation through the command-line tool, ending with the path of its report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,8 +14,7 @@ else
   exec build/bin/Olvaren_evaluation
 fi
 echo "Olvaren_evaluation not started: $reason." >&2
-echo "Running the example comparison through the command-line tool instead." >&2
+echo "Running the example evaluation through the command-line tool instead." >&2
 out_dir="${OLVAREN_OUT:-$PWD/build/example-output}"
-mkdir -p "$out_dir"
-build/bin/olvaren compare examples/true_data.txt examples/perturbed_data.txt \
-  --records 200 --vars 6 --delin comma --header --out "$out_dir/true_pert_res.txt"
+build/bin/olvaren run examples/true_data.txt examples/perturbed_data.txt \
+  examples/final_data.txt --out "$out_dir"

@@ -119,7 +119,7 @@ TEST(HtmlReport, NeverWritesOverAnInputAndNamesThePageAfterTheResults) {
   EXPECT_TRUE(write_report({dir.path("none.xls"), sources.pert_diff_file, sources.imp_diff_file}, 0.0,
                            dir.path("r.html")));
 
-  EXPECT_EQ(default_report_name("out/true_data_sst_res.xls"), "out/true_data_sst_res_report.html");
+  EXPECT_EQ(default_report_name("out/true_data_res.xls"), "out/true_data_res_report.html");
   EXPECT_EQ(default_report_name("results"), "results_report.html");
   EXPECT_EQ(default_report_name(".xls"), "results_report.html");
   EXPECT_EQ(html_escaped("a<b & \"c\">"), "a&lt;b &amp; &quot;c&quot;&gt;");

@@ -52,7 +52,7 @@ CommandRun run_command(const std::string& command) {
 void evaluate_example(const std::filesystem::path& folder, report::ReportSources& sources) {
   sources.pert_diff_file = (folder / "true_data_pert_res.txt").string();
   sources.imp_diff_file = (folder / "perturbed_data_imp_res.txt").string();
-  sources.results_file = (folder / "true_data_sst_res.xls").string();
+  sources.results_file = (folder / "true_data_res.xls").string();
   const std::string summary = (folder / "true_data_sst.txt").string();
   const std::string truth = example("true_data.txt");
   const std::string perturbed = example("perturbed_data.txt");

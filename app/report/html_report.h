@@ -29,7 +29,7 @@ struct ReportSources {
                                                       const std::string& report_file);
 
 // The report's default name beside the results file: the part of its name before
-// the first "." and "_report.html" (‹true_sst_res.xls› -> ‹true_sst_res_report.html›).
+// the first "." and "_report.html" (‹true_data_res.xls› -> ‹true_data_res_report.html›).
 [[nodiscard]] std::string default_report_name(const std::string& results_file);
 
 // Text with &, <, > and " written as entities.
