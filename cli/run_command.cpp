@@ -14,19 +14,19 @@
 #include "app/comparison/compare_messages.h"
 #include "app/comparison/diff_file_name.h"
 #include "app/evaluation/eval_messages.h"
+#include "app/evaluation/results_file_name.h"
 #include "app/report/html_report.h"
 #include "app/shell/shared_state.h"
 #include "app/summary/file_names.h"
 #include "app/summary/options_file.h"
 #include "app/summary/summary_calculation.h"
 #include "cli/commands.h"
+#include "cli/engine_summary_library.h"
 #include "engine/c_locale.h"
 #include "engine/comparison.h"
 #include "engine/evaluation.h"
 #include "engine/output_file.h"
 #include "engine/records.h"
-#include "engine/string_list.h"
-#include "engine/summary_stats.h"
 
 namespace olvaren::cli {
 namespace {
@@ -133,56 +133,6 @@ std::optional<std::string> parse_arguments(int argc, char** argv, RunArguments& 
 
 std::string bare(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-// The evaluation form's results name for a summary statistics file: the text
-// before "_sst.txt" (any case), else before the first ".", and "_res.xls";
-// "results.xls" when there is neither.
-std::string results_name_for(const std::string& sum_name) {
-  std::string lower = sum_name;
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  std::size_t end = lower.find("_sst.txt");
-  if (end == std::string::npos) end = sum_name.find('.');
-  return end == std::string::npos ? "results.xls" : sum_name.substr(0, end) + "_res.xls";
-}
-
-// es_stats's engine, called directly, behind the summary tool's calculation.
-class EngineSummaryLibrary : public summary::SummaryLibrary {
- public:
-  bool list_names(char*** list, std::int32_t count, std::int32_t index, const char* name) override {
-    store_list_name(list, count, index, name);
-    return true;
-  }
-  bool es_stats(const char* data_file, const char* sum_file, std::int32_t num_obs,
-                std::int32_t num_vars, std::int32_t delin, std::int32_t header, char** var_names,
-                const std::int32_t* var_types, const std::int32_t* cat_counts,
-                const std::int32_t* cat_values, std::int32_t max_cats, std::int32_t use_weights,
-                const char* weights_file, double na_bound, std::int32_t* err) override {
-    SummaryRequest request;
-    request.data_file = data_file;
-    request.sum_file = sum_file;
-    request.num_obs = num_obs;
-    request.num_vars = num_vars;
-    request.delin = delin;
-    request.header = header;
-    request.var_names = var_names;
-    request.var_types = var_types;
-    request.cat_counts = cat_counts;
-    request.cat_values = cat_values;
-    request.max_cats = max_cats;
-    request.use_weights = use_weights;
-    request.weights_file = weights_file;
-    request.na_bound = na_bound;
-    const ScopedCLocale c_locale;
-    const ErrorPair outcome = compute_summary_stats(request);
-    err[0] = outcome.code;
-    err[1] = outcome.item;
-    return true;
-  }
-  bool free_list(char*** list, std::int32_t count) override {
-    release_list(list, count);
-    return true;
-  }
-};
-
 // The summary tool's messages go to the terminal; a run keeps them to print.
 class CollectedMessages : public summary::MessageSink {
  public:
@@ -254,7 +204,7 @@ int run_run(int argc, char** argv) {
       (out / comparison::diff_file_name_for(bare(arguments.perturbed_file),
                                             comparison::CompareMode::kPerturbedImputed))
           .string();
-  const std::string results = (out / results_name_for(bare(sum_file))).string();
+  const std::string results = (out / evaluation::results_file_name_for(bare(sum_file))).string();
   const std::string report_file = report::default_report_name(results);
 
   const std::vector<std::string> inputs = {arguments.true_file, arguments.perturbed_file,
@@ -289,6 +239,12 @@ int run_run(int argc, char** argv) {
     }
     state.data_file_name = arguments.true_file;
     state.sum_file_name = sum_file;
+    // A weights file named without its folder lies beside the options file.
+    const std::filesystem::path options_folder = std::filesystem::path(arguments.options_file).parent_path();
+    if (state.use_weights == -1 && !state.weights_file_name.empty() &&
+        std::filesystem::path(state.weights_file_name).is_relative()) {
+      state.weights_file_name = (options_folder / state.weights_file_name).string();
+    }
     if (!summary::check_calculation(state, messages)) return StepOutcome{false, joined(messages.messages)};
     EngineSummaryLibrary library;
     const std::optional<summary::SummaryErrorPair> err =
@@ -297,6 +253,8 @@ int run_run(int argc, char** argv) {
       messages.messages.push_back(summary::calculation_message(err.value_or(summary::SummaryErrorPair{99, 0})));
       return StepOutcome{false, joined(messages.messages)};
     }
+    // Warnings of the reader and the checks that did not stop the calculation.
+    for (const std::string& warning : messages.messages) std::fprintf(stderr, "%s\n", warning.c_str());
     return StepOutcome{true, "wrote " + sum_file + " from " + arguments.options_file};
   });
   if (!summarised) return kStepFailed;

@@ -11,9 +11,7 @@
 #include "app/summary/options_file.h"
 #include "app/summary/summary_calculation.h"
 #include "cli/commands.h"
-#include "engine/c_locale.h"
-#include "engine/string_list.h"
-#include "engine/summary_stats.h"
+#include "cli/engine_summary_library.h"
 
 namespace olvaren::cli {
 namespace {
@@ -50,50 +48,6 @@ int usage_error(const std::string& message) {
 // The summary tool's message boxes, one line each on the error output.
 struct PrintedMessages : summary::MessageSink {
   void message(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-};
-
-// es_stats's engine and the string list, called in this process.
-class EngineLibrary : public summary::SummaryLibrary {
- public:
-  bool list_names(char*** list, std::int32_t count, std::int32_t index, const char* name) override {
-    store_list_name(list, count, index, name);
-    return true;
-  }
-  bool es_stats(const char* data_file, const char* sum_file, std::int32_t num_obs,
-                std::int32_t num_vars, std::int32_t delin, std::int32_t header, char** var_names,
-                const std::int32_t* var_types, const std::int32_t* cat_counts,
-                const std::int32_t* cat_values, std::int32_t max_cats, std::int32_t use_weights,
-                const char* weights_file, double na_bound, std::int32_t* err) override {
-    SummaryRequest request;
-    request.data_file = data_file;
-    request.sum_file = sum_file;
-    request.num_obs = num_obs;
-    request.num_vars = num_vars;
-    request.delin = delin;
-    request.header = header;
-    request.var_names = var_names;
-    request.var_types = var_types;
-    request.cat_counts = cat_counts;
-    request.cat_values = cat_values;
-    request.max_cats = max_cats;
-    request.use_weights = use_weights;
-    request.weights_file = weights_file;
-    request.na_bound = na_bound;
-    ErrorPair outcome{99, 2};
-    try {
-      const ScopedCLocale c_locale;
-      outcome = compute_summary_stats(request);
-    } catch (...) {
-      // As the library's export: memory that is not the data matrix or the weights.
-    }
-    err[0] = outcome.code;
-    err[1] = outcome.item;
-    return true;
-  }
-  bool free_list(char*** list, std::int32_t count) override {
-    release_list(list, count);
-    return true;
-  }
 };
 
 // A name of the options file that is not absolute, inside the file's folder.
@@ -141,7 +95,7 @@ int run_summary(int argc, char** argv) {
   if (state.use_weights == -1) state.weights_file_name = inside(folder, state.weights_file_name);
 
   if (!summary::check_calculation(state, messages)) return kSummaryFailed;
-  EngineLibrary library;
+  EngineSummaryLibrary library;
   const std::optional<summary::SummaryErrorPair> err =
       summary::run_es_stats(state, summary::calculation_files(state), library);
   const std::string message = summary::calculation_message(*err);
