@@ -53,10 +53,9 @@ DistributionDistance distribution_distance(const double* final_values, const dou
     } else {
       // Equal values: both steps are taken together with every tie behind them,
       // and the distance holds until the next value of either list.
-      // An infinite value ties with the end of a used-up list, which has no step to take.
       const double tied = y;
-      if (!finals.used_up()) cdf_final += finals.weights[finals.next++] / total_weight;
-      if (!trues.used_up()) cdf_true += trues.weights[trues.next++] / total_weight;
+      cdf_final += finals.weights[finals.next++] / total_weight;
+      cdf_true += trues.weights[trues.next++] / total_weight;
       while (!finals.used_up() && finals.head() == tied) {
         cdf_final += finals.weights[finals.next++] / total_weight;
       }
