@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -254,6 +256,173 @@ TEST(RobustSlope, GivesTheLeastSquaresFitWhenTheFirstTwoAgree) {
   EXPECT_DOUBLE_EQ(got.t_value, std::sqrt(sxx) * (b - 1) / reference_mad(e));
 }
 
+// Columns that decide whether selection and the ordered walk can differ: ties
+// (most of a column equal gives a deviation of 0), zeros of either sign, values
+// that differ in their last bits, infinities and values whose median overflows.
+std::vector<double> mad_column(int kind, std::int32_t n, std::mt19937_64& random) {
+  constexpr double kBig = std::numeric_limits<double>::max();
+  std::vector<double> values(static_cast<std::size_t>(n));
+  std::uniform_real_distribution<> uniform(-100, 100);
+  for (double& v : values) {
+    const std::uint64_t draw = random();
+    switch (kind) {
+      case 0:
+        v = uniform(random);
+        break;
+      case 1:
+        v = static_cast<double>(draw % 5);
+        break;
+      case 2:
+        v = draw % 4 == 0 ? 0.0 : draw % 4 == 1 ? -0.0 : draw % 4 == 2 ? 3.0 : -2.0;
+        break;
+      case 3:
+        v = 1.0 + static_cast<double>(draw % 8) * std::numeric_limits<double>::epsilon();
+        break;
+      case 4:
+        v = draw % 7 == 0 ? (draw % 2 ? std::numeric_limits<double>::infinity() : -kBig)
+                          : uniform(random);
+        break;
+      case 5:
+        v = draw % 2 ? kBig : kBig * 0.75;
+        break;
+      case 6:
+        v = -4.5;
+        break;
+      case 7:
+        v = std::round(uniform(random)) / 4.0;
+        break;
+      default:
+        v = std::exp(std::uniform_real_distribution<>(0, 8)(random));
+        break;
+    }
+  }
+  return values;
+}
+
+TEST(ScaledMadBySelection, GivesTheOrderedWalksValueBitForBit) {
+  std::mt19937_64 random(17);
+  int selected = 0;
+  for (const std::int32_t n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 33, 64, 1000, 1001}) {
+    for (int kind = 0; kind <= 8; ++kind) {
+      for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE("n " + std::to_string(n) + " kind " + std::to_string(kind) + " trial " +
+                     std::to_string(trial));
+        const std::vector<double> values = mad_column(kind, n, random);
+        double expected = kUnwritten;
+        const std::int32_t expected_code = scaled_mad(n, values.data(), &expected);
+        std::vector<double> work = values;
+        double got = kUnwritten;
+        const std::int32_t code = scaled_mad_by_selection(n, work.data(), &got);
+        if (code == kMadNeedsOrdering) {
+          EXPECT_EQ(got, kUnwritten);
+          bool all_finite = true;
+          for (const double v : values) all_finite = all_finite && std::isfinite(v);
+          // Refused only for a value or a median it cannot place, or a deviation of 0.
+          if (all_finite && std::isfinite(expected)) {
+            EXPECT_EQ(expected, 0.0);
+          }
+          continue;
+        }
+        ASSERT_EQ(code, expected_code);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
+            << got << " against " << expected;
+        if (code == 0) ++selected;
+      }
+    }
+  }
+  // Most columns are scaled by selection, not handed back.
+  EXPECT_GT(selected, 1000);
+}
+
+TEST(ScaledMadBySelection, HandsBackWhatOnlyTheOrderedWalkCanScale) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kBig = std::numeric_limits<double>::max();
+  const std::vector<std::vector<double>> columns = {
+      {1, 2, kInf, 4, 5},   {1, std::nan(""), 3}, {kBig, kBig, kBig},
+      {0.0, -0.0, 5, -0.0}, {2, 2, 2, 7, 1},      {-kInf, 0, 1},
+  };
+  for (const std::vector<double>& column : columns) {
+    SCOPED_TRACE(::testing::PrintToString(column));
+    std::vector<double> work = column;
+    double mad = kUnwritten;
+    EXPECT_EQ(scaled_mad_by_selection(size_of(work), work.data(), &mad), kMadNeedsOrdering);
+    EXPECT_EQ(mad, kUnwritten);
+  }
+}
+
+// robust_slope as it was before the scale was found by selection: every scale
+// by scaled_mad, so the two must agree to the last bit.
+std::int32_t slope_by_ordering(const std::vector<double>& x, const std::vector<double>& y,
+                               const std::vector<double>* w, Fit& out) {
+  const std::int32_t n = size_of(x);
+  std::vector<double> e(x.size());
+  double b = 0.0, first_b = 0.0, q = 0.0, sxx = 0.0;
+  for (std::int32_t fit = 1; fit <= 49; ++fit) {
+    double sxy = 0.0;
+    sxx = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double r = std::fabs(y[i] - b * x[i]) * q;
+      double f = r > 2.0 ? 2.0 / r : 1.0;
+      if (w != nullptr) f *= (*w)[i];
+      sxy += f * x[i] * y[i];
+      sxx += f * x[i] * x[i];
+    }
+    if (sxx == 0.0) return -1;
+    b = sxy / sxx;
+    if (fit == 1) {
+      first_b = b;
+    } else if (std::fabs(b - first_b) < 1e-5) {
+      break;
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) e[i] = y[i] - b * x[i];
+    double s = 0.0;
+    const std::int32_t code = scaled_mad(n, e.data(), &s);
+    if (code != 0) return code;
+    if (s == 0.0) return -5;
+    q = 1.0 / s;
+  }
+  out.slope = b;
+  out.t_value = std::sqrt(sxx) * (b - 1.0) * q;
+  return 0;
+}
+
+TEST(RobustSlope, ScalesExactlyAsTheOrderedWalk) {
+  std::mt19937_64 random(23);
+  int fitted = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    const std::int32_t n = 2 + static_cast<std::int32_t>(random() % 400);
+    std::vector<double> x, y, w;
+    for (std::int32_t i = 0; i < n; ++i) {
+      // Values in cents, many of them equal, most pairs near y = x as imputations are.
+      const double true_value =
+          static_cast<double>(random() % (trial % 3 == 0 ? 20 : 100000)) / 100.0;
+      const std::uint64_t draw = random() % 10;
+      const double final_value = draw < 6   ? true_value
+                                 : draw < 9 ? true_value + 1.0
+                                            : true_value * 3.0;
+      x.push_back(final_value);
+      y.push_back(true_value);
+      w.push_back(1.0 + static_cast<double>(random() % 4));
+    }
+    const std::vector<double>* weights = trial % 2 == 0 ? nullptr : &w;
+    Fit expected{kUnwritten, kUnwritten, kUnwritten, kUnwritten};
+    const std::int32_t expected_code = slope_by_ordering(x, y, weights, expected);
+    Fit got{kUnwritten, kUnwritten, kUnwritten, kUnwritten};
+    const std::int32_t code =
+        robust_slope(n, x.data(), y.data(), weights == nullptr ? nullptr : w.data(), &got.slope,
+                     &got.t_value, &got.mse, &got.r2, 2.0, 1e-5);
+    ASSERT_EQ(code, expected_code);
+    if (code != 0) continue;
+    ++fitted;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(got.slope),
+              std::bit_cast<std::uint64_t>(expected.slope));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(got.t_value),
+              std::bit_cast<std::uint64_t>(expected.t_value));
+  }
+  EXPECT_GT(fitted, 150);
+}
+
 #if defined(OLVAREN_ALLOCATION_FAULTS)
 TEST(RobustAllocation, ReportsMissingMemoryWithoutWriting) {
   const std::vector<double> x = {1, 2, 3, 4, 5};
@@ -262,8 +431,8 @@ TEST(RobustAllocation, ReportsMissingMemoryWithoutWriting) {
   fail_allocation_at(1);
   EXPECT_EQ(scaled_mad(size_of(x), x.data(), &mad), 99);
   EXPECT_EQ(mad, kUnwritten);
-  // The residual array, then the index array of the first, second, ... scale.
-  for (const long k : {1L, 2L, 3L}) {
+  // The residual array; the scales are found in it by selection.
+  for (const long k : {1L}) {
     SCOPED_TRACE(k);
     Fit got{kUnwritten, kUnwritten, kUnwritten, kUnwritten};
     fail_allocation_at(k);
@@ -275,17 +444,29 @@ TEST(RobustAllocation, ReportsMissingMemoryWithoutWriting) {
     EXPECT_EQ(got.mse, kUnwritten);
     EXPECT_EQ(got.r2, kUnwritten);
   }
+  // Residuals that are all 0 are scaled by the ordered walk, which orders them in a
+  // second array.
+  const std::vector<double> same = {1, 2, 3, 4};
+  for (const long k : {1L, 2L}) {
+    SCOPED_TRACE(k);
+    Fit got{kUnwritten, kUnwritten, kUnwritten, kUnwritten};
+    fail_allocation_at(k);
+    EXPECT_EQ(robust_slope(size_of(same), same.data(), same.data(), nullptr, &got.slope,
+                           &got.t_value, &got.mse, &got.r2, 2.0, 0.0),
+              99);
+    EXPECT_EQ(got.slope, kUnwritten);
+  }
   fail_allocation_at(0);
 }
 
-TEST(RobustAllocation, ScalesTheResidualsOfEveryFitButAConvergedOne) {
+TEST(RobustAllocation, AllocatesOnceWhateverTheNumberOfFits) {
   const std::vector<double> x = {1, 2, 3, 4, 5};
   const std::vector<double> y = {1.2, 2.1, 2.7, 4.4, 9};
   struct Case {
     double tol;
-    long allocations;  // the residual array and one index array per scale
+    long allocations;  // the residual array only: no scale of these residuals is 0
   };
-  for (const Case c : {Case{0.0, 1 + 49}, Case{1e300, 1 + 1}}) {
+  for (const Case c : {Case{0.0, 1}, Case{1e300, 1}}) {
     SCOPED_TRACE(c.tol);
     Fit got{};
     fail_allocation_at(0);

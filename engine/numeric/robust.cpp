@@ -1,5 +1,6 @@
 #include "engine/numeric/robust.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -50,6 +51,33 @@ std::int32_t scaled_mad(std::int32_t n, const double* values, double* mad) {
   return 0;
 }
 
+// The walk of scaled_mad merges the deviations below the middle of the sorted order
+// with those above it, starting both sides from a deviation of 0 at sorted position
+// h - 1, and ends on the smaller of the two sides' last deviations. That value is the
+// h-th smallest of the deviations of all values but the one at position h - 1, taken
+// as 0 (for an odd n it is the median itself). A deviation computed as median - v on
+// the lower side equals |v - median| but for the sign of a zero, so for a result
+// other than 0 any order of equal values gives the same number.
+std::int32_t scaled_mad_by_selection(std::int32_t n, double* values, double* mad) {
+  if (n == 2) return scaled_mad(n, values, mad);
+  if (n < 2) return 1;
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (!std::isfinite(values[i])) return kMadNeedsOrdering;
+  }
+  const std::int32_t h = (n + 1) / 2;
+  double* const middle = values + (h - 1);
+  double* const end = values + n;
+  std::nth_element(values, middle, end);
+  const double median = n % 2 == 1 ? *middle : (*middle + *std::min_element(middle + 1, end)) * 0.5;
+  if (!std::isfinite(median)) return kMadNeedsOrdering;
+  for (double* v = values; v != end; ++v) *v = std::fabs(*v - median);
+  *middle = 0.0;
+  std::nth_element(values, middle, end);
+  if (*middle == 0.0) return kMadNeedsOrdering;
+  *mad = *middle * kMadScale;
+  return 0;
+}
+
 std::int32_t robust_slope(std::int32_t n, const double* x, const double* y, const double* w,
                           double* slope, double* t_value, double* mse, double* r2, double c,
                           double tol) {
@@ -82,7 +110,12 @@ std::int32_t robust_slope(std::int32_t n, const double* x, const double* y, cons
     }
     for (std::int32_t i = 0; i < n; ++i) e[i] = y[i] - b * x[i];
     double s = 0.0;
-    const std::int32_t code = scaled_mad(n, e, &s);
+    std::int32_t code = scaled_mad_by_selection(n, e, &s);
+    if (code == kMadNeedsOrdering) {
+      // The selection reordered the residuals.
+      for (std::int32_t i = 0; i < n; ++i) e[i] = y[i] - b * x[i];
+      code = scaled_mad(n, e, &s);
+    }
     if (code != 0) return code;
     if (s == 0.0) return -5;
     q = 1.0 / s;

@@ -14,6 +14,15 @@ inline constexpr double kMadScale = 1.482602218505176;
 // 1 n < 2, 99 no memory, otherwise invert_perm's code + 1; *mad is written only on 0.
 [[nodiscard]] std::int32_t scaled_mad(std::int32_t n, const double* values, double* mad);
 
+// The code of scaled_mad_by_selection for the values only scaled_mad can scale.
+inline constexpr std::int32_t kMadNeedsOrdering = -2;
+
+// The same *mad as scaled_mad, found by two selections instead of an ordering of all the
+// values, which are overwritten (values[0, n) is its work space); allocates nothing.
+// 0 done, 1 n < 2, kMadNeedsOrdering (nothing written) when a value or the median is
+// not finite or the deviation found is 0, whose sign follows the order of the values.
+[[nodiscard]] std::int32_t scaled_mad_by_selection(std::int32_t n, double* values, double* mad);
+
 // Reweighted least squares fit of y = b x (weights w, or null for equal ones; robustness
 // weights capped by c; at most 49 fits, ended when a fit's slope is within tol of the
 // first fit's) with the t value of b = 1, the mean squared residual and the squared
