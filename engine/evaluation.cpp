@@ -83,7 +83,9 @@ struct PairsByVariable {
 ErrorPair group_pairs(const CellWalk& walk, std::int32_t num_vars, PairsByVariable& grouped) {
   const std::size_t count = static_cast<std::size_t>(num_vars);
   if (!grouped.offsets.allocate(count + 1)) return ErrorPair{99, kPairOffsets};
-  if (!grouped.pairs.allocate(walk.pair_list.size())) return ErrorPair{99, kPairsByVariable};
+  if (!grouped.pairs.allocate_for_overwrite(walk.pair_list.size())) {
+    return ErrorPair{99, kPairsByVariable};
+  }
   for (std::size_t j = 0; j < walk.pair_variables.size(); ++j) {
     grouped.offsets[static_cast<std::size_t>(walk.pair_variables[j]) + 1] += 1;
   }

@@ -1,11 +1,13 @@
 #include "engine/imputation_measures.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
 #include "engine/distribution_distance.h"
 #include "engine/marginal_homogeneity.h"
+#include "engine/numeric/radix_order.h"
 #include "engine/numeric/ranking.h"
 #include "engine/numeric/robust.h"
 #include "engine/work_array.h"
@@ -22,6 +24,9 @@ struct ImputationWorkspace::Arrays {
   WorkArray<double> true_values;
   WorkArray<double> true_weights;
   WorkArray<std::int32_t> ranks;
+  // Sorting a list: its order, and the list gathered in that order.
+  RadixOrder radix_order;
+  WorkArray<double> gathered;
   // A categorical variable's reduced change table.
   WorkArray<double> matrix;
   WorkArray<double> differences;
@@ -66,11 +71,26 @@ void drop_non_finite(ImputationRows& rows) {
   }
 }
 
-// Sorts the value column ascending and carries the weight column along.
-void sort_with_weights(double* values, double* weights, std::int32_t n, std::int32_t* ranks) {
-  rank_values(values, n, 0, 1, ranks);
-  rearrange_by_rank(values, n, 0, 1, ranks);
-  rearrange_by_rank(weights, n, 0, 1, ranks);
+// Puts column[0, n) in the order order[0, n).
+void gather(double* column, std::int32_t n, const std::int32_t* order, double* gathered) {
+  for (std::int32_t r = 0; r < n; ++r) gathered[r] = column[order[r]];
+  std::memcpy(column, gathered, static_cast<std::size_t>(n) * sizeof(double));
+}
+
+// Sorts the value column ascending, ties in recorded order, and carries the weight
+// column along. The radix order is rank_values' order; a list holding a NaN, which
+// it cannot order, is ranked by rank_values itself.
+void sort_with_weights(ImputationWorkspace::Arrays& a, double* values, double* weights,
+                       std::int32_t n) {
+  std::int32_t* order = a.ranks.data();
+  if (a.radix_order.sort_order(values, n, order)) {
+    gather(values, n, order, a.gathered.data());
+    gather(weights, n, order, a.gathered.data());
+    return;
+  }
+  rank_values(values, n, 0, 1, order);
+  rearrange_by_rank(values, n, 0, 1, order);
+  rearrange_by_rank(weights, n, 0, 1, order);
 }
 
 constexpr std::int32_t kNoMemory = 99;
@@ -96,8 +116,8 @@ bool fit_rows(ImputationWorkspace::Arrays& a, std::int32_t n, ImputationRows& ro
 
 void distribution_rows(ImputationWorkspace::Arrays& a, std::int32_t n, double wi,
                        ImputationRows& rows) {
-  sort_with_weights(a.final_values.data(), a.final_weights.data(), n, a.ranks.data());
-  sort_with_weights(a.true_values.data(), a.true_weights.data(), n, a.ranks.data());
+  sort_with_weights(a, a.final_values.data(), a.final_weights.data(), n);
+  sort_with_weights(a, a.true_values.data(), a.true_weights.data(), n);
   const DistributionDistance distance =
       distribution_distance(a.final_values.data(), a.final_weights.data(), a.true_values.data(),
                             a.true_weights.data(), static_cast<std::size_t>(n), wi);
@@ -124,12 +144,12 @@ bool ImputationWorkspace::reserve(std::size_t max_pairs, std::int32_t max_catego
   Arrays* a = new (std::nothrow) Arrays();
   if (a == nullptr) return false;
   arrays_ = a;
-  const bool allocated = a->final_values.allocate(max_pairs) &&
-                         a->final_weights.allocate(max_pairs) &&
-                         a->true_values.allocate(max_pairs) &&
-                         a->true_weights.allocate(max_pairs) && a->ranks.allocate(max_pairs) &&
-                         a->matrix.allocate(reduced) && a->differences.allocate(cats) &&
-                         a->kept.allocate(cats) && a->recip.allocate(cats);
+  const bool allocated =
+      a->final_values.allocate(max_pairs) && a->final_weights.allocate(max_pairs) &&
+      a->true_values.allocate(max_pairs) && a->true_weights.allocate(max_pairs) &&
+      a->ranks.allocate(max_pairs) && a->radix_order.reserve(max_pairs) &&
+      a->gathered.allocate_for_overwrite(max_pairs) && a->matrix.allocate(reduced) &&
+      a->differences.allocate(cats) && a->kept.allocate(cats) && a->recip.allocate(cats);
   if (!allocated) {
     delete arrays_;
     arrays_ = nullptr;

@@ -9,11 +9,13 @@
 
 namespace olvaren {
 
-// One cell whose final value and true value are both valid, with its weight.
+// One cell whose final value and true value are both valid, with its weight. The
+// members have no default values, so that the long lists of pairs are not written
+// over once before they are filled.
 struct ImputedPair {
-  double true_value = 0.0;
-  double final_value = 0.0;
-  double weight = 0.0;
+  double true_value;
+  double final_value;
+  double weight;
 };
 
 // What the cell walk gathered for one variable.

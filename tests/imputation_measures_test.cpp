@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/allocation_faults.h"
+#include "engine/distribution_distance.h"
+#include "engine/numeric/ranking.h"
 
 namespace olvaren {
 namespace {
@@ -254,6 +259,66 @@ TEST(CategoricalImputationRows, WorkspaceTooSmallLeavesWMissing) {
   EXPECT_DOUBLE_EQ(rows.row(kD), 1.0);
 }
 
+// The K-S rows from lists sorted by rank_values and rearrange_by_rank.
+std::vector<double> ks_rows_by_merge_sort(const std::vector<ImputedPair>& pairs, double wi) {
+  const auto n = static_cast<std::int32_t>(pairs.size());
+  std::vector<double> finals, final_weights, trues, true_weights;
+  for (const ImputedPair& p : pairs) {
+    finals.push_back(p.final_value);
+    trues.push_back(p.true_value);
+    final_weights.push_back(p.weight);
+    true_weights.push_back(p.weight);
+  }
+  std::vector<std::int32_t> ranks(pairs.size());
+  for (auto [values, weights] :
+       {std::pair{&finals, &final_weights}, std::pair{&trues, &true_weights}}) {
+    rank_values(values->data(), n, 0, 1, ranks.data());
+    rearrange_by_rank(values->data(), n, 0, 1, ranks.data());
+    rearrange_by_rank(weights->data(), n, 0, 1, ranks.data());
+  }
+  const DistributionDistance d = distribution_distance(
+      finals.data(), final_weights.data(), trues.data(), true_weights.data(), pairs.size(), wi);
+  const double nan = std::nan("");
+  std::vector<double> rows = {d.largest, d.range > 0.0 ? std::abs(d.area) / d.range : nan,
+                              d.range > 0.0 ? d.squared_area / d.range : nan};
+  for (double& row : rows) {
+    if (!std::isfinite(row)) row = nan;
+  }
+  return rows;
+}
+
+// Ties carry their weights in recorded order, so the sums of the steps depend on
+// that order: the radix order must keep it exactly as the merge sort does.
+TEST(ContinuousImputationRows, DistributionRowsAsWithTheMergeSort) {
+  std::mt19937_64 random(31);
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE(trial);
+    const std::size_t n = 2 + random() % 300;
+    std::vector<ImputedPair> pairs;
+    for (std::size_t j = 0; j < n; ++j) {
+      const std::uint64_t draw = random();
+      double true_value = static_cast<double>(draw % (trial % 2 == 0 ? 7 : 100000)) / 4.0 - 2.0;
+      if (trial % 5 == 0 && draw % 3 == 0) true_value = draw % 2 == 0 ? 0.0 : -0.0;
+      const double final_value = draw % 4 == 0 ? -true_value : true_value + 0.25;
+      pairs.push_back({true_value, final_value, 0.1 * static_cast<double>(1 + random() % 9)});
+    }
+    const ImputationAccumulators sums = sums_of(pairs);
+    const ImputationRows rows = continuous_rows(pairs, sums);
+    const std::vector<double> expected =
+        ks_rows_by_merge_sort(pairs, sums.w_pairs_both + sums.w_edited_correct);
+    for (int k = 0; k < 3; ++k) {
+      const double got = rows.row(kKs + k);
+      if (missing(expected[static_cast<std::size_t>(k)])) {
+        EXPECT_TRUE(missing(got)) << "row " << kKs + k;
+      } else {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(got),
+                  std::bit_cast<std::uint64_t>(expected[static_cast<std::size_t>(k)]))
+            << "row " << kKs + k;
+      }
+    }
+  }
+}
+
 #if defined(OLVAREN_ALLOCATION_FAULTS)
 TEST(ImputationWorkspace, EveryAllocationFailureIsReported) {
   fail_allocation_at(0);
@@ -269,8 +334,9 @@ TEST(ImputationWorkspace, EveryAllocationFailureIsReported) {
   fail_allocation_at(0);
 }
 
-// The robust fit allocates its residuals and, at each fit, their order: a failure
-// of any of them is reported, not taken for a fit that did not succeed.
+// The robust fit allocates its residuals (and orders them only where selection
+// cannot scale them): a failure of any of them is reported, not taken for a fit
+// that did not succeed.
 TEST(ContinuousImputationRows, FailedAllocationInTheFitIsReported) {
   const std::vector<ImputedPair> pairs = {
       {1.1, 1, 1}, {1.9, 2, 2}, {3.1, 3, 1}, {3.9, 4, 2}, {5.0, 5, 1}};
