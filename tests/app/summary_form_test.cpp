@@ -585,10 +585,12 @@ TEST_F(SummaryUnderMenu, ExitHidesTheToolAndGivesTheEvaluationToolTheBareName) {
   suite.Main_menu_form.run_s.click();
   form.set_form_input.click();
   ASSERT_TRUE(editor.visible());
+  suite.eval_form.show();
   state.sum_file_name = "/data/survey_sst.txt";
   form.go_end.click();
   EXPECT_EQ(state.sum_file_name, "survey_sst.txt");
   EXPECT_FALSE(form.visible());
+  EXPECT_FALSE(suite.eval_form.visible());
   EXPECT_TRUE(editor.visible());  // the editor keeps its visibility
   EXPECT_EQ(host.end_count, 0);
   EXPECT_FALSE(suite.program.ended());
