@@ -270,6 +270,24 @@ TEST_F(SummaryAlone, CalculateWithTheRealLibraryWritesWhatTheEngineWrites) {
   EXPECT_EQ(written, read_file(expected_file));
 }
 
+TEST(SummaryWithoutTheLibrary, CalculateSaysWhatIsMissingAndEndsTheProgram) {
+  ui::RecordingHost host;
+  summary::SummaryProgram tool(host, FAKE_OCOMP_DLL_FOLDER);
+  tool.start();
+  tool.state.data_file_name = "a.dat";
+  tool.state.sum_file_name = "a_sst.txt";
+  tool.state.num_obs = 2;
+  tool.state.delin_code = 0;
+  tool.set_var_form.set_m.set_text("2");
+  tool.Summary_form.go_calc.click();
+  // The library found lacks es_stats: no outcome message follows.
+  EXPECT_EQ(host.messages,
+            (Strings{std::string("Cannot find the function es_stats in the library ") +
+                     shell::OcompLibrary::file_name()}));
+  EXPECT_EQ(host.end_count, 1);
+  EXPECT_EQ(host.busy_changes, (std::vector<bool>{true, false}));
+}
+
 // A library that notes the calls Calculate makes and answers with an error pair.
 struct NotingLibrary : summary::SummaryLibrary {
   bool list_names(char*** list, std::int32_t count, std::int32_t index, const char* name) override {
