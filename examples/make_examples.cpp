@@ -1,8 +1,10 @@
-// Writes the example data files: true data, a perturbed copy of it (errors and
-// missing values put in) and the final data an editing and imputation method
-// might have made of the perturbed copy. Fixed seed and our own transforms of
-// the generator's raw output (the standard distributions differ between
-// libraries), so the files do not depend on the platform.
+// Writes the example files: true data, a perturbed copy of it (errors and
+// missing values put in), the final data an editing and imputation method
+// might have made of the perturbed copy, the options file that describes the
+// true data, and the method's probabilities that values are in error with the
+// identifier file that pairs them with the records. Fixed seeds and our own
+// transforms of the generator's raw output (the standard distributions differ
+// between libraries), so the files do not depend on the platform.
 //
 //   make_examples OUTPUT_DIR
 #include <cmath>
@@ -16,6 +18,9 @@ namespace {
 constexpr int kRecords = 200;
 constexpr int kVariables = 6;
 constexpr std::uint32_t kSeed = 20240611;
+// The probabilities come from a generator of their own, so that the data files
+// stay what they were before the probabilities were added.
+constexpr std::uint32_t kProbabilitySeed = 20240612;
 constexpr double kMissing = -1.0;  // a cell left empty in the file
 
 // Column 1 is the identifier; then age and income (continuous), region
@@ -113,6 +118,74 @@ bool write_file(const std::string& path, const Record* records) {
   return std::fclose(out) == 0;
 }
 
+// The options file of the true data, in the tools' layout (CR LF lines, each
+// number as signed number text and a blank).
+bool write_options_file(const std::string& path) {
+  struct Variable {
+    const char* name;
+    int type;        // 1 continuous, 2 ordinal, 3 nominal
+    int categories;  // codes 1 ... categories
+  };
+  constexpr Variable kDescription[kVariables] = {{"id", 1, 0},        {"age", 1, 0},
+                                                 {"income", 1, 0},    {"region", 3, 5},
+                                                 {"education", 2, 4}, {"hours", 1, 0}};
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  std::fprintf(out,
+               "// Options file\r\n//input File\r\ntrue_data.txt\r\n//Number of observations\r\n"
+               " %d \r\n//Number of variables\r\n %d \r\n//Input delineator\r\n 2 \r\n"
+               "//Not appllicable bound\r\n 0 \r\n//Header\r\n 1 \r\n//Use weights\r\n 0 \r\n"
+               "//Results file\r\ntrue_data_sst.txt\r\n//Variable information\r\n",
+               kRecords, kVariables);
+  for (const Variable& variable : kDescription) {
+    std::fprintf(out, "//Variable <var>%s<\\var>\r\n//Variable type\r\n %d \r\n", variable.name,
+                 variable.type);
+    if (variable.categories > 0) {
+      std::fprintf(out, "//Categories\r\n %d \r\n ", variable.categories);
+      for (int code = 1; code <= variable.categories; ++code) std::fprintf(out, " %d", code);
+      std::fprintf(out, "\r\n");
+    }
+    std::fprintf(out, "//End of variable\r\n");
+  }
+  std::fprintf(out, "//End of file\r\n");
+  return std::fclose(out) == 0;
+}
+
+// The identifier file: the identifier of every record, one a line, in record
+// order, without a header line.
+bool write_identifiers(const std::string& path, const Record* records) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  for (int i = 0; i < kRecords; ++i) std::fprintf(out, "%.0f\r\n", records[i][0]);
+  return std::fclose(out) == 0;
+}
+
+// The method's probabilities that the values of a record are in error, for
+// the records it looked at closely (every record it changed and one in five of
+// the others): high where the perturbed value is wrong, low where it is right.
+// Comma-delimited like the data: the identifier, then one probability for
+// each variable after it.
+bool write_probabilities(const std::string& path, const Record* true_data, const Record* perturbed,
+                         const Record* final_data) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  Random random(kProbabilitySeed);
+  for (int i = 0; i < kRecords; ++i) {
+    bool changed = false;
+    for (int k = 1; k < kVariables; ++k) changed = changed || perturbed[i][k] != final_data[i][k];
+    const bool looked_at = random.chance(0.2);
+    if (!changed && !looked_at) continue;
+    std::fprintf(out, "%.0f", true_data[i][0]);
+    for (int k = 1; k < kVariables; ++k) {
+      const bool wrong = perturbed[i][k] != true_data[i][k];
+      const double p = wrong ? 0.6 + 0.39 * random.uniform() : 0.2 * random.uniform();
+      std::fprintf(out, ",%.2f", p);
+    }
+    std::fprintf(out, "\r\n");
+  }
+  return std::fclose(out) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,7 +222,10 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   if (!write_file(dir + "/true_data.txt", true_data) ||
       !write_file(dir + "/perturbed_data.txt", perturbed) ||
-      !write_file(dir + "/final_data.txt", final_data)) {
+      !write_file(dir + "/final_data.txt", final_data) ||
+      !write_options_file(dir + "/true_data_ss_opt.txt") ||
+      !write_identifiers(dir + "/identifiers.txt", true_data) ||
+      !write_probabilities(dir + "/probabilities.txt", true_data, perturbed, final_data)) {
     std::fprintf(stderr, "make_examples: cannot write the files into %s\n", dir.c_str());
     return 1;
   }

@@ -42,7 +42,7 @@ EvalForm::EvalForm(ui::Program& program, shell::SharedState& state, shell::Ocomp
 }
 
 std::array<ui::Control*, 7> EvalForm::probability_controls() {
-  return {&set_prob_file, &prob_label, &Set_idfile,   &pf_del_label,
+  return {&set_prob_file, &prob_label,    &Set_idfile, &pf_del_label,
           &idfile_label,  &id_header_set, &pf_del_list};
 }
 
@@ -119,10 +119,10 @@ void EvalForm::go_calc_click() {
   std::int32_t err[2] = {0, 0};
   {
     const ui::BusyCursor busy(program());
-    if (!library_.eval_stats(pert_diff.c_str(), imp_diff.c_str(), summary.c_str(),
-                             results.c_str(), state_.prob_flag, probabilities.c_str(),
-                             identifiers.c_str(), state_.prob_delin_code, state_.id_header_flag,
-                             state_.imp_flag, state_.na_bound, err)) {
+    if (!library_.eval_stats(pert_diff.c_str(), imp_diff.c_str(), summary.c_str(), results.c_str(),
+                             state_.prob_flag, probabilities.c_str(), identifiers.c_str(),
+                             state_.prob_delin_code, state_.id_header_flag, state_.imp_flag,
+                             state_.na_bound, err)) {
       return;  // no library: the program has ended
     }
   }

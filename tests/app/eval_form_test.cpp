@@ -113,8 +113,8 @@ TEST(EvalFormLoad, ClearsTheNamesAndFlagsAndKeepsBoundDelineatorAndHeaderFlag) {
   state.id_header_flag = 1;
   form.load();
   EXPECT_EQ(state.work_path, dir.root().string());
-  for (const ui::FileList* list : {&form.set_pfile, &form.set_efile, &form.set_sfile,
-                                   &form.Set_idfile, &form.set_prob_file}) {
+  for (const ui::FileList* list :
+       {&form.set_pfile, &form.set_efile, &form.set_sfile, &form.Set_idfile, &form.set_prob_file}) {
     EXPECT_EQ(list->path(), dir.root().string()) << list->name();
     EXPECT_EQ(list->items(), Strings{"a.txt"}) << list->name();
   }
@@ -155,9 +155,12 @@ TEST_F(EvalFormTest, FileListsSetTheirNamesAndTheFolderTheWorkingPath) {
 
 TEST_F(EvalFormTest, SummaryFileNamesTheResultsFile) {
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"survey_sst.txt", "survey_res.xls"}, {"SURVEY_SST.TXT", "SURVEY_res.xls"},
-      {"data.sst", "data_res.xls"},         {"summary", "results.xls"},
-      {".sst", "_res.xls"},                 {"v1.2_sst.txt", "v1.2_res.xls"},
+      {"survey_sst.txt", "survey_res.xls"},
+      {"SURVEY_SST.TXT", "SURVEY_res.xls"},
+      {"data.sst", "data_res.xls"},
+      {"summary", "results.xls"},
+      {".sst", "_res.xls"},
+      {"v1.2_sst.txt", "v1.2_res.xls"},
       {"_sst.txt", "_res.xls"},
   };
   for (const auto& [summary, results] : cases) {
@@ -195,7 +198,7 @@ TEST_F(EvalFormTest, ProvideProbabilitiesShowsSevenControlsAndResetsTheHeaderFla
 
 TEST_F(EvalFormTest, BoundBoxTakesTheLeadingNumberAndAnEmptyBoxKeepsTheBound) {
   const std::vector<std::pair<const char*, double>> cases = {
-      {"12abc", 12.0}, {"", 12.0},     {"abc", 0.0},  {"-999", -999.0},
+      {"12abc", 12.0}, {"", 12.0},     {"abc", 0.0},      {"-999", -999.0},
       {" 2.5", 2.5},   {"1e999", 2.5}, {"-1E3", -1000.0},
   };
   for (const auto& [text, bound] : cases) {
@@ -293,10 +296,10 @@ TEST_F(EvalFormArguments, WithProbabilitiesEveryFileDelineatorAndFlagIsPassed) {
   form.Set_idfile.select_text("true.txt");
   form.pf_del_list.select_text("Tab");
   form.id_header_set.click();
-  EXPECT_EQ(calculate(), (Strings{"eval_stats", in_dir("pert_res.txt"), in_dir("imp_res.txt"),
-                                  in_dir("survey_sst.txt"), in_dir("survey_res.xls"), "1",
-                                  in_dir("probs.txt"), in_dir("true.txt"), "1", "1", "1", "0",
-                                  "0", "0"}));
+  EXPECT_EQ(calculate(),
+            (Strings{"eval_stats", in_dir("pert_res.txt"), in_dir("imp_res.txt"),
+                     in_dir("survey_sst.txt"), in_dir("survey_res.xls"), "1", in_dir("probs.txt"),
+                     in_dir("true.txt"), "1", "1", "1", "0", "0", "0"}));
 }
 
 TEST_F(EvalFormArguments, AtTheRootTheNamesAreTheSeparatorAndTheName) {

@@ -77,9 +77,9 @@ TEST_F(OcompFormTest, HasItsControlsCaptionsAndGroups) {
   EXPECT_TRUE(form.i_comp_set.value());
   EXPECT_EQ(form.Frame3.caption(), "Directory");
   EXPECT_EQ(form.Frame4.caption(), "Results File");
-  EXPECT_EQ(form.f1_frame.children(), (std::vector<ui::Control*>{&form.Get_base_file, &form.Label4,
-                                                                 &form.in_del_list,
-                                                                 &form.In_head_box}));
+  EXPECT_EQ(form.f1_frame.children(),
+            (std::vector<ui::Control*>{&form.Get_base_file, &form.Label4, &form.in_del_list,
+                                       &form.In_head_box}));
   EXPECT_EQ(form.f2_frame.children(),
             (std::vector<ui::Control*>{&form.Get_edits_file, &form.Label5, &form.out_del_list,
                                        &form.Out_head_box}));
@@ -87,7 +87,8 @@ TEST_F(OcompFormTest, HasItsControlsCaptionsAndGroups) {
             (std::vector<ui::Control*>{&form.Get_results_file, &form.Results_file_name_choose}));
   EXPECT_EQ(form.in_del_list.items(), (Strings{"Space", "Tab", "Comma"}));
   EXPECT_EQ(form.out_del_list.items(), (Strings{"Space", "Tab", "Comma"}));
-  for (const ui::Label* label : {&form.Label4, &form.Label5}) EXPECT_EQ(label->caption(), "Delineator");
+  for (const ui::Label* label : {&form.Label4, &form.Label5})
+    EXPECT_EQ(label->caption(), "Delineator");
   EXPECT_EQ(form.Label2.caption(), "Number of records");
   EXPECT_EQ(form.Label3.caption(), "Number of Variables");
   EXPECT_EQ(form.Label6.caption(), "Number of Changes");
@@ -114,9 +115,8 @@ TEST(OcompFormLoad, AloneClearsTheDataDescriptionUnderTheMenuKeepsIt) {
     std::int32_t in_selected;
     std::int32_t out_selected;
   };
-  for (const Case& c : std::vector<Case>{{0, 2, 1, 0, 0, 0, 0, 0},
-                                         {1, 2, 0, 40, 2, 2, 2, 2},
-                                         {1, -1, 1, 40, -1, -1, -1, -1}}) {
+  for (const Case& c : std::vector<Case>{
+           {0, 2, 1, 0, 0, 0, 0, 0}, {1, 2, 0, 40, 2, 2, 2, 2}, {1, -1, 1, 40, -1, -1, -1, -1}}) {
     ui::RecordingHost host;
     ui::Program program(host, "Odiff");
     shell::SharedState state;
@@ -158,7 +158,10 @@ TEST_F(OcompFormTest, BaseFileGivesTheDefaultDifferencesNameAndTheIdentifierFile
                                          {true, ".hidden", "pert_res.txt"},
                                          {false, "a.b.c", "a_imp_res.txt"}}) {
     write(c.base, "1\n");
-    if (c.true_perturbed) form.t_comp_set.click(); else form.i_comp_set.click();
+    if (c.true_perturbed)
+      form.t_comp_set.click();
+    else
+      form.i_comp_set.click();
     state.pert_diff_file = state.imp_diff_file = "before";
     ASSERT_TRUE(form.Get_base_file.select_text(c.base));
     EXPECT_EQ(form.Results_file_name_choose.text(), c.differences) << c.base;
@@ -321,12 +324,10 @@ TEST_F(OcompFormTest, EngineErrorsShowTheirMessageAndAZeroCount) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"id,x,y\n1,10,20\n2,11,21\n", false, kTrue,
-       "Error: only  2 records input from Edits file"},
+      {"id,x,y\n1,10,20\n2,11,21\n", false, kTrue, "Error: only  2 records input from Edits file"},
       {"id,x,y\n1,10,20\n2,11,21\n18,12,22\n", true, "id,x,y\n1,10,20\n2,11,21\n17,12,22\n",
        "Error: record  17 not in correct order"},
-      {kPerturbed, false, "id,x,y\n1,10,20\n2,11,21\n3,\"12,22\n",
-       "Error: number 70 ( 3)"},
+      {kPerturbed, false, "id,x,y\n1,10,20\n2,11,21\n3,\"12,22\n", "Error: number 70 ( 3)"},
   };
   for (const Case& c : cases) {
     choose_true_and_perturbed();
@@ -372,8 +373,8 @@ TEST_F(OcompFormArguments, DfCompGetsItsFourteenArguments) {
   form.Go_compare.click();
   EXPECT_EQ(recorder.take_calls(),
             (std::vector<Strings>{{"df_comp", in_dir("true.txt"), in_dir("pert.txt"),
-                                   in_dir("true_pert_res.txt"), "3", "3", "1", "2", "0", "0",
-                                   "-1", "0", "1", "0", "0", "0"}}));
+                                   in_dir("true_pert_res.txt"), "3", "3", "1", "2", "0", "0", "-1",
+                                   "0", "1", "0", "0", "0"}}));
   EXPECT_EQ(form.Num_edits_text.text(), " 12");
   EXPECT_TRUE(host.messages.empty());
 

@@ -54,9 +54,9 @@ OCOMP_EXPORT void df_comp(const char* base_file, const char* edits_file, const c
                           int32_t base_delin, double base_na_value, int32_t edits_header,
                           int32_t edits_delin, double edits_na_value, int32_t match_first,
                           int32_t* num_edits, int32_t* err) {
-  note("df_comp", base_file, edits_file, diff_file, num_records, num_vars, base_header,
-       base_delin, base_na_value, edits_header, edits_delin, edits_na_value, match_first,
-       *num_edits, err[0], err[1]);
+  note("df_comp", base_file, edits_file, diff_file, num_records, num_vars, base_header, base_delin,
+       base_na_value, edits_header, edits_delin, edits_na_value, match_first, *num_edits, err[0],
+       err[1]);
   if (g_code == 0) *num_edits = g_count;
   err[0] = g_code;
   err[1] = g_item;

@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest/QTest>
-
 #include <functional>
 #include <string>
 
