@@ -26,8 +26,10 @@ constexpr int kVariables = 6;
 const Strings kExampleFiles = {"true_data.txt",        "perturbed_data.txt", "final_data.txt",
                                "true_data_ss_opt.txt", "identifiers.txt",    "probabilities.txt"};
 
-// The program started in a folder, as a user starts it beside the data; the
-// previous current folder comes back afterwards.
+// The program started in a folder, as a user starts it beside the data (the
+// options file names its data file without a folder, and the summary tool
+// takes such a name as it is); the previous current folder comes back
+// afterwards.
 class StartedIn {
  public:
   explicit StartedIn(const std::filesystem::path& folder)
@@ -117,6 +119,7 @@ TEST(WholeEvaluation, FromTheTrueDataToTheResultsTableUnderTheMainMenu) {
   menu.run_c.click();
   comparison::OcompForm& compare = suite.Ocomp_form;
   ASSERT_TRUE(compare.visible());
+  EXPECT_EQ(compare.Get_dir.path(), dir.root().string());
   EXPECT_EQ(compare.num_rec.text(), " 200");
   EXPECT_EQ(compare.num_var.text(), " 6");
   EXPECT_EQ(compare.in_del_list.selected_text(), "Comma");
@@ -152,6 +155,7 @@ TEST(WholeEvaluation, FromTheTrueDataToTheResultsTableUnderTheMainMenu) {
   menu.run_e.click();
   evaluation::EvalForm& evaluate = suite.eval_form;
   ASSERT_TRUE(evaluate.visible());
+  EXPECT_EQ(evaluate.get_dir.path(), dir.root().string());
   EXPECT_EQ(evaluate.set_pfile.file_name(), "true_data_pert_res.txt");
   EXPECT_EQ(evaluate.set_efile.file_name(), "perturbed_data_imp_res.txt");
   EXPECT_EQ(evaluate.set_sfile.file_name(), "true_data_sst.txt");
