@@ -341,6 +341,23 @@ TEST(OptionsFileReader, EachMessageAndStopKeepsWhatWasReadBefore) {
   }
 }
 
+// A full list of 100 codes followed by a text that is not one of them (the
+// reader gives it a slot after the last code) stays inside the last
+// variable's slots.
+TEST(OptionsFileReader, AFullCategoryListStaysInsideItsSlots) {
+  const TempDir dir;
+  std::string text = kSurveyOptions;
+  const std::string sex = "//Categories\n 2 \n  1 2\n";
+  text.replace(text.find(sex), sex.size(),
+               "//Categories\n 100 \n" + std::string(100, '0') + "x\n");
+  Loaded loaded;
+  load(loaded, dir.write("full.txt", crlf(text)));
+  EXPECT_TRUE(loaded.complete);
+  EXPECT_EQ(loaded.state.cat_counts[1], 100);
+  EXPECT_EQ(loaded.state.cat_values.size(), 200u);
+  EXPECT_EQ(loaded.state.cat_values[199], 0);
+}
+
 TEST(OptionsFileReader, CategoryChecksOfAnOrdinalVariable) {
   const TempDir dir;
   std::string text = kSurveyOptions;

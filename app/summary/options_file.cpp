@@ -169,8 +169,12 @@ bool read_variable(shell::SharedState& state, OptionsReader& in, std::int32_t i)
     const CategoryList list = parse_category_list(line);
     if (list.status == CategoryParse::kOutOfRange) return in.fail_at_line("number out of range");
     if (list.status == CategoryParse::kTooMany) return in.stop(kTooManyCategories);
-    std::copy(list.slots.begin(), list.slots.end(),
-              state.cat_values.begin() + static_cast<std::ptrdiff_t>(v * shell::kCategorySlots));
+    // A trailing value that was not found takes the slot after the last code,
+    // which for a full list lies past the variable's slots.
+    const std::size_t used =
+        std::min(list.slots.size(), static_cast<std::size_t>(shell::kCategorySlots));
+    std::copy_n(list.slots.begin(), used,
+                state.cat_values.begin() + static_cast<std::ptrdiff_t>(v * shell::kCategorySlots));
     if (list.count != count) {
       return in.stop("Incorrect number of categories, variable = " + number);
     }
