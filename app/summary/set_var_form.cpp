@@ -121,7 +121,7 @@ void SetVarForm::var_list_click() {
   state_.skip_cat_change = 1;
   set_cat_list.set_text("");
   const std::int32_t type = state_.var_types[v];
-  ui::OptionButton& option = type == 2 ? set_ord : type == 3 ? set_nom : set_cnt;
+  ui::OptionButton& option = type_option(type);
   for (ui::OptionButton* other : {&set_cnt, &set_ord, &set_nom}) {
     if (other != &option) other->set_value(false);
   }
@@ -130,6 +130,12 @@ void SetVarForm::var_list_click() {
     set_cat_list.set_text(category_box_text(state_, picked));
   }
   state_.skip_cat_change = 0;
+}
+
+ui::OptionButton& SetVarForm::type_option(std::int32_t type) {
+  if (type == 2) return set_ord;
+  if (type == 3) return set_nom;
+  return set_cnt;
 }
 
 void SetVarForm::set_var_name_change() {
@@ -142,10 +148,9 @@ void SetVarForm::type_click(std::int32_t type) {
   if (!has_variable(state_, state_.cur_var)) return;
   state_.var_types[static_cast<std::size_t>(state_.cur_var)] = type;
   // A continuous variable keeps its codes; they are not used.
+  const ui::OptionButton& chosen = type_option(type);
   for (ui::OptionButton* option : {&set_cnt, &set_ord, &set_nom}) {
-    if (option != (type == 1 ? &set_cnt : type == 2 ? &set_ord : &set_nom)) {
-      option->set_value(false);
-    }
+    if (option != &chosen) option->set_value(false);
   }
   set_cat_list.set_visible(type != 1);
 }

@@ -60,6 +60,8 @@ class SetVarForm : public ui::Form {
   void set_m_change();
   void var_list_click();
   void set_var_name_change();
+  // The type option of a type: 2 ordinal, 3 nominal, any other continuous.
+  ui::OptionButton& type_option(std::int32_t type);
   void type_click(std::int32_t type);
   void set_cat_list_change();
   void set_no_wts_click();
