@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
-#include <regex>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -51,8 +51,17 @@ struct ExampleFolder {
   }
 };
 
-std::string without_times(const std::string& output) {
-  return std::regex_replace(output, std::regex("done in [0-9]+\\.[0-9]+ s"), "done in T s");
+// The output with every "done in 0.25 s" and "failed after 0.25 s" read as "T s".
+std::string without_times(std::string output) {
+  for (const std::string mark : {"done in ", "failed after "}) {
+    for (std::size_t at = output.find(mark); at != std::string::npos; at = output.find(mark, at + 1)) {
+      const std::size_t begin = at + mark.size();
+      std::size_t end = begin;
+      while (end < output.size() && (std::isdigit(static_cast<unsigned char>(output[end])) || output[end] == '.')) ++end;
+      if (end > begin) output.replace(begin, end - begin, "T");
+    }
+  }
+  return output;
 }
 
 TEST(RunCommand, RunsTheWholeExampleEvaluationUnderTheToolsNames) {
@@ -110,7 +119,7 @@ TEST(RunCommand, AFailingStepPrintsItsToolsMessageAndStops) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(without_times(missing.output).find("[3/5] " + example.perturbed + " against " +
                                                example.dir.path("none.txt") +
-                                               "\nError: Edit file empty\n[3/5] failed after "),
+                                               "\nError: Edit file empty\n[3/5] failed after T s\n"),
             std::string::npos)
       << missing.output;
   EXPECT_EQ(missing.output.find("[4/5]"), std::string::npos);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/shell/number_text.h"
+#include "app/summary/editor_fields.h"
 #include "engine/input_file.h"
 #include "engine/line_reader.h"
 #include "engine/records.h"
@@ -196,8 +197,10 @@ std::optional<std::string> describe_data_file(const std::string& path, const Des
   for (std::size_t v = 0; v < tallies.size(); ++v) {
     ColumnTally& tally = tallies[v];
     VariableGuess guess;
-    guess.name = description.header && v < first.size() ? first[v]
-                                                       : "Var " + shell::signed_number_text(static_cast<std::int32_t>(v + 1));
+    // Without a header the names the variable information editor gives.
+    guess.name = description.header && v < first.size()
+                     ? first[v]
+                     : summary::default_variable_name(static_cast<std::int32_t>(v));
     std::vector<double> distinct;
     for (const double value : tally.distinct) {
       if (value >= description.na_bound) distinct.push_back(value);
