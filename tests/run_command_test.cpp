@@ -109,6 +109,18 @@ TEST(RunCommand, RunsTheWholeExampleEvaluationUnderTheToolsNames) {
   ASSERT_EQ(plain.status, 0) << plain.output;
   const std::string measures = read_file(out + "2/true_data_res.xls");
   EXPECT_EQ(std::count(measures.begin(), measures.end(), '\n'), 16);  // heading and 15 rows
+
+  // With the method's probabilities for two records, identified through the true data.
+  const std::string probabilities =
+      example.dir.write("prob.txt", "3,0.9,0.1,0.5,0.5,0.2\r\n10,0,1,0,0,0.75\r\n");
+  const CommandRun scored = olvaren("run " + example.truth + " " + example.perturbed + " " +
+                                    example.final_data + " --out " + out + "3 --probabilities " +
+                                    probabilities + " --prob-delin comma");
+  ASSERT_EQ(scored.status, 0) << scored.output;
+  const std::string scored_measures = read_file(out + "3/true_data_res.xls");
+  EXPECT_EQ(std::count(scored_measures.begin(), scored_measures.end(), '\n'), 34);
+  EXPECT_NE(scored_measures.find("\r\nG    \t0.0"), std::string::npos);
+  EXPECT_NE(read_file(out + "3/true_data_res_report.html").find("<th>G</th>"), std::string::npos);
 }
 
 TEST(RunCommand, AFailingStepPrintsItsToolsMessageAndStops) {
