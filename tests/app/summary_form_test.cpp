@@ -377,12 +377,14 @@ TEST_F(SummaryAlone, ExitEndsTheProgramWhenItRunsAlone) {
   EXPECT_EQ(state.sum_file_name, "/data/survey_sst.txt");
 }
 
+// Three variables and a weights file; keyword lines hold any text ("//x") and
+// the first variable's markers are in capitals.
 constexpr const char* kThreeVariables =
     "// Options file\r\n//input File\r\n/d/s.dat\r\n"
     "//x\r\n 10 \r\n//x\r\n 3 \r\n//x\r\n 1 \r\n//x\r\n-9 \r\n"
     "//x\r\n 0 \r\n//x\r\n-1 \r\n//x\r\n/d/w.txt\r\n"
     "//x\r\n/d/s_sst.txt\r\n//x\r\n"
-    "//Variable <var>a<\\var>\r\n//x\r\n 1 \r\n//x\r\n"
+    "//Variable <VAR>a<\\VAR>\r\n//x\r\n 1 \r\n//x\r\n"
     "//Variable <var>b<\\var>\r\n//x\r\n 2 \r\n//x\r\n 3 \r\n"
     "  1 2 3\r\n//x\r\n"
     "//Variable <var>c<\\var>\r\n//x\r\n 3 \r\n//x\r\n 2 \r\n"
