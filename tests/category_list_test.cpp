@@ -39,6 +39,14 @@ TEST(CategoryList, ParsesAsTheRuleSteps) {
   }
 }
 
+TEST(CategoryList, LongRunsOfSeparatorsAreSteppedOver) {
+  const std::string text = "1" + std::string(200000, ',') + "2" + std::string(200000, ' ') + "3";
+  const CategoryList list = parse_category_list(text);
+  EXPECT_EQ(list.status, CategoryParse::kOk);
+  EXPECT_EQ(list.count, 3);
+  EXPECT_EQ(list.slots, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
 TEST(CategoryList, AHundredCodesFitAndOneMoreDoesNot) {
   std::string hundred;
   for (int k = 1; k <= 100; ++k) hundred += std::to_string(k) + " ";

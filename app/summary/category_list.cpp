@@ -16,6 +16,10 @@ CategoryList parse_category_list(std::string_view text) {
   // Positions are 1-based, as the steps of the list's rule count them.
   std::size_t position = 1;
   std::size_t remainder = length;
+  // A code not found from one position is not found from any later one, so a
+  // run of empty fields (each reads 0) searches the rest of the text once.
+  std::string missing;
+  std::size_t missing_from = std::string::npos;
   while (position <= length) {
     // A number never runs past a ",", so the value of the remaining text is
     // the value of its first field.
@@ -31,7 +35,14 @@ CategoryList parse_category_list(std::string_view text) {
     if (list.slots.size() <= slot) list.slots.resize(slot + 1);
     list.slots[slot] = *value;
     const std::string code = shell::plain_number_text(*value);
-    const std::size_t found = codes.find(code, position - 1);
+    std::size_t found = std::string::npos;
+    if (code != missing || position - 1 < missing_from) {
+      found = codes.find(code, position - 1);
+      if (found == std::string::npos) {
+        missing = code;
+        missing_from = position - 1;
+      }
+    }
     if (found != std::string::npos) {
       position = found + 1 + code.size();
       ++list.count;
