@@ -221,6 +221,23 @@ TEST(RankValues, GrowsRunsByInsertionOnlyWithinTheWindow) {
   EXPECT_EQ(count_rank_runs(values.data(), size_of(values), 0, 1, scratch.data()), 1);
 }
 
+// NaN is not ordered, but a column holding one (the residuals of infinite
+// values) must still come back as a permutation, read within its bounds.
+TEST(RankValues, AColumnWithNaNStillGetsAPermutation) {
+  const double nan = std::nan("");
+  const std::vector<std::vector<double>> columns = {
+      {nan, 5, 3}, {nan, 1, 2, 3}, {2, nan, 1}, {nan, nan, 4, -1, nan, 7}};
+  for (const std::vector<double>& column : columns) {
+    Ranks ranks(column.size(), kUntouched);
+    rank_values(column.data(), size_of(column), 0, 1, ranks.data());
+    Ranks sorted = ranks;
+    std::sort(sorted.begin(), sorted.end());
+    Ranks identity(column.size());
+    std::iota(identity.begin(), identity.end(), 0);
+    EXPECT_EQ(sorted, identity) << column.size() << " values";
+  }
+}
+
 TEST(InvertPerm, InvertsOrReportsTheFault) {
   struct Case {
     Ranks perm;

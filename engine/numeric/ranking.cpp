@@ -96,14 +96,20 @@ ChainPair build_runs(const Column& column, std::int32_t n, std::int32_t* links) 
       head_value = v;
     } else if (k < start + kInsertionWindow) {
       // head_value <= v < tail_value: an element greater than v follows the head.
+      // A NaN (which no ordering supports) breaks that, so the walk also stops at
+      // the end of the run rather than read past it.
       std::int32_t before = head;
       std::int32_t after = links[head];
-      while (column[after] <= v) {
+      while (after >= 0 && column[after] <= v) {
         before = after;
         after = links[after];
       }
       links[before] = k;
       links[k] = after;
+      if (after < 0) {
+        tail = k;
+        tail_value = v;
+      }
     } else {
       chains.deal(head, tail);
       head = tail = start = k;
