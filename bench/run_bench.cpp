@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -68,11 +68,13 @@ bool write_files(const std::string& folder, std::int32_t records) {
       append_number(lines[0], truth, whole);
       const double dice = uniform(random);
       if (dice < 0.02) {  // emptied, then imputed
-        const double imputed = whole ? static_cast<double>(1 + random() % 5)
-                                     : std::round(truth * (0.9 + 0.2 * uniform(random)) * 100.0) / 100.0;
+        const double imputed =
+            whole ? static_cast<double>(1 + random() % 5)
+                  : std::round(truth * (0.9 + 0.2 * uniform(random)) * 100.0) / 100.0;
         append_number(lines[2], imputed, whole);
       } else if (dice < 0.07) {  // perturbed, mostly found
-        const double wrong = whole ? static_cast<double>(1 + (static_cast<int>(truth) % 5)) : truth * 10.0;
+        const double wrong =
+            whole ? static_cast<double>(1 + (static_cast<int>(truth) % 5)) : truth * 10.0;
         append_number(lines[1], wrong, whole);
         const double edited = uniform(random) < 0.8 ? truth : wrong;
         append_number(lines[2], edited, whole);
@@ -94,11 +96,15 @@ bool write_files(const std::string& folder, std::int32_t records) {
 }
 
 bool write_options(const std::string& folder, std::int32_t records) {
-  std::string text = "// Options file\r\n//input File\r\n" + folder + "/true.txt\r\n//Number of observations\r\n " +
-                     std::to_string(records) + " \r\n//Number of variables\r\n " + std::to_string(kNumVars) +
-                     " \r\n//Input delineator\r\n 2 \r\n//Not appllicable bound\r\n 0 \r\n//Header\r\n 0 \r\n"
-                     "//Use weights\r\n 0 \r\n//Results file\r\n" + folder + "/true_sst.txt\r\n"
-                     "//Variable information\r\n";
+  std::string text =
+      "// Options file\r\n//input File\r\n" + folder +
+      "/true.txt\r\n//Number of observations\r\n " + std::to_string(records) +
+      " \r\n//Number of variables\r\n " + std::to_string(kNumVars) +
+      " \r\n//Input delineator\r\n 2 \r\n//Not appllicable bound\r\n 0 \r\n//Header\r\n 0 \r\n"
+      "//Use weights\r\n 0 \r\n//Results file\r\n" +
+      folder +
+      "/true_sst.txt\r\n"
+      "//Variable information\r\n";
   for (std::int32_t v = 0; v < kNumVars; ++v) {
     text += "//Variable <var>v" + std::to_string(v + 1) + "<\\var>\r\n//Variable type\r\n";
     text += categorical(v) ? " 3 \r\n//Categories\r\n 5 \r\n  1 2 3 4 5\r\n" : " 1 \r\n";
@@ -133,7 +139,8 @@ bool run_steps(const std::string& folder, std::int32_t records, double times[4])
     names.push_back("v" + std::to_string(v + 1));
     types.push_back(categorical(v) ? 3 : 1);
     counts.push_back(categorical(v) ? 5 : 0);
-    for (std::int32_t k = 0; k < counts.back(); ++k) codes[static_cast<std::size_t>(v * 100 + k)] = k + 1;
+    for (std::int32_t k = 0; k < counts.back(); ++k)
+      codes[static_cast<std::size_t>(v * 100 + k)] = k + 1;
   }
   std::vector<char*> name_list;
   for (std::string& name : names) name_list.push_back(name.data());
@@ -189,17 +196,18 @@ bool run_steps(const std::string& folder, std::int32_t records, double times[4])
 int main(int argc, char** argv) {
   const std::int32_t records = argc > 1 ? std::atoi(argv[1]) : 1000000;
   const char* tmp = std::getenv("TMPDIR");
-  const std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/olvaren_run_bench_" +
-                             std::to_string(getpid());
+  const std::string folder =
+      std::string(tmp != nullptr ? tmp : "/tmp") + "/olvaren_run_bench_" + std::to_string(getpid());
   std::filesystem::create_directories(folder + "/out");
-  std::printf("writing 3 files of %d records x %d variables to %s\n", records, kNumVars, folder.c_str());
+  std::printf("writing 3 files of %d records x %d variables to %s\n", records, kNumVars,
+              folder.c_str());
   if (!write_files(folder, records) || !write_options(folder, records)) {
     std::fprintf(stderr, "cannot write the files\n");
     return 1;
   }
-  const std::string command = std::string(OLVAREN_CLI_PATH) + " run " + folder + "/true.txt " + folder +
-                              "/perturbed.txt " + folder + "/final.txt --out " + folder + "/out > " + folder +
-                              "/run.log 2>&1";
+  const std::string command = std::string(OLVAREN_CLI_PATH) + " run " + folder + "/true.txt " +
+                              folder + "/perturbed.txt " + folder + "/final.txt --out " + folder +
+                              "/out > " + folder + "/run.log 2>&1";
   double best_steps[4] = {1e300, 1e300, 1e300, 1e300};
   double best_sum = 1e300;
   double best_run = 1e300;
@@ -225,11 +233,14 @@ int main(int argc, char** argv) {
     }
     best_run = std::min(best_run, run);
   }
-  std::printf("steps alone (best of %d): es_stats %.2f s, df_comp true/perturbed %.2f s, "
-              "df_comp perturbed/final %.2f s, eval_stats %.2f s; sum %.2f s\n",
-              kRepetitions, best_steps[0], best_steps[1], best_steps[2], best_steps[3], best_sum);
-  std::printf("olvaren run (with its report, best of %d): %.2f s = %.3f x the sum (target at most %.1f x)\n",
-              kRepetitions, best_run, best_run / best_sum, kTarget);
+  std::printf(
+      "steps alone (best of %d): es_stats %.2f s, df_comp true/perturbed %.2f s, "
+      "df_comp perturbed/final %.2f s, eval_stats %.2f s; sum %.2f s\n",
+      kRepetitions, best_steps[0], best_steps[1], best_steps[2], best_steps[3], best_sum);
+  std::printf(
+      "olvaren run (with its report, best of %d): %.2f s = %.3f x the sum (target at most %.1f "
+      "x)\n",
+      kRepetitions, best_run, best_run / best_sum, kTarget);
   std::filesystem::remove_all(folder);
   return best_run <= kTarget * best_sum ? 0 : 1;
 }

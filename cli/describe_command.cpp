@@ -94,7 +94,8 @@ void print_description(const std::string& data_file, const scripted::DataDescrip
   for (std::size_t v = 0; v < description.variables.size(); ++v) {
     const scripted::VariableGuess& variable = description.variables[v];
     std::string codes;
-    for (const std::int32_t code : variable.codes) codes += (codes.empty() ? "" : " ") + std::to_string(code);
+    for (const std::int32_t code : variable.codes)
+      codes += (codes.empty() ? "" : " ") + std::to_string(code);
     std::printf("  %4zu  %-*s  %-10s  %s\n", v + 1, static_cast<int>(width), variable.name.c_str(),
                 variable.type == 1 ? "continuous" : "nominal", codes.c_str());
   }
@@ -149,7 +150,8 @@ int run_describe(int argc, char** argv) {
     const std::string_view option = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     if (option.size() < 2 || option.substr(0, 2) != "--") {
-      if (!data_file.empty()) return usage_error("one data file only: '" + std::string(option) + "'");
+      if (!data_file.empty())
+        return usage_error("one data file only: '" + std::string(option) + "'");
       data_file = option;
     } else if (option == "--out") {
       if (value == nullptr || *value == '\0') return usage_error("--out needs a file name");
@@ -184,7 +186,8 @@ int run_describe(int argc, char** argv) {
   const std::filesystem::path data(data_file);
   if (options_file.empty()) {
     options_file =
-        (data.parent_path() / summary::default_names(data.filename().string()).options_file).string();
+        (data.parent_path() / summary::default_names(data.filename().string()).options_file)
+            .string();
   }
   if (same_file(data_file.c_str(), options_file.c_str())) {
     std::fprintf(stderr, "Error: the options file %s is the data file\n", options_file.c_str());
@@ -192,24 +195,27 @@ int run_describe(int argc, char** argv) {
   }
   std::error_code ignored;
   if (!force && std::filesystem::exists(options_file, ignored)) {
-    std::fprintf(stderr, "Error: %s exists already; give --force to replace it or --out for another name\n",
+    std::fprintf(stderr,
+                 "Error: %s exists already; give --force to replace it or --out for another name\n",
                  options_file.c_str());
     return kDescribeFailed;
   }
 
   scripted::DataDescription description;
-  if (const std::optional<std::string> problem = scripted::describe_data_file(data_file, choices, description)) {
+  if (const std::optional<std::string> problem =
+          scripted::describe_data_file(data_file, choices, description)) {
     std::fprintf(stderr, "Error: %s\n", problem->c_str());
     return kDescribeFailed;
   }
   print_description(data_file, description);
 
   const std::filesystem::path absolute_data = std::filesystem::absolute(data, ignored);
-  const shell::SharedState state =
-      options_state(absolute_data.empty() ? data_file : absolute_data.string(), options_file, description);
+  const shell::SharedState state = options_state(
+      absolute_data.empty() ? data_file : absolute_data.string(), options_file, description);
   TerminalSink sink;
   if (!summary::write_options_file(state, sink) || sink.count() > 0) {
-    std::fprintf(stderr, "Error: the options file %s was not written completely\n", options_file.c_str());
+    std::fprintf(stderr, "Error: the options file %s was not written completely\n",
+                 options_file.c_str());
     return kDescribeFailed;
   }
   std::printf("Options file written to %s; check it in the variable information editor.\n",

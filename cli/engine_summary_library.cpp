@@ -13,10 +13,9 @@ bool EngineSummaryLibrary::list_names(char*** list, std::int32_t count, std::int
 }
 
 bool EngineSummaryLibrary::es_stats(const char* data_file, const char* sum_file,
-                                    std::int32_t num_obs, std::int32_t num_vars,
-                                    std::int32_t delin, std::int32_t header, char** var_names,
-                                    const std::int32_t* var_types,
-                                    const std::int32_t* cat_counts,
+                                    std::int32_t num_obs, std::int32_t num_vars, std::int32_t delin,
+                                    std::int32_t header, char** var_names,
+                                    const std::int32_t* var_types, const std::int32_t* cat_counts,
                                     const std::int32_t* cat_values, std::int32_t max_cats,
                                     std::int32_t use_weights, const char* weights_file,
                                     double na_bound, std::int32_t* err) {

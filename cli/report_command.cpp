@@ -72,7 +72,8 @@ int run_report(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option.size() < 2 || option.substr(0, 2) != "--") {
-      if (positional_count == 3) return usage_error("too many file names: '" + std::string(option) + "'");
+      if (positional_count == 3)
+        return usage_error("too many file names: '" + std::string(option) + "'");
       files[positional_count++] = std::string(option);
     } else if (option == "--out") {
       if (i + 1 >= argc || *argv[i + 1] == '\0') return usage_error("--out needs a file name");
@@ -89,7 +90,8 @@ int run_report(int argc, char** argv) {
   if (report_file.empty()) report_file = report::default_report_name(files[0]);
 
   const report::ReportSources sources{files[0], files[1], files[2]};
-  if (const std::optional<std::string> problem = report::write_report(sources, na_bound, report_file)) {
+  if (const std::optional<std::string> problem =
+          report::write_report(sources, na_bound, report_file)) {
     std::fprintf(stderr, "Error: %s\n", problem->c_str());
     return kReportFailed;
   }

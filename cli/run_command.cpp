@@ -37,35 +37,36 @@ constexpr std::int32_t kOutOfStep = 66;
 constexpr int kSteps = 5;
 
 void print_run_usage(std::FILE* out) {
-  std::fprintf(out,
-               "usage: olvaren run TRUE PERTURBED FINAL [options]\n"
-               "\n"
-               "Runs a whole evaluation of an editing and imputation method from the true,\n"
-               "the perturbed and the final data files, described by the options file of the\n"
-               "true data (numbers of records and variables, delineator, header line, valid\n"
-               "value lower bound, weights, each variable's name, type and categories):\n"
-               "  1. the summary statistics of TRUE           (TRUE's base name + _sst.txt)\n"
-               "  2. TRUE against PERTURBED                   (TRUE's base name + _pert_res.txt)\n"
-               "  3. PERTURBED against FINAL                  (PERTURBED's base name + _imp_res.txt)\n"
-               "  4. the evaluation measures                  (the summary's base name + _res.xls)\n"
-               "  5. the report of the evaluation             (the results' base name + _report.html)\n"
-               "Every file goes into the output folder under the name the tool would give it.\n"
-               "No file is written over one of the inputs.\n"
-               "\n"
-               "options:\n"
-               "  --options FILE        the options file of TRUE (default: TRUE's base name\n"
-               "                        followed by _ss_opt.txt, beside it; see 'olvaren describe')\n"
-               "  --out DIR             the output folder (default: the current folder)\n"
-               "  --probabilities FILE  the method's probabilities that each value is in error\n"
-               "  --prob-delin D        its delineator: blank (default), tab or comma\n"
-               "  --ids FILE            the identifier file of the probabilities (default TRUE,\n"
-               "                        with TRUE's header line)\n"
-               "  --no-imputations      the final data carry no imputed values\n"
-               "  --match-first         column 1 is a record key that must agree in the files\n"
-               "  --help                show this text\n"
-               "\n"
-               "Exit status: 0 when every step completed, 1 when a step failed (its tool's\n"
-               "message says why), 2 for a bad command line.\n");
+  std::fprintf(
+      out,
+      "usage: olvaren run TRUE PERTURBED FINAL [options]\n"
+      "\n"
+      "Runs a whole evaluation of an editing and imputation method from the true,\n"
+      "the perturbed and the final data files, described by the options file of the\n"
+      "true data (numbers of records and variables, delineator, header line, valid\n"
+      "value lower bound, weights, each variable's name, type and categories):\n"
+      "  1. the summary statistics of TRUE           (TRUE's base name + _sst.txt)\n"
+      "  2. TRUE against PERTURBED                   (TRUE's base name + _pert_res.txt)\n"
+      "  3. PERTURBED against FINAL                  (PERTURBED's base name + _imp_res.txt)\n"
+      "  4. the evaluation measures                  (the summary's base name + _res.xls)\n"
+      "  5. the report of the evaluation             (the results' base name + _report.html)\n"
+      "Every file goes into the output folder under the name the tool would give it.\n"
+      "No file is written over one of the inputs.\n"
+      "\n"
+      "options:\n"
+      "  --options FILE        the options file of TRUE (default: TRUE's base name\n"
+      "                        followed by _ss_opt.txt, beside it; see 'olvaren describe')\n"
+      "  --out DIR             the output folder (default: the current folder)\n"
+      "  --probabilities FILE  the method's probabilities that each value is in error\n"
+      "  --prob-delin D        its delineator: blank (default), tab or comma\n"
+      "  --ids FILE            the identifier file of the probabilities (default TRUE,\n"
+      "                        with TRUE's header line)\n"
+      "  --no-imputations      the final data carry no imputed values\n"
+      "  --match-first         column 1 is a record key that must agree in the files\n"
+      "  --help                show this text\n"
+      "\n"
+      "Exit status: 0 when every step completed, 1 when a step failed (its tool's\n"
+      "message says why), 2 for a bad command line.\n");
 }
 
 int usage_error(const std::string& message) {
@@ -131,7 +132,9 @@ std::optional<std::string> parse_arguments(int argc, char** argv, RunArguments& 
   return std::nullopt;
 }
 
-std::string bare(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string bare(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
 
 // The summary tool's messages go to the terminal; a run keeps them to print.
 class CollectedMessages : public summary::MessageSink {
@@ -186,7 +189,8 @@ int run_run(int argc, char** argv) {
   const std::filesystem::path true_path(arguments.true_file);
   if (arguments.options_file.empty()) {
     arguments.options_file =
-        (true_path.parent_path() / summary::default_names(bare(arguments.true_file)).options_file).string();
+        (true_path.parent_path() / summary::default_names(bare(arguments.true_file)).options_file)
+            .string();
   }
   if (!arguments.probabilities.empty() && arguments.identifiers.empty()) {
     arguments.identifiers = arguments.true_file;
@@ -207,8 +211,8 @@ int run_run(int argc, char** argv) {
   const std::string results = (out / evaluation::results_file_name_for(bare(sum_file))).string();
   const std::string report_file = report::default_report_name(results);
 
-  const std::vector<std::string> inputs = {arguments.true_file, arguments.perturbed_file,
-                                           arguments.final_file, arguments.options_file,
+  const std::vector<std::string> inputs = {arguments.true_file,     arguments.perturbed_file,
+                                           arguments.final_file,    arguments.options_file,
                                            arguments.probabilities, arguments.identifiers};
   const std::vector<std::string> outputs = {sum_file, pert_diff, imp_diff, results, report_file};
   for (const std::string& output : outputs) {
@@ -223,8 +227,8 @@ int run_run(int argc, char** argv) {
   std::error_code made;
   std::filesystem::create_directories(out, made);
   if (made) {
-    std::fprintf(stderr, "Error: cannot create the output folder %s: %s\n", arguments.out_dir.c_str(),
-                 made.message().c_str());
+    std::fprintf(stderr, "Error: cannot create the output folder %s: %s\n",
+                 arguments.out_dir.c_str(), made.message().c_str());
     return kStepFailed;
   }
 
@@ -240,26 +244,31 @@ int run_run(int argc, char** argv) {
     state.data_file_name = arguments.true_file;
     state.sum_file_name = sum_file;
     // A weights file named without its folder lies beside the options file.
-    const std::filesystem::path options_folder = std::filesystem::path(arguments.options_file).parent_path();
+    const std::filesystem::path options_folder =
+        std::filesystem::path(arguments.options_file).parent_path();
     if (state.use_weights == -1 && !state.weights_file_name.empty() &&
         std::filesystem::path(state.weights_file_name).is_relative()) {
       state.weights_file_name = (options_folder / state.weights_file_name).string();
     }
-    if (!summary::check_calculation(state, messages)) return StepOutcome{false, joined(messages.messages)};
+    if (!summary::check_calculation(state, messages))
+      return StepOutcome{false, joined(messages.messages)};
     EngineSummaryLibrary library;
     const std::optional<summary::SummaryErrorPair> err =
         summary::run_es_stats(state, summary::calculation_files(state), library);
     if (!err || (*err)[0] != 0) {
-      messages.messages.push_back(summary::calculation_message(err.value_or(summary::SummaryErrorPair{99, 0})));
+      messages.messages.push_back(
+          summary::calculation_message(err.value_or(summary::SummaryErrorPair{99, 0})));
       return StepOutcome{false, joined(messages.messages)};
     }
     // Warnings of the reader and the checks that did not stop the calculation.
-    for (const std::string& warning : messages.messages) std::fprintf(stderr, "%s\n", warning.c_str());
+    for (const std::string& warning : messages.messages)
+      std::fprintf(stderr, "%s\n", warning.c_str());
     return StepOutcome{true, "wrote " + sum_file + " from " + arguments.options_file};
   });
   if (!summarised) return kStepFailed;
 
-  const auto compare = [&](const std::string& base, const std::string& edits, const std::string& diff) {
+  const auto compare = [&](const std::string& base, const std::string& edits,
+                           const std::string& diff) {
     ComparisonRequest request;
     request.base_file = base.c_str();
     request.edits_file = edits.c_str();
@@ -276,17 +285,20 @@ int run_run(int argc, char** argv) {
       outcome = compare_files(request, num_edits);
     }
     if (!outcome.ok()) {
-      return StepOutcome{false, comparison::compare_error_message(outcome.code, outcome.item, diff)};
+      return StepOutcome{false,
+                         comparison::compare_error_message(outcome.code, outcome.item, diff)};
     }
     return StepOutcome{true, "wrote " + diff + " (" + std::to_string(num_edits) +
                                  (num_edits == 1 ? " difference)" : " differences)")};
   };
-  if (!run_step(2, arguments.true_file + " against " + arguments.perturbed_file,
-                [&] { return compare(arguments.true_file, arguments.perturbed_file, pert_diff); })) {
+  if (!run_step(2, arguments.true_file + " against " + arguments.perturbed_file, [&] {
+        return compare(arguments.true_file, arguments.perturbed_file, pert_diff);
+      })) {
     return kStepFailed;
   }
-  if (!run_step(3, arguments.perturbed_file + " against " + arguments.final_file,
-                [&] { return compare(arguments.perturbed_file, arguments.final_file, imp_diff); })) {
+  if (!run_step(3, arguments.perturbed_file + " against " + arguments.final_file, [&] {
+        return compare(arguments.perturbed_file, arguments.final_file, imp_diff);
+      })) {
     return kStepFailed;
   }
 
@@ -313,7 +325,8 @@ int run_run(int argc, char** argv) {
                                    (outcome.item == 1 ? " cell was" : " cells were") +
                                    " out of step with the differences files"};
     }
-    if (outcome.code >= 1) return StepOutcome{false, evaluation::eval_message(outcome.code, outcome.item)};
+    if (outcome.code >= 1)
+      return StepOutcome{false, evaluation::eval_message(outcome.code, outcome.item)};
     return StepOutcome{true, "wrote " + results};
   });
   if (!evaluated) return kStepFailed;

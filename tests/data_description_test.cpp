@@ -17,15 +17,16 @@ using testing::TempDir;
 
 // Four variables: the identifier, a measurement, a code of three categories
 // (one cell empty) and a count with many values.
-constexpr const char* kRows[] = {"1 2.5 1 10", "2 3.25 2 11", "3 4 1 12", "4 8.5 3 13",
-                                 "5 1 2 14",   "6 7 1 15",    "7 2 3 16", "8 9 1 17",
+constexpr const char* kRows[] = {"1 2.5 1 10", "2 3.25 2 11", "3 4 1 12",  "4 8.5 3 13",
+                                 "5 1 2 14",   "6 7 1 15",    "7 2 3 16",  "8 9 1 17",
                                  "9 4 2 18",   "10 3 1 19",   "11 6 3 20", "12 5 1 21"};
 
 std::string data_text(char delimiter, bool header, const char* line_end) {
   std::string text;
   if (header) {
-    text += delimiter == ' ' ? "id  weight   group  visits" : std::string("id") + delimiter + "weight" +
-                                                              delimiter + "\"group\"" + delimiter + "visits";
+    text += delimiter == ' ' ? "id  weight   group  visits"
+                             : std::string("id") + delimiter + "weight" + delimiter + "\"group\"" +
+                                   delimiter + "visits";
     text += line_end;
   }
   for (std::string row : kRows) {
@@ -45,7 +46,8 @@ TEST(DataDescription, FindsDelineatorHeaderCountsNamesAndTypes) {
     for (const bool header : {true, false}) {
       SCOPED_TRACE(std::to_string(d.code) + (header ? " with header" : " without header"));
       const TempDir dir;
-      const std::string path = dir.write("data.txt", data_text(d.delimiter, header, header ? "\r\n" : "\n"));
+      const std::string path =
+          dir.write("data.txt", data_text(d.delimiter, header, header ? "\r\n" : "\n"));
       DataDescription description;
       ASSERT_FALSE(describe_data_file(path, {}, description));
       EXPECT_EQ(description.num_obs, 12);

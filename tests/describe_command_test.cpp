@@ -30,7 +30,8 @@ CommandRun olvaren(const std::string& arguments) {
   if (pipe == nullptr) return run;
   std::array<char, 4096> chunk{};
   std::size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) run.output.append(chunk.data(), got);
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+    run.output.append(chunk.data(), got);
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -44,23 +45,25 @@ class RecordedMessages : public olvaren::summary::MessageSink {
 
 TEST(DescribeCommand, DraftsTheExamplesOptionsFileForTheSummaryToolsReader) {
   const TempDir dir;
-  const std::string data = dir.write("true_data.txt", read_file(std::string(OLVAREN_SOURCE_DIR) +
-                                                                "/examples/true_data.txt"));
+  const std::string data = dir.write(
+      "true_data.txt", read_file(std::string(OLVAREN_SOURCE_DIR) + "/examples/true_data.txt"));
   const CommandRun run = olvaren("describe " + data);
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string options = dir.path("true_data_ss_opt.txt");
   EXPECT_EQ(run.output.substr(0, run.output.find("Guessed:")),
-            data + ": 200 records, 6 variables, comma-delimited, with a header line\n"
-                   "     #  name       type        codes\n"
-                   "     1  id         continuous  \n"
-                   "     2  age        continuous  \n"
-                   "     3  income     continuous  \n"
-                   "     4  region     nominal     1 2 3 4 5\n"
-                   "     5  education  nominal     1 2 3 4\n"
-                   "     6  hours      continuous  \n");
-  EXPECT_NE(run.output.find("Delineator: comma, because each of the first 49 data lines splits into 6 "
-                            "fields at commas."),
-            std::string::npos);
+            data +
+                ": 200 records, 6 variables, comma-delimited, with a header line\n"
+                "     #  name       type        codes\n"
+                "     1  id         continuous  \n"
+                "     2  age        continuous  \n"
+                "     3  income     continuous  \n"
+                "     4  region     nominal     1 2 3 4 5\n"
+                "     5  education  nominal     1 2 3 4\n"
+                "     6  hours      continuous  \n");
+  EXPECT_NE(
+      run.output.find("Delineator: comma, because each of the first 49 data lines splits into 6 "
+                      "fields at commas."),
+      std::string::npos);
   EXPECT_NE(run.output.find("Header line: yes"), std::string::npos);
   EXPECT_NE(run.output.find("Options file written to " + options), std::string::npos);
 
@@ -100,7 +103,8 @@ TEST(DescribeCommand, DraftsTheExamplesOptionsFileForTheSummaryToolsReader) {
 TEST(DescribeCommand, TakesTheUsersChoicesAndRefusesToWriteOverTheData) {
   const TempDir dir;
   const std::string data = dir.write("plain", "1 5 2\n2 6 1\n3 7 2\n");
-  const CommandRun run = olvaren("describe " + data + " --delin tab --no-header --out " + dir.path("o.txt"));
+  const CommandRun run =
+      olvaren("describe " + data + " --delin tab --no-header --out " + dir.path("o.txt"));
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find(data + ": 3 records, 1 variables, tab-delimited, no header line\n"),
             std::string::npos);

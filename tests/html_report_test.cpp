@@ -36,17 +36,20 @@ std::string results_text(bool imputed, bool probabilities) {
 }
 
 // Cell (1, 2) of x and cell (1, 3) of c perturbed; cells (1, 2), (1, 3) and (2, 3) imputed.
-constexpr const char* kPerturbed = "<Number of Edits>\r\n 2              \r\n<Start of Edits>\r\n"
-                                   " 1 2                 10                 99 \r\n"
-                                   " 1 3                  1                  2 \r\n<End of Edits>";
-constexpr const char* kImputed = "<Number of Edits>\r\n 3              \r\n<Start of Edits>\r\n"
-                                 " 1 2                 99                 11 \r\n"
-                                 " 1 3                  2                  1 \r\n"
-                                 " 2 3                  2                  3 \r\n<End of Edits>";
+constexpr const char* kPerturbed =
+    "<Number of Edits>\r\n 2              \r\n<Start of Edits>\r\n"
+    " 1 2                 10                 99 \r\n"
+    " 1 3                  1                  2 \r\n<End of Edits>";
+constexpr const char* kImputed =
+    "<Number of Edits>\r\n 3              \r\n<Start of Edits>\r\n"
+    " 1 2                 99                 11 \r\n"
+    " 1 3                  2                  1 \r\n"
+    " 2 3                  2                  3 \r\n<End of Edits>";
 
 std::size_t count_of(const std::string& text, const std::string& part) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
   return count;
 }
 
@@ -58,9 +61,9 @@ TEST(HtmlReport, ShowsEveryLayoutWithWordsAndCharts) {
   for (const auto& layout : layouts) {
     SCOPED_TRACE(std::to_string(layout.imputed) + std::to_string(layout.probabilities));
     const TempDir dir;
-    const ReportSources sources{dir.write("t_res.xls", results_text(layout.imputed, layout.probabilities)),
-                                dir.write("t_pert_res.txt", kPerturbed),
-                                dir.write("p_imp_res.txt", kImputed)};
+    const ReportSources sources{
+        dir.write("t_res.xls", results_text(layout.imputed, layout.probabilities)),
+        dir.write("t_pert_res.txt", kPerturbed), dir.write("p_imp_res.txt", kImputed)};
     const std::string page = dir.path("t_res_report.html");
     ASSERT_FALSE(write_report(sources, 0.0, page));
     const std::string html = read_file(page);
@@ -78,10 +81,11 @@ TEST(HtmlReport, ShowsEveryLayoutWithWordsAndCharts) {
               std::string::npos);
     EXPECT_NE(html.find("<td class=\"num\" style=\"background:rgb(255,155,155)\">1</td>"),
               std::string::npos);
-    EXPECT_NE(html.find("<th>RAE</th><td class=\"words\">relative absolute error: sum of the absolute "
-                        "errors left in the data over the sum of the true values</td>"
-                        "<td class=\"num\">0.9</td><td class=\"na\">n/a</td>"),
-              std::string::npos);
+    EXPECT_NE(
+        html.find("<th>RAE</th><td class=\"words\">relative absolute error: sum of the absolute "
+                  "errors left in the data over the sum of the true values</td>"
+                  "<td class=\"num\">0.9</td><td class=\"na\">n/a</td>"),
+        std::string::npos);
     EXPECT_NE(html.find("share of the records holding errors that the method left untreated</td>"
                         "<td class=\"num\" style=\"background:rgb(255,225,225)\">0.3</td>"),
               std::string::npos);
@@ -90,8 +94,10 @@ TEST(HtmlReport, ShowsEveryLayoutWithWordsAndCharts) {
               std::string::npos);
     EXPECT_EQ(html.find("<th>Case</th>"), std::string::npos);
 
-    EXPECT_NE(html.find("<h3>x <span class=\"note\">(continuous, 1 imputed cell"), std::string::npos);
-    EXPECT_NE(html.find("<h3>c <span class=\"note\">(categorical, 2 imputed cells"), std::string::npos);
+    EXPECT_NE(html.find("<h3>x <span class=\"note\">(continuous, 1 imputed cell"),
+              std::string::npos);
+    EXPECT_NE(html.find("<h3>c <span class=\"note\">(categorical, 2 imputed cells"),
+              std::string::npos);
     EXPECT_EQ(count_of(html, "class=\"chart rates\""), 2u);
     EXPECT_EQ(count_of(html, "class=\"chart distribution\""), 1u);
     EXPECT_EQ(count_of(html, "class=\"chart scatter\""), 1u);
@@ -109,15 +115,16 @@ TEST(HtmlReport, NeverWritesOverAnInputAndNamesThePageAfterTheResults) {
   const ReportSources sources{dir.write("t_res.xls", results_text(true, false)),
                               dir.write("t_pert_res.txt", kPerturbed),
                               dir.write("p_imp_res.txt", kImputed)};
-  for (const std::string* input : {&sources.results_file, &sources.pert_diff_file, &sources.imp_diff_file}) {
+  for (const std::string* input :
+       {&sources.results_file, &sources.pert_diff_file, &sources.imp_diff_file}) {
     const std::string before = read_file(*input);
     const std::optional<std::string> problem = write_report(sources, 0.0, *input);
     ASSERT_TRUE(problem);
     EXPECT_NE(problem->find("would overwrite its input"), std::string::npos);
     EXPECT_EQ(read_file(*input), before);
   }
-  EXPECT_TRUE(write_report({dir.path("none.xls"), sources.pert_diff_file, sources.imp_diff_file}, 0.0,
-                           dir.path("r.html")));
+  EXPECT_TRUE(write_report({dir.path("none.xls"), sources.pert_diff_file, sources.imp_diff_file},
+                           0.0, dir.path("r.html")));
 
   EXPECT_EQ(default_report_name("out/true_data_res.xls"), "out/true_data_res_report.html");
   EXPECT_EQ(default_report_name("results"), "results_report.html");

@@ -12,27 +12,29 @@ using testing::TempDir;
 
 // True against perturbed: record 1 variable 2 and record 2 variable 3 perturbed
 // (the second made missing); record 3 variable 2 perturbed and left alone.
-constexpr const char* kPerturbed = "<Number of Edits>\r\n 3              \r\n<Start of Edits>\r\n"
-                                   " 1 2                 10                 99 \r\n"
-                                   " 2 3                  4 .  \r\n"
-                                   " 3 2                  7                 70 \r\n"
-                                   "<End of Edits>";
+constexpr const char* kPerturbed =
+    "<Number of Edits>\r\n 3              \r\n<Start of Edits>\r\n"
+    " 1 2                 10                 99 \r\n"
+    " 2 3                  4 .  \r\n"
+    " 3 2                  7                 70 \r\n"
+    "<End of Edits>";
 // Perturbed against final: both perturbed cells imputed, record 2 variable 2
 // changed though it was correct, record 4 variable 2 imputed as missing, and a
 // value below the bound of -1.
-constexpr const char* kImputed = "<Number of Edits>\r\n 5              \r\n<Start of Edits>\r\n"
-                                 " 1 2                 99                 11 \r\n"
-                                 " 2 2                  5                  6 \r\n"
-                                 " 2 3 .                   4 \r\n"
-                                 " 4 2                  8 .  \r\n"
-                                 " 5 3                  1                 -3 \r\n"
-                                 "<End of Edits>";
+constexpr const char* kImputed =
+    "<Number of Edits>\r\n 5              \r\n<Start of Edits>\r\n"
+    " 1 2                 99                 11 \r\n"
+    " 2 2                  5                  6 \r\n"
+    " 2 3 .                   4 \r\n"
+    " 4 2                  8 .  \r\n"
+    " 5 3                  1                 -3 \r\n"
+    "<End of Edits>";
 
 TEST(ImputedPairs, TakesTheTrueValueFromThePerturbationWhereThereWasOne) {
   const TempDir dir;
   ImputedPairs pairs;
-  ASSERT_FALSE(read_imputed_pairs(dir.write("p.txt", kPerturbed), dir.write("i.txt", kImputed), -1.0,
-                                  pairs));
+  ASSERT_FALSE(read_imputed_pairs(dir.write("p.txt", kPerturbed), dir.write("i.txt", kImputed),
+                                  -1.0, pairs));
   ASSERT_EQ(pairs.of(2).size(), 2u);
   EXPECT_EQ(pairs.of(2)[0].true_value, 10);
   EXPECT_EQ(pairs.of(2)[0].final_value, 11);
@@ -53,7 +55,8 @@ TEST(ImputedPairs, RefusesAnUnfinishedOrMissingFile) {
   const TempDir dir;
   ImputedPairs pairs;
   const std::string done = dir.write("p.txt", kPerturbed);
-  const std::string unfinished = dir.write("u.txt", "<Not complete   >\r\n                \r\n<Start of Edits>\r\n");
+  const std::string unfinished =
+      dir.write("u.txt", "<Not complete   >\r\n                \r\n<Start of Edits>\r\n");
   EXPECT_TRUE(read_imputed_pairs(done, unfinished, 0.0, pairs));
   EXPECT_TRUE(read_imputed_pairs(dir.path("none.txt"), done, 0.0, pairs));
 }

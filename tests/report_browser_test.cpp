@@ -28,7 +28,9 @@ const char* const kNames[kVars] = {"id", "age", "income", "region", "education",
 constexpr std::int32_t kTypes[kVars] = {1, 1, 1, 3, 2, 1};
 constexpr std::int32_t kCategories[kVars] = {0, 0, 0, 5, 4, 0};
 
-std::string example(const char* name) { return std::string(OLVAREN_SOURCE_DIR) + "/examples/" + name; }
+std::string example(const char* name) {
+  return std::string(OLVAREN_SOURCE_DIR) + "/examples/" + name;
+}
 
 struct CommandRun {
   int status = -1;
@@ -41,7 +43,8 @@ CommandRun run_command(const std::string& command) {
   if (pipe == nullptr) return run;
   std::array<char, 4096> chunk{};
   std::size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) run.output.append(chunk.data(), got);
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+    run.output.append(chunk.data(), got);
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -105,7 +108,8 @@ void evaluate_example(const std::filesystem::path& folder, report::ReportSources
 
 std::size_t count_of(const std::string& text, const std::string& part) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
   return count;
 }
 
@@ -125,10 +129,11 @@ TEST(ReportBrowser, TheExampleReportLoadsCleanlyAndShowsEveryKindOfChart) {
   ASSERT_EQ(found.status, 0) << "chromium is missing: run bash scripts/install-deps.sh as root";
   const std::string browser =
       "chromium --headless --no-sandbox --disable-gpu --no-first-run --enable-logging=stderr "
-      "--v=0 --user-data-dir=" + (folder / "chromium-profile").string() + " ";
+      "--v=0 --user-data-dir=" +
+      (folder / "chromium-profile").string() + " ";
   const std::string url = "file://" + page;
-  const CommandRun dom = run_command(browser + "--dump-dom " + url + " 2>" +
-                                     (folder / "chromium-dom.log").string());
+  const CommandRun dom =
+      run_command(browser + "--dump-dom " + url + " 2>" + (folder / "chromium-dom.log").string());
   ASSERT_EQ(dom.status, 0);
   const std::string log = read_file((folder / "chromium-dom.log").string());
   EXPECT_EQ(log.find(":CONSOLE"), std::string::npos) << log;
@@ -144,9 +149,9 @@ TEST(ReportBrowser, TheExampleReportLoadsCleanlyAndShowsEveryKindOfChart) {
 
   const std::string picture = (folder / "example_report.png").string();
   std::filesystem::remove(picture);
-  const CommandRun shot = run_command(browser + "--hide-scrollbars --window-size=1280,2400 --screenshot=" +
-                                      picture + " " + url + " 2>" +
-                                      (folder / "chromium-screenshot.log").string());
+  const CommandRun shot =
+      run_command(browser + "--hide-scrollbars --window-size=1280,2400 --screenshot=" + picture +
+                  " " + url + " 2>" + (folder / "chromium-screenshot.log").string());
   ASSERT_EQ(shot.status, 0);
   EXPECT_EQ(read_file(picture).substr(0, 8), "\x89PNG\r\n\x1a\n");
 }

@@ -37,7 +37,9 @@ TEST(ResultsReader, ReadsEveryRowLayout) {
     std::size_t rows;
     const char* record_row;  // the first record-level row after "Case"
   };
-  const Case cases[] = {{true, true, 33, "G"}, {true, false, 32, "A"}, {false, true, 16, "G"},
+  const Case cases[] = {{true, true, 33, "G"},
+                        {true, false, 32, "A"},
+                        {false, true, 16, "G"},
                         {false, false, 15, "A"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
@@ -62,15 +64,17 @@ TEST(ResultsReader, ReadsEveryRowLayout) {
 TEST(ResultsReader, ReadsExponentsAndATableOfTheIdentifierAlone) {
   const TempDir dir;
   ResultsTable table;
-  ASSERT_FALSE(read_results(dir.write("r.xls", "\tx\r\nalpha\t2.000000e+10\t \r\nbeta \t-2.5\t \r\n"
-                                               "!vals\t0.000000\t\t\t\t \r\n"),
+  ASSERT_FALSE(read_results(dir.write("r.xls",
+                                      "\tx\r\nalpha\t2.000000e+10\t \r\nbeta \t-2.5\t \r\n"
+                                      "!vals\t0.000000\t\t\t\t \r\n"),
                             table));
   EXPECT_EQ(table.value("alpha", 0), 2e10);
   EXPECT_EQ(table.value("beta", 0), -2.5);
   EXPECT_EQ(table.find("!vals")->values.size(), 4u);
   EXPECT_TRUE(std::isnan(table.find("!vals")->values[3]));
 
-  ASSERT_FALSE(read_results(dir.write("id.xls", "\r\nalpha\t \r\n!vals\t0.000000\t\t\t\t \r\n"), table));
+  ASSERT_FALSE(
+      read_results(dir.write("id.xls", "\r\nalpha\t \r\n!vals\t0.000000\t\t\t\t \r\n"), table));
   EXPECT_TRUE(table.names.empty());
   EXPECT_TRUE(table.find("alpha")->values.empty());
 }
@@ -88,7 +92,8 @@ TEST(ResultsReader, SaysWhyAFileIsNoResultsTable) {
       {"\tx\r\nalpha\t1.0\t \r\n", "does not end with the !vals row"},
   };
   for (const auto& c : cases) {
-    const std::optional<std::string> problem = read_results(dir.write("bad.xls", c.contents), table);
+    const std::optional<std::string> problem =
+        read_results(dir.write("bad.xls", c.contents), table);
     ASSERT_TRUE(problem) << c.contents;
     EXPECT_NE(problem->find(c.says), std::string::npos) << *problem;
   }

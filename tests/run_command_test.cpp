@@ -29,7 +29,8 @@ CommandRun olvaren(const std::string& arguments) {
   if (pipe == nullptr) return run;
   std::array<char, 4096> chunk{};
   std::size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) run.output.append(chunk.data(), got);
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+    run.output.append(chunk.data(), got);
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -54,10 +55,13 @@ struct ExampleFolder {
 // The output with every "done in 0.25 s" and "failed after 0.25 s" read as "T s".
 std::string without_times(std::string output) {
   for (const std::string mark : {"done in ", "failed after "}) {
-    for (std::size_t at = output.find(mark); at != std::string::npos; at = output.find(mark, at + 1)) {
+    for (std::size_t at = output.find(mark); at != std::string::npos;
+         at = output.find(mark, at + 1)) {
       const std::size_t begin = at + mark.size();
       std::size_t end = begin;
-      while (end < output.size() && (std::isdigit(static_cast<unsigned char>(output[end])) || output[end] == '.')) ++end;
+      while (end < output.size() &&
+             (std::isdigit(static_cast<unsigned char>(output[end])) || output[end] == '.'))
+        ++end;
       if (end > begin) output.replace(begin, end - begin, "T");
     }
   }
@@ -72,40 +76,52 @@ TEST(RunCommand, RunsTheWholeExampleEvaluationUnderTheToolsNames) {
                                  example.final_data + " --out " + out);
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string o = out + "/";
-  EXPECT_EQ(without_times(run.output),
-            "[1/5] summary statistics of " + example.truth + "\n"
-            "[1/5] done in T s: wrote " + o + "true_data_sst.txt from " + example.options + "\n"
-            "[2/5] " + example.truth + " against " + example.perturbed + "\n"
-            "[2/5] done in T s: wrote " + o + "true_data_pert_res.txt (67 differences)\n"
-            "[3/5] " + example.perturbed + " against " + example.final_data + "\n"
-            "[3/5] done in T s: wrote " + o + "perturbed_data_imp_res.txt (68 differences)\n"
-            "[4/5] evaluation measures\n"
-            "[4/5] done in T s: wrote " + o + "true_data_res.xls\n"
-            "[5/5] report\n"
-            "[5/5] done in T s: wrote " + o + "true_data_res_report.html\n"
-            "Report: " + o + "true_data_res_report.html\n");
+  // clang-format off
+  const std::string expected =
+      "[1/5] summary statistics of " + example.truth + "\n"
+      "[1/5] done in T s: wrote " + o + "true_data_sst.txt from " + example.options + "\n"
+      "[2/5] " + example.truth + " against " + example.perturbed + "\n"
+      "[2/5] done in T s: wrote " + o + "true_data_pert_res.txt (67 differences)\n"
+      "[3/5] " + example.perturbed + " against " + example.final_data + "\n"
+      "[3/5] done in T s: wrote " + o + "perturbed_data_imp_res.txt (68 differences)\n"
+      "[4/5] evaluation measures\n"
+      "[4/5] done in T s: wrote " + o + "true_data_res.xls\n"
+      "[5/5] report\n"
+      "[5/5] done in T s: wrote " + o + "true_data_res_report.html\n"
+      "Report: " + o + "true_data_res_report.html\n";
+  // clang-format on
+  EXPECT_EQ(without_times(run.output), expected);
   EXPECT_EQ(example.inputs(), before);
 
   // The same files as the single commands write.
   const std::string single = example.dir.path("single");
   ASSERT_EQ(olvaren("compare " + example.truth + " " + example.perturbed +
-                    " --delin comma --header --out " + single + "_pert.txt").status, 0);
+                    " --delin comma --header --out " + single + "_pert.txt")
+                .status,
+            0);
   EXPECT_EQ(read_file(o + "true_data_pert_res.txt"), read_file(single + "_pert.txt"));
   ASSERT_EQ(olvaren("compare " + example.perturbed + " " + example.final_data +
-                    " --delin comma --header --out " + single + "_imp.txt").status, 0);
+                    " --delin comma --header --out " + single + "_imp.txt")
+                .status,
+            0);
   EXPECT_EQ(read_file(o + "perturbed_data_imp_res.txt"), read_file(single + "_imp.txt"));
-  ASSERT_EQ(olvaren("evaluate " + o + "true_data_pert_res.txt " + o + "perturbed_data_imp_res.txt " + o +
-                    "true_data_sst.txt " + single + "_res.xls").status, 0);
+  ASSERT_EQ(olvaren("evaluate " + o + "true_data_pert_res.txt " + o +
+                    "perturbed_data_imp_res.txt " + o + "true_data_sst.txt " + single + "_res.xls")
+                .status,
+            0);
   EXPECT_EQ(read_file(o + "true_data_res.xls"), read_file(single + "_res.xls"));
   const std::string summary = read_file(o + "true_data_sst.txt");
-  EXPECT_EQ(summary.rfind("//Summary Statistics \r\n//Number of Observations \r\n 200 \r\n", 0), 0u);
-  EXPECT_NE(summary.find("//Variable <var>education<\\var> \r\n//Variable type \r\n2 \r\n"), std::string::npos);
+  EXPECT_EQ(summary.rfind("//Summary Statistics \r\n//Number of Observations \r\n 200 \r\n", 0),
+            0u);
+  EXPECT_NE(summary.find("//Variable <var>education<\\var> \r\n//Variable type \r\n2 \r\n"),
+            std::string::npos);
   const std::string page = read_file(o + "true_data_res_report.html");
   EXPECT_NE(page.find("class=\"chart heatmap\""), std::string::npos);
 
   // Without imputations and with the record key matched.
-  const CommandRun plain = olvaren("run " + example.truth + " " + example.perturbed + " " + example.final_data +
-                                   " --out " + out + "2 --no-imputations --match-first");
+  const CommandRun plain =
+      olvaren("run " + example.truth + " " + example.perturbed + " " + example.final_data +
+              " --out " + out + "2 --no-imputations --match-first");
   ASSERT_EQ(plain.status, 0) << plain.output;
   const std::string measures = read_file(out + "2/true_data_res.xls");
   EXPECT_EQ(std::count(measures.begin(), measures.end(), '\n'), 16);  // heading and 15 rows
@@ -113,9 +129,9 @@ TEST(RunCommand, RunsTheWholeExampleEvaluationUnderTheToolsNames) {
   // With the method's probabilities for two records, identified through the true data.
   const std::string probabilities =
       example.dir.write("prob.txt", "3,0.9,0.1,0.5,0.5,0.2\r\n10,0,1,0,0,0.75\r\n");
-  const CommandRun scored = olvaren("run " + example.truth + " " + example.perturbed + " " +
-                                    example.final_data + " --out " + out + "3 --probabilities " +
-                                    probabilities + " --prob-delin comma");
+  const CommandRun scored =
+      olvaren("run " + example.truth + " " + example.perturbed + " " + example.final_data +
+              " --out " + out + "3 --probabilities " + probabilities + " --prob-delin comma");
   ASSERT_EQ(scored.status, 0) << scored.output;
   const std::string scored_measures = read_file(out + "3/true_data_res.xls");
   EXPECT_EQ(std::count(scored_measures.begin(), scored_measures.end(), '\n'), 34);
@@ -129,15 +145,16 @@ TEST(RunCommand, AFailingStepPrintsItsToolsMessageAndStops) {
   const CommandRun missing = olvaren("run " + example.truth + " " + example.perturbed + " " +
                                      example.dir.path("none.txt") + " --out " + out);
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(without_times(missing.output).find("[3/5] " + example.perturbed + " against " +
-                                               example.dir.path("none.txt") +
-                                               "\nError: Edit file empty\n[3/5] failed after T s\n"),
+  EXPECT_NE(without_times(missing.output)
+                .find("[3/5] " + example.perturbed + " against " + example.dir.path("none.txt") +
+                      "\nError: Edit file empty\n[3/5] failed after T s\n"),
             std::string::npos)
       << missing.output;
   EXPECT_EQ(missing.output.find("[4/5]"), std::string::npos);
   EXPECT_FALSE(file_exists(out + "/true_data_res.xls"));
 
-  example.dir.write("true_data_ss_opt.txt", "// Options file\r\n//input File\r\nx\r\n//Number of observations\r\n");
+  example.dir.write("true_data_ss_opt.txt",
+                    "// Options file\r\n//input File\r\nx\r\n//Number of observations\r\n");
   const CommandRun cut = olvaren("run " + example.truth + " " + example.perturbed + " " +
                                  example.final_data + " --out " + out);
   EXPECT_EQ(cut.status, 1);
@@ -151,12 +168,14 @@ TEST(RunCommand, AFailingStepPrintsItsToolsMessageAndStops) {
 TEST(RunCommand, NeverWritesOverAnInput) {
   const ExampleFolder example;
   // An output folder where the summary statistics file would be the final data.
-  const std::string final_named = example.dir.write("true_data_sst.txt", read_file(example.final_data));
+  const std::string final_named =
+      example.dir.write("true_data_sst.txt", read_file(example.final_data));
   const std::string before = read_file(final_named);
-  const CommandRun run = olvaren("run " + example.truth + " " + example.perturbed + " " + final_named +
-                                 " --out " + example.dir.path(""));
+  const CommandRun run = olvaren("run " + example.truth + " " + example.perturbed + " " +
+                                 final_named + " --out " + example.dir.path(""));
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.output.find("would be written over the input " + final_named), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("would be written over the input " + final_named), std::string::npos)
+      << run.output;
   EXPECT_EQ(run.output.find("[1/5]"), std::string::npos);
   EXPECT_EQ(read_file(final_named), before);
   EXPECT_FALSE(file_exists(example.dir.path("true_data_pert_res.txt")));

@@ -14,7 +14,8 @@ namespace {
 // Beyond this many categories a change table is listed by its size only.
 constexpr std::size_t kMostHeatMapCategories = 60;
 
-constexpr const char* kStyle = R"(body{font-family:sans-serif;margin:1.5em;color:#222;max-width:80em}
+constexpr const char* kStyle =
+    R"(body{font-family:sans-serif;margin:1.5em;color:#222;max-width:80em}
 h1{font-size:1.5em}h2{font-size:1.25em;margin-top:1.6em}h3{font-size:1.05em;margin:1.2em 0 .3em}
 table{border-collapse:collapse;margin:.5em 0}th,td{border:1px solid #ccc;padding:.2em .5em}
 th{background:#f2f2f2;text-align:left}td.num{text-align:right;font-variant-numeric:tabular-nums}
@@ -31,7 +32,8 @@ std::string number_cell(double value, bool rate) {
     // A light scale from white (0, best) to a soft red (1 and above).
     const double share = std::clamp(value, 0.0, 1.0);
     const int fade = static_cast<int>(std::lround(255 - 100 * share));
-    cell += " style=\"background:rgb(255," + std::to_string(fade) + "," + std::to_string(fade) + ")\"";
+    cell +=
+        " style=\"background:rgb(255," + std::to_string(fade) + "," + std::to_string(fade) + ")\"";
   }
   return cell + ">" + short_text(value) + "</td>";
 }
@@ -58,7 +60,9 @@ std::string measures_table(const ResultsTable& table) {
 }
 
 std::string records_table(const ResultsTable& table) {
-  std::string out = "<table class=\"records\">\n<tr><th>measure</th><th>what it measures</th><th>value</th></tr>\n";
+  std::string out =
+      "<table class=\"records\">\n<tr><th>measure</th><th>what it "
+      "measures</th><th>value</th></tr>\n";
   for (const ResultsRow& row : table.rows) {
     if (!is_record_row(row.label) || row.label == "Case" || row.label == "!vals") continue;
     out += "<tr><th>" + html_escaped(row.label) + "</th><td class=\"words\">" +
@@ -82,13 +86,14 @@ std::string variable_charts(const ResultsTable& table, const ImputedPairs& pairs
   // Results column i holds the variable of data column i + 1 (column 1 is the identifier).
   const std::vector<ValuePair>& cells = pairs.of(static_cast<std::int32_t>(column + 2));
   const bool categorical = !std::isnan(table.value("Dcat", column));
-  std::string out = "<section class=\"variable\"><h3>" + html_escaped(name) + " <span class=\"note\">(" +
-                    (categorical ? "categorical" : "continuous") + ", " +
-                    std::to_string(cells.size()) + " imputed " +
-                    (cells.size() == 1 ? "cell" : "cells") + " with valid true and final values)</span></h3>\n";
+  std::string out = "<section class=\"variable\"><h3>" + html_escaped(name) +
+                    " <span class=\"note\">(" + (categorical ? "categorical" : "continuous") +
+                    ", " + std::to_string(cells.size()) + " imputed " +
+                    (cells.size() == 1 ? "cell" : "cells") +
+                    " with valid true and final values)</span></h3>\n";
   out += "<div class=\"charts\">\n";
-  out += rate_bars_svg({table.value("alpha", column), table.value("beta", column),
-                        table.value("delta", column)});
+  out += rate_bars_svg(
+      {table.value("alpha", column), table.value("beta", column), table.value("delta", column)});
   out += "\n";
   if (categorical) {
     const ChangeTable changes = change_table(cells);
@@ -104,14 +109,15 @@ std::string variable_charts(const ResultsTable& table, const ImputedPairs& pairs
   }
   out += "</div>\n";
   if (!categorical && cells.size() > kMostScatterPoints) {
-    out += "<p class=\"note\">The scatter shows " + std::to_string(kMostScatterPoints) + " of the " +
-           std::to_string(cells.size()) + " cells, spread evenly over the file.</p>\n";
+    out += "<p class=\"note\">The scatter shows " + std::to_string(kMostScatterPoints) +
+           " of the " + std::to_string(cells.size()) + " cells, spread evenly over the file.</p>\n";
   }
   if (!categorical) {
     const double slope = table.value("Slope", column);
     out += "<p class=\"note\">Dashed grey: final = true. " +
-           (std::isnan(slope) ? std::string("No fitted slope (n/a).")
-                              : "Red: the fitted line true = " + short_text(slope) + " &#215; final.") +
+           (std::isnan(slope)
+                ? std::string("No fitted slope (n/a).")
+                : "Red: the fitted line true = " + short_text(slope) + " &#215; final.") +
            "</p>\n";
   }
   return out + "</section>\n";
@@ -124,11 +130,20 @@ std::string html_escaped(const std::string& text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -136,19 +151,23 @@ std::string html_escaped(const std::string& text) {
 
 std::string report_html(const ResultsTable& table, const ImputedPairs& pairs,
                         const ReportSources& sources) {
-  std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                    "<title>Evaluation report</title>\n<style>\n";
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>Evaluation report</title>\n<style>\n";
   out += kStyle;
   out += "</style>\n</head>\n<body>\n<h1>Evaluation report</h1>\n";
   out += "<p class=\"note\">Results table <code>" + html_escaped(sources.results_file) +
          "</code>; differences of the true and the perturbed data <code>" +
-         html_escaped(sources.pert_diff_file) + "</code>; of the perturbed and the final data <code>" +
-         html_escaped(sources.imp_diff_file) + "</code>. Rates are shaded from white (0) to red (1); "
+         html_escaped(sources.pert_diff_file) +
+         "</code>; of the perturbed and the final data <code>" +
+         html_escaped(sources.imp_diff_file) +
+         "</code>. Rates are shaded from white (0) to red (1); "
          "n/a marks a measure that was not computed.</p>\n";
   out += "<h2>Measures per variable</h2>\n" + measures_table(table);
   out += "<h2>Measures of whole records</h2>\n" + records_table(table);
-  out += "<h2>Charts per variable</h2>\n<p class=\"note\">Imputed cells are the cells that the "
-         "method changed; their true value is the one before perturbation.</p>\n";
+  out +=
+      "<h2>Charts per variable</h2>\n<p class=\"note\">Imputed cells are the cells that the "
+      "method changed; their true value is the one before perturbation.</p>\n";
   for (std::size_t column = 0; column < table.names.size(); ++column) {
     out += variable_charts(table, pairs, column);
   }
@@ -157,7 +176,8 @@ std::string report_html(const ResultsTable& table, const ImputedPairs& pairs,
 
 std::optional<std::string> write_report(const ReportSources& sources, double na_bound,
                                         const std::string& report_file) {
-  for (const std::string* input : {&sources.results_file, &sources.pert_diff_file, &sources.imp_diff_file}) {
+  for (const std::string* input :
+       {&sources.results_file, &sources.pert_diff_file, &sources.imp_diff_file}) {
     if (same_file(input->c_str(), report_file.c_str())) {
       return "the report " + report_file + " would overwrite its input " + *input;
     }
@@ -165,7 +185,8 @@ std::optional<std::string> write_report(const ReportSources& sources, double na_
   ResultsTable table;
   if (auto problem = read_results(sources.results_file, table)) return problem;
   ImputedPairs pairs;
-  if (auto problem = read_imputed_pairs(sources.pert_diff_file, sources.imp_diff_file, na_bound, pairs)) {
+  if (auto problem =
+          read_imputed_pairs(sources.pert_diff_file, sources.imp_diff_file, na_bound, pairs)) {
     return problem;
   }
   const std::string html = report_html(table, pairs, sources);
@@ -188,7 +209,8 @@ std::string default_report_name(const std::string& results_file) {
   const std::string bare = path.filename().string();
   const std::size_t dot = bare.find('.');
   const std::string stem = dot == std::string::npos ? bare : bare.substr(0, dot);
-  return (path.parent_path() / ((stem.empty() ? std::string("results") : stem) + "_report.html")).string();
+  return (path.parent_path() / ((stem.empty() ? std::string("results") : stem) + "_report.html"))
+      .string();
 }
 
 }  // namespace olvaren::report

@@ -24,8 +24,7 @@ struct ReportSources {
 
 // Reads the three files and writes the page to report_file with CR LF line ends.
 // Refuses a report_file that names one of the inputs. A message when it failed.
-[[nodiscard]] std::optional<std::string> write_report(const ReportSources& sources,
-                                                      double na_bound,
+[[nodiscard]] std::optional<std::string> write_report(const ReportSources& sources, double na_bound,
                                                       const std::string& report_file);
 
 // The report's default name beside the results file: the part of its name before

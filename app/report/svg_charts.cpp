@@ -18,8 +18,8 @@ std::string svg_open(int width, int height, const char* kind, const std::string&
 
 std::string text_at(double x, double y, const std::string& text, const char* anchor = "middle",
                     const char* extra = "") {
-  return "<text x=\"" + fixed_text(x, 1) + "\" y=\"" + fixed_text(y, 1) +
-         "\" text-anchor=\"" + anchor + "\"" + extra + ">" + text + "</text>\n";
+  return "<text x=\"" + fixed_text(x, 1) + "\" y=\"" + fixed_text(y, 1) + "\" text-anchor=\"" +
+         anchor + "\"" + extra + ">" + text + "</text>\n";
 }
 
 std::string line_of(double x1, double y1, double x2, double y2, const char* style) {
@@ -61,8 +61,8 @@ std::string axis_ticks(const Scale& across, const Scale& up, bool up_is_share) {
     const double up_value = up.low + (up.high - up.low) * k / 4;
     const double y = up(up_value);
     out += line_of(across.from - 4, y, across.from, y, "stroke=\"#555\"");
-    out += text_at(across.from - 6, y + 4, up_is_share ? fixed_text(up_value, 2) : short_text(up_value),
-                   "end");
+    out += text_at(across.from - 6, y + 4,
+                   up_is_share ? fixed_text(up_value, 2) : short_text(up_value), "end");
   }
   out += line_of(across.from, up.from, across.to, up.from, "stroke=\"#555\"");
   out += line_of(across.from, up.from, across.from, up.to, "stroke=\"#555\"");
@@ -96,16 +96,16 @@ std::string step_path(std::vector<double> values, const Scale& across, const Sca
     d += " V" + fixed_text(up(share), 1);
   }
   d += " H" + fixed_text(across.to, 1);
-  return "<path d=\"" + d + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\"" +
-         dash + "/>\n";
+  return "<path d=\"" + d + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\"" + dash +
+         "/>\n";
 }
 
 }  // namespace
 
 std::string fixed_text(double value, int decimals) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::fixed, decimals);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   if (result.ec != std::errc()) return "0";
   std::string text(buffer, result.ptr);
   return text == "-0.0" || text == "-0.00" || text == "-0" ? text.substr(1) : text;
@@ -114,8 +114,8 @@ std::string fixed_text(double value, int decimals) {
 std::string short_text(double value) {
   if (std::isnan(value)) return "n/a";
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::general, 6);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
   return result.ec == std::errc() ? std::string(buffer, result.ptr) : "n/a";
 }
 
@@ -139,8 +139,8 @@ std::string rate_bars_svg(const std::array<double, 3>& alpha_beta_delta) {
     } else {
       const double top = up(std::clamp(value, 0.0, 1.0));
       out += "<rect x=\"" + fixed_text(x, 1) + "\" y=\"" + fixed_text(top, 1) +
-             "\" width=\"40\" height=\"" + fixed_text(up(0) - top, 1) + "\" fill=\"" +
-             colours[i] + "\"/>\n";
+             "\" width=\"40\" height=\"" + fixed_text(up(0) - top, 1) + "\" fill=\"" + colours[i] +
+             "\"/>\n";
       out += text_at(x + 20, top - 4, fixed_text(value, 3));
     }
     out += text_at(x + 20, up(0) + 18, names[i]);
@@ -168,12 +168,14 @@ std::string distribution_svg(const std::vector<ValuePair>& pairs) {
     final_values.push_back(pair.final_value);
   }
   out += step_path(std::move(true_values), across, up, kTrueColour, "");
-  out += step_path(std::move(final_values), across, up, kFinalColour,
-                   " stroke-dasharray=\"6 3\"");
-  out += line_of(60, 232, 80, 232, (std::string("stroke=\"") + kTrueColour + "\" stroke-width=\"2\"").c_str());
+  out += step_path(std::move(final_values), across, up, kFinalColour, " stroke-dasharray=\"6 3\"");
+  out += line_of(60, 232, 80, 232,
+                 (std::string("stroke=\"") + kTrueColour + "\" stroke-width=\"2\"").c_str());
   out += text_at(84, 236, "true", "start");
-  out += line_of(140, 232, 160, 232,
-                 (std::string("stroke=\"") + kFinalColour + "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"").c_str());
+  out += line_of(
+      140, 232, 160, 232,
+      (std::string("stroke=\"") + kFinalColour + "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"")
+          .c_str());
   out += text_at(164, 236, "final", "start");
   return out + "</svg>";
 }
@@ -189,7 +191,8 @@ std::string scatter_svg(const std::vector<ValuePair>& pairs, double slope,
   const Scale across{low, high, 60.0, 350.0};
   const Scale up{low, high, 215.0, 15.0};
   out += axis_ticks(across, up, false);
-  out += "<clipPath id=\"" + chart_id + "\"><rect x=\"60\" y=\"15\" width=\"290\" height=\"200\"/></clipPath>\n";
+  out += "<clipPath id=\"" + chart_id +
+         "\"><rect x=\"60\" y=\"15\" width=\"290\" height=\"200\"/></clipPath>\n";
   out += "<g clip-path=\"url(#" + chart_id + ")\">\n";
   out += line_of(across(low), up(low), across(high), up(high),
                  "stroke=\"#999\" stroke-dasharray=\"4 4\"");
@@ -224,7 +227,8 @@ ChangeTable change_table(const std::vector<ValuePair>& pairs) {
         std::lower_bound(table.categories.begin(), table.categories.end(), value) -
         table.categories.begin());
   };
-  for (const ValuePair& pair : pairs) ++table.counts[position(pair.true_value)][position(pair.final_value)];
+  for (const ValuePair& pair : pairs)
+    ++table.counts[position(pair.true_value)][position(pair.final_value)];
   return table;
 }
 
@@ -246,7 +250,9 @@ std::string heat_map_svg(const ChangeTable& table) {
   }
   out += text_at(left + cell * static_cast<double>(k) / 2, 14, "final category");
   out += text_at(12, top + cell * static_cast<double>(k) / 2, "true category", "middle",
-                 (" transform=\"rotate(-90 12 " + fixed_text(top + cell * static_cast<double>(k) / 2, 1) + ")\"").c_str());
+                 (" transform=\"rotate(-90 12 " +
+                  fixed_text(top + cell * static_cast<double>(k) / 2, 1) + ")\"")
+                     .c_str());
   for (std::size_t i = 0; i < k; ++i) {
     const double offset = cell * static_cast<double>(i) + cell / 2;
     if (numbers || i % 5 == 0) {

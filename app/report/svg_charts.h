@@ -33,7 +33,7 @@ inline constexpr std::size_t kMostSteps = 400;
 // The change table of a categorical variable: one row per true category, one
 // column per final category, the count of imputed cells in each, shaded by it.
 struct ChangeTable {
-  std::vector<double> categories;          // ascending
+  std::vector<double> categories;                 // ascending
   std::vector<std::vector<std::int64_t>> counts;  // [true position][final position]
 };
 [[nodiscard]] ChangeTable change_table(const std::vector<ValuePair>& pairs);

@@ -67,8 +67,9 @@ std::int32_t detect_delineator(const std::vector<std::string>& sample, std::stri
       return delin;
     }
   }
-  reason = "the lines split into the same fields neither at tabs nor at commas, so blanks "
-           "separate the fields";
+  reason =
+      "the lines split into the same fields neither at tabs nor at commas, so blanks "
+      "separate the fields";
   return kBlank;
 }
 
@@ -102,7 +103,8 @@ struct ColumnTally {
 
 }  // namespace
 
-std::optional<std::string> describe_data_file(const std::string& path, const DescribeChoices& choices,
+std::optional<std::string> describe_data_file(const std::string& path,
+                                              const DescribeChoices& choices,
                                               DataDescription& description) {
   description = DataDescription{};
   std::vector<std::string> sample;  // the first non-empty lines, header included
@@ -122,10 +124,13 @@ std::optional<std::string> describe_data_file(const std::string& path, const Des
     description.delin_code = *choices.delin_code;
   } else {
     description.delin_code = detect_delineator(
-        std::vector<std::string>(sample.begin() + (sample.size() > 1 ? 1 : 0), sample.end()), reason);
+        std::vector<std::string>(sample.begin() + (sample.size() > 1 ? 1 : 0), sample.end()),
+        reason);
     // A header line may split differently (names with blanks); check the data lines.
-    description.guesses.push_back("Delineator: " + std::string(description.delin_code == kTab ? "tab" :
-                                  description.delin_code == kComma ? "comma" : "blank") +
+    description.guesses.push_back("Delineator: " +
+                                  std::string(description.delin_code == kTab     ? "tab"
+                                              : description.delin_code == kComma ? "comma"
+                                                                                 : "blank") +
                                   ", because " + reason + ".");
   }
   const std::int32_t delin = description.delin_code;
@@ -134,13 +139,15 @@ std::optional<std::string> describe_data_file(const std::string& path, const Des
     description.header = *choices.header;
   } else {
     const std::size_t first_text = text_fields(first);
-    const std::size_t second_text = sample.size() > 1 ? text_fields(fields_of(sample[1], delin)) : 0;
+    const std::size_t second_text =
+        sample.size() > 1 ? text_fields(fields_of(sample[1], delin)) : 0;
     description.header = first_text > second_text;
     description.guesses.push_back(
         description.header
             ? "Header line: yes, because the first line holds " + std::to_string(first_text) +
                   " names where the data lines hold numbers."
-            : std::string("Header line: no, because the first line holds numbers like the others."));
+            : std::string(
+                  "Header line: no, because the first line holds numbers like the others."));
   }
 
   // Every record, read with the record rules of the engines.
@@ -148,7 +155,8 @@ std::optional<std::string> describe_data_file(const std::string& path, const Des
   if (!file.open(path.c_str())) return "cannot open the data file " + path;
   LineReader reader(file.get());
   Line line;
-  if (description.header && reader.next_line(line) != ReadStatus::kOk) return path + " holds no data line";
+  if (description.header && reader.next_line(line) != ReadStatus::kOk)
+    return path + " holds no data line";
   std::vector<ColumnTally> tallies;
   std::int64_t lines = 0;
   std::int64_t data_lines = 0;  // up to the last non-empty line
@@ -174,8 +182,10 @@ std::optional<std::string> describe_data_file(const std::string& path, const Des
   if (data_lines > std::numeric_limits<std::int32_t>::max()) return path + " has too many records";
   description.num_obs = static_cast<std::int32_t>(data_lines);
   description.num_vars = static_cast<std::int32_t>(tallies.size());
-  description.guesses.push_back(std::to_string(data_lines) + " records: the data lines up to the last "
-                                "one that is not empty; " + std::to_string(tallies.size()) +
+  description.guesses.push_back(std::to_string(data_lines) +
+                                " records: the data lines up to the last "
+                                "one that is not empty; " +
+                                std::to_string(tallies.size()) +
                                 " variables: the fields of the first data line.");
 
   double smallest = std::numeric_limits<double>::infinity();
@@ -186,9 +196,10 @@ std::optional<std::string> describe_data_file(const std::string& path, const Des
     // Negative values may be codes for "not available" (-9, -999); the user decides.
     description.na_bound = std::floor(smallest) - 1;
     description.na_bound_guessed = true;
-    description.guesses.push_back("Valid value lower bound:" + shell::signed_number_text(description.na_bound) +
-                                  ", below the smallest value; if negative values mark cells that are "
-                                  "not available, raise it above them.");
+    description.guesses.push_back(
+        "Valid value lower bound:" + shell::signed_number_text(description.na_bound) +
+        ", below the smallest value; if negative values mark cells that are "
+        "not available, raise it above them.");
   } else {
     description.guesses.push_back("Valid value lower bound: 0, as no value is negative.");
   }
