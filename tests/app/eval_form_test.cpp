@@ -377,8 +377,11 @@ class RunEvaluation : public ::testing::Test {
  protected:
   RunEvaluation() {
     suite.start();
+    loaded_work_path = state.work_path;
     state.work_path = dir.root().string();
   }
+
+  std::string loaded_work_path;  // what the menu's Load left
 
   TempDir dir;
   ui::RecordingHost host;
@@ -386,6 +389,27 @@ class RunEvaluation : public ::testing::Test {
   shell::SharedState& state = suite.state;
   evaluation::EvalForm& form = suite.eval_form;
 };
+
+TEST_F(RunEvaluation, TheMenusLoadLoadsEveryToolHiddenAndLeavesTheirState) {
+  for (const char* name : {"Summary_form", "set_var_form", "Ocomp_form", "eval_form"}) {
+    const ui::Form* tool = suite.program.find_form(name);
+    ASSERT_NE(tool, nullptr) << name;
+    EXPECT_TRUE(tool->loaded()) << name;
+    EXPECT_FALSE(tool->visible()) << name;
+  }
+  EXPECT_EQ(state.from_menu, 1);
+  EXPECT_EQ(loaded_work_path, form.get_dir.path());
+  EXPECT_EQ(state.delin_code, -1);
+  EXPECT_EQ(state.out_delin_code, -1);
+  EXPECT_EQ(state.num_obs, 0);
+  EXPECT_EQ(state.num_vars, 0);
+  EXPECT_EQ(state.imp_flag, 1);
+  EXPECT_EQ(state.names_hold_path, 1);
+  for (ui::CommandButton* run :
+       {&suite.Main_menu_form.run_s, &suite.Main_menu_form.run_c, &suite.Main_menu_form.run_e}) {
+    EXPECT_TRUE(run->enabled()) << run->name();
+  }
+}
 
 TEST_F(RunEvaluation, PreselectsTheFilesTheOtherToolsNamed) {
   EXPECT_TRUE(suite.Main_menu_form.run_e.enabled());
