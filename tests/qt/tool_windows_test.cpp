@@ -1,6 +1,7 @@
-// The standalone tools in real windows: Odiff and eval open their form's
-// window and end at Exit; a click on Compare with nothing chosen shows the
-// check's message in a real message box.
+// The comparison and evaluation tools in real windows: Odiff and eval open
+// their form's window and end at Exit; a click on Compare with nothing chosen
+// shows the check's message in a real message box; under the main menu the
+// run buttons open the tools and their Exit hides them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include "app/qt/program_windows.h"
 #include "app/qt/qt_host.h"
 #include "app/qt/run_program.h"
+#include "app/shell/evaluation_suite.h"
+#include "app/ui/ui.h"
 
 namespace {
 
@@ -127,6 +130,28 @@ TEST(EvalWindow, OpensTheEvaluationFormAndExitEndsTheProgram) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(looked);
   EXPECT_TRUE(eval.program.ended());
+}
+
+TEST(MenuWindows, RunButtonsOpenTheToolWindowsAndTheirExitHidesThem) {
+  ui::RecordingHost host;
+  shell::EvaluationSuite suite(host);
+  qt::ProgramWindows windows(suite.program);
+  suite.start();
+  qt::FormWindow* menu = windows.window("Main_menu_form");
+  for (const auto& [run, form_name] : {std::pair{"run_c", "Ocomp_form"}, {"run_e", "eval_form"}}) {
+    qt::FormWindow* tool = windows.window(form_name);
+    ASSERT_NE(tool, nullptr) << form_name;
+    EXPECT_FALSE(tool->isVisible()) << form_name;
+    auto* button = dynamic_cast<QPushButton*>(menu->widget_of(run));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled()) << run;
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(tool->isVisible()) << form_name;
+    QTest::mouseClick(dynamic_cast<QPushButton*>(tool->widget_of("go_out")), Qt::LeftButton);
+    EXPECT_FALSE(tool->isVisible()) << form_name;
+    EXPECT_TRUE(menu->isVisible());
+  }
+  EXPECT_EQ(host.end_count, 0);
 }
 
 }  // namespace
