@@ -232,7 +232,8 @@ void remove_files(const Files& files) {
 }
 
 // Times one size; false when a step failed. Prints the figure, the floor and the memory.
-bool measure(const std::string& folder, std::int32_t num_records, double& ratio) {
+bool measure(const std::string& folder, std::int32_t num_records, double& ratio,
+             double& imputed_ratio) {
   const Files files = files_for(folder, num_records);
   std::int32_t pert_edits = 0;
   std::int32_t imp_edits = 0;
@@ -280,13 +281,14 @@ bool measure(const std::string& folder, std::int32_t num_records, double& ratio)
   if (std::getenv("OLVAREN_BENCH_KEEP") == nullptr) remove_files(files);
   if (!ok) return false;
   ratio = eval_best / floor_best;
+  imputed_ratio = imputed_best / floor_best;
   const double cells = static_cast<double>(num_records) * kNumVars;
   std::printf("records %d, cells %.0f, difference records %d + %d (%ld numbers, checksum %.6g)\n",
               num_records, cells, pert_edits, imp_edits, numbers, checksum);
   std::printf("  eval_stats %.3f s (%.2f ns per cell), floor %.3f s: %.2fx the floor (target at most %.1fx)\n",
               eval_best, eval_best / cells * 1e9, floor_best, ratio, kTimeTarget);
-  std::printf("  with imputations supplied %.3f s: %.2fx the floor\n", imputed_best,
-              imputed_best / floor_best);
+  std::printf("  with imputations supplied %.3f s: %.2fx the floor (target at most %.1fx)\n",
+              imputed_best, imputed_ratio, kTimeTarget);
   std::printf("  peak memory of one call %ld KiB, %.1f bytes per difference record\n", peak_kib,
               static_cast<double>(peak_kib) * 1024.0 / static_cast<double>(pert_edits + imp_edits));
   return true;
@@ -303,11 +305,15 @@ int main(int argc, char** argv) {
   const char* tmp = std::getenv("TMPDIR");
   const std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
   double large_ratio = 0.0;
+  double large_imputed = 0.0;
   double small_ratio = 0.0;
-  if (!measure(folder, num_records, large_ratio)) return 1;
-  if (!measure(folder, num_records / 10, small_ratio)) return 1;
-  std::printf("%s: %.2fx the floor at %d records, %.2fx at %d\n",
-              large_ratio <= kTimeTarget ? "within the target" : "ABOVE THE TARGET", large_ratio,
-              num_records, small_ratio, num_records / 10);
-  return large_ratio <= kTimeTarget ? 0 : 1;
+  double small_imputed = 0.0;
+  if (!measure(folder, num_records, large_ratio, large_imputed)) return 1;
+  if (!measure(folder, num_records / 10, small_ratio, small_imputed)) return 1;
+  // The target holds with and without the imputation measures.
+  const bool within = large_ratio <= kTimeTarget && large_imputed <= kTimeTarget;
+  std::printf("%s: %.2fx the floor at %d records (%.2fx with imputations), %.2fx at %d (%.2fx)\n",
+              within ? "within the target" : "ABOVE THE TARGET", large_ratio, num_records,
+              large_imputed, small_ratio, num_records / 10, small_imputed);
+  return within ? 0 : 1;
 }
