@@ -3,7 +3,8 @@
 // df_comp twice, eval_stats, called in this process), in one run. The run also
 // writes the report; the target is at most 1.2 times the sum of the steps.
 //
-// Usage: run_bench [records]   (the files go to $TMPDIR or /tmp)
+// Usage: run_bench [records] [--keep]   (the files go to $TMPDIR or /tmp; --keep
+// leaves them there)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -241,6 +243,14 @@ int main(int argc, char** argv) {
       "olvaren run (with its report, best of %d): %.2f s = %.3f x the sum (target at most %.1f "
       "x)\n",
       kRepetitions, best_run, best_run / best_sum, kTarget);
-  std::filesystem::remove_all(folder);
+  // The step lines of the last run, with each step's own time.
+  if (std::FILE* log = std::fopen((folder + "/run.log").c_str(), "rb")) {
+    char line[1024];
+    while (std::fgets(line, sizeof line, log) != nullptr) {
+      if (std::strstr(line, "done in") != nullptr) std::printf("  %s", line);
+    }
+    std::fclose(log);
+  }
+  if (argc < 3 || std::strcmp(argv[2], "--keep") != 0) std::filesystem::remove_all(folder);
   return best_run <= kTarget * best_sum ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/report/svg_charts.h"
 #include "engine/results_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -108,6 +109,25 @@ TEST(HtmlReport, ShowsEveryLayoutWithWordsAndCharts) {
     EXPECT_NE(html.find("<title>true 2, final 3: 1</title>"), std::string::npos);
     EXPECT_NE(html.find("<title>true 1, final 3: 0</title>"), std::string::npos);
   }
+}
+
+TEST(HtmlReport, ListsAChangeTableOfManyCategoriesByItsSizeAndThinsLargeScatters) {
+  const TempDir dir;
+  ResultsTable table;
+  ASSERT_FALSE(read_results(dir.write("r.xls", results_text(true, false)), table));
+  ImputedPairs pairs;
+  pairs.by_column.resize(4);
+  for (int i = 0; i < 3000; ++i) pairs.by_column[2].push_back({i * 0.5, i * 0.5 + 1});
+  for (int i = 0; i < 70; ++i) pairs.by_column[3].push_back({double(i), double(i + 1)});
+  std::string html = report_html(table, pairs, {"r.xls", "p.txt", "i.txt"});
+  EXPECT_NE(html.find("71 categories: too many to draw the change table."), std::string::npos);
+  EXPECT_EQ(html.find("class=\"chart heatmap\""), std::string::npos);
+  EXPECT_EQ(count_of(html, "<circle "), kMostScatterPoints);
+  EXPECT_NE(html.find("The scatter shows 2000 of the 3000 cells"), std::string::npos);
+
+  for (int i = 70; i < 1200; ++i) pairs.by_column[3].push_back({double(i), double(i)});
+  html = report_html(table, pairs, {"r.xls", "p.txt", "i.txt"});
+  EXPECT_NE(html.find("More than 1000 categories: too many"), std::string::npos);
 }
 
 TEST(HtmlReport, NeverWritesOverAnInputAndNamesThePageAfterTheResults) {

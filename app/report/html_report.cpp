@@ -97,8 +97,10 @@ std::string variable_charts(const ResultsTable& table, const ImputedPairs& pairs
   out += "\n";
   if (categorical) {
     const ChangeTable changes = change_table(cells);
-    if (changes.categories.size() > kMostHeatMapCategories) {
-      out += "<p class=\"note\">" + std::to_string(changes.categories.size()) +
+    if (!changes.complete || changes.categories.size() > kMostHeatMapCategories) {
+      out += "<p class=\"note\">" +
+             (changes.complete ? std::to_string(changes.categories.size())
+                               : "More than " + std::to_string(kMostChangeCategories)) +
              " categories: too many to draw the change table.</p>\n";
     } else {
       out += heat_map_svg(changes) + "\n";

@@ -44,32 +44,42 @@ class DifferenceReader {
       if (line.length > 0 && line.text[0] == '<') return false;
       const char* cursor = line.text;
       const char* end = line.text + line.length;
-      double numbers[4] = {0.0, 0.0, kMissing, kMissing};
-      int got = 0;
-      for (; got < 4; ++got) {
-        while (cursor < end && *cursor == ' ') ++cursor;
-        if (cursor == end) break;
-        if (*cursor == '.' && (cursor + 1 == end || cursor[1] == ' ')) {
-          numbers[got] = kMissing;
-          ++cursor;
-          continue;
-        }
-        const char* start = *cursor == '+' ? cursor + 1 : cursor;
-        const auto [stop, error] = std::from_chars(start, end, numbers[got]);
-        if (error != std::errc()) break;
-        cursor = stop;
+      if (!next_whole(cursor, end, difference.record) ||
+          !next_whole(cursor, end, difference.variable) ||
+          !next_value(cursor, end, difference.first) ||
+          !next_value(cursor, end, difference.second)) {
+        continue;  // not a difference line
       }
-      if (got < 4) continue;  // not a difference line
-      difference.record = static_cast<std::int64_t>(numbers[0]);
-      difference.variable = static_cast<std::int64_t>(numbers[1]);
-      difference.first = numbers[2];
-      difference.second = numbers[3];
       return true;
     }
     return false;
   }
 
  private:
+  static void skip_blanks(const char*& cursor, const char* end) {
+    while (cursor < end && *cursor == ' ') ++cursor;
+  }
+  // The record and variable numbers: whole numbers.
+  static bool next_whole(const char*& cursor, const char* end, std::int64_t& number) {
+    skip_blanks(cursor, end);
+    const auto [stop, error] = std::from_chars(cursor, end, number);
+    cursor = stop;
+    return error == std::errc();
+  }
+  // A value token: a number, or "." for a missing value.
+  static bool next_value(const char*& cursor, const char* end, double& value) {
+    skip_blanks(cursor, end);
+    if (cursor < end && *cursor == '.' && (cursor + 1 == end || cursor[1] == ' ')) {
+      value = kMissing;
+      ++cursor;
+      return true;
+    }
+    if (cursor < end && *cursor == '+') ++cursor;
+    const auto [stop, error] = std::from_chars(cursor, end, value);
+    cursor = stop;
+    return error == std::errc();
+  }
+
   LineReader reader_;
 };
 

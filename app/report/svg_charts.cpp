@@ -80,20 +80,23 @@ std::vector<std::size_t> thinned(std::size_t n, std::size_t limit) {
   return picks;
 }
 
-std::string step_path(std::vector<double> values, const Scale& across, const Scale& up,
-                      const char* colour, const char* dash) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
+// The distribution function of the true or the final values at the resolution of
+// the plot: the share of values up to each pixel column, counted in one pass.
+std::string step_path(const std::vector<ValuePair>& pairs, bool final_values, const Scale& across,
+                      const Scale& up, const char* colour, const char* dash) {
+  const auto columns = static_cast<std::size_t>(across.to - across.from);
+  std::vector<std::size_t> counts(columns + 1, 0);
+  for (const ValuePair& pair : pairs) {
+    const double x = across(final_values ? pair.final_value : pair.true_value) - across.from;
+    ++counts[x <= 0 ? 0 : std::min(columns, static_cast<std::size_t>(x))];
+  }
   std::string d = "M" + fixed_text(across.from, 1) + " " + fixed_text(up(0), 1);
-  double share = 0.0;
-  for (const std::size_t i : thinned(n, kMostSteps)) {
-    const double x = across(values[i]);
-    d += " H" + fixed_text(x, 1);
-    // Ties end at the last of their value, so the step reaches its full height.
-    std::size_t last = i;
-    while (last + 1 < n && values[last + 1] == values[i]) ++last;
-    share = static_cast<double>(last + 1) / static_cast<double>(n);
-    d += " V" + fixed_text(up(share), 1);
+  std::size_t below = 0;
+  for (std::size_t column = 0; column <= columns; ++column) {
+    if (counts[column] == 0) continue;
+    below += counts[column];
+    d += " H" + fixed_text(across.from + static_cast<double>(column), 1) + " V" +
+         fixed_text(up(static_cast<double>(below) / static_cast<double>(pairs.size())), 1);
   }
   d += " H" + fixed_text(across.to, 1);
   return "<path d=\"" + d + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\"" + dash +
@@ -159,16 +162,8 @@ std::string distribution_svg(const std::vector<ValuePair>& pairs) {
   const Scale across{low, high, 55.0, 350.0};
   const Scale up{0.0, 1.0, 200.0, 15.0};
   out += axis_ticks(across, up, true);
-  std::vector<double> true_values;
-  std::vector<double> final_values;
-  true_values.reserve(pairs.size());
-  final_values.reserve(pairs.size());
-  for (const ValuePair& pair : pairs) {
-    true_values.push_back(pair.true_value);
-    final_values.push_back(pair.final_value);
-  }
-  out += step_path(std::move(true_values), across, up, kTrueColour, "");
-  out += step_path(std::move(final_values), across, up, kFinalColour, " stroke-dasharray=\"6 3\"");
+  out += step_path(pairs, false, across, up, kTrueColour, "");
+  out += step_path(pairs, true, across, up, kFinalColour, " stroke-dasharray=\"6 3\"");
   out += line_of(60, 232, 80, 232,
                  (std::string("stroke=\"") + kTrueColour + "\" stroke-width=\"2\"").c_str());
   out += text_at(84, 236, "true", "start");
@@ -213,13 +208,18 @@ std::string scatter_svg(const std::vector<ValuePair>& pairs, double slope,
 
 ChangeTable change_table(const std::vector<ValuePair>& pairs) {
   ChangeTable table;
+  // The categories, kept sorted as they are met; few, so an insertion is cheap.
   for (const ValuePair& pair : pairs) {
-    table.categories.push_back(pair.true_value);
-    table.categories.push_back(pair.final_value);
+    for (const double value : {pair.true_value, pair.final_value}) {
+      const auto at = std::lower_bound(table.categories.begin(), table.categories.end(), value);
+      if (at != table.categories.end() && *at == value) continue;
+      if (table.categories.size() == kMostChangeCategories) {
+        table.complete = false;
+        return table;
+      }
+      table.categories.insert(at, value);
+    }
   }
-  std::sort(table.categories.begin(), table.categories.end());
-  table.categories.erase(std::unique(table.categories.begin(), table.categories.end()),
-                         table.categories.end());
   const std::size_t k = table.categories.size();
   table.counts.assign(k, std::vector<std::int64_t>(k, 0));
   const auto position = [&](double value) {

@@ -12,16 +12,17 @@
 
 namespace olvaren::report {
 
-// Most points a scatter draws and most steps a distribution function draws;
-// larger sets are thinned evenly.
+// Most points a scatter draws; larger sets are thinned evenly.
 inline constexpr std::size_t kMostScatterPoints = 2000;
-inline constexpr std::size_t kMostSteps = 400;
+// Most categories a change table is counted for.
+inline constexpr std::size_t kMostChangeCategories = 1000;
 
 // Bars of alpha, beta and delta on a scale of 0 to 1; a NaN shows "n/a".
 [[nodiscard]] std::string rate_bars_svg(const std::array<double, 3>& alpha_beta_delta);
 
 // The distribution functions of the true and of the final values of the imputed
-// cells, drawn as two step lines over the common range.
+// cells, drawn as two step lines over the common range at the plot's resolution
+// (at most one step per pixel column).
 [[nodiscard]] std::string distribution_svg(const std::vector<ValuePair>& pairs);
 
 // Final (across) against true (up) values of the imputed cells, the line of
@@ -33,6 +34,7 @@ inline constexpr std::size_t kMostSteps = 400;
 // The change table of a categorical variable: one row per true category, one
 // column per final category, the count of imputed cells in each, shaded by it.
 struct ChangeTable {
+  bool complete = true;                           // false beyond kMostChangeCategories
   std::vector<double> categories;                 // ascending
   std::vector<std::vector<std::int64_t>> counts;  // [true position][final position]
 };
