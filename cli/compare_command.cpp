@@ -12,6 +12,7 @@
 
 #include "app/comparison/compare_messages.h"
 #include "app/comparison/diff_file_name.h"
+#include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "engine/c_locale.h"
 #include "engine/comparison.h"
@@ -84,12 +85,10 @@ int usage_error(const std::string& message) {
   return kUsageError;
 }
 
-std::optional<std::int32_t> delineator_code(std::string_view name) {
-  if (name == "blank" || name == "space") return kBlank;
-  if (name == "tab") return kTab;
-  if (name == "comma") return kComma;
+// A delineator name, or "free" for free format.
+std::optional<std::int32_t> delineator_or_free(std::string_view name) {
   if (name == "free") return kFreeFormat;
-  return std::nullopt;
+  return delineator_code(name);
 }
 
 std::optional<std::int32_t> positive_count(const char* text) {
@@ -101,15 +100,6 @@ std::optional<std::int32_t> positive_count(const char* text) {
     return std::nullopt;
   }
   return static_cast<std::int32_t>(value);
-}
-
-std::optional<double> real_number(const char* text) {
-  const ScopedCLocale c_locale;
-  errno = 0;
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (end == text || *end != '\0' || errno != 0) return std::nullopt;
-  return value;
 }
 
 // Parses the command line into arguments; a message when it is not usable.
@@ -144,7 +134,7 @@ std::optional<std::string> parse_arguments(int argc, char** argv, CompareArgumen
     } else if (option == "--delin" || option == "--base-delin" || option == "--edits-delin") {
       const char* text = value();
       if (text == nullptr) return std::string(option) + " needs blank, tab, comma or free";
-      const std::optional<std::int32_t> code = delineator_code(text);
+      const std::optional<std::int32_t> code = delineator_or_free(text);
       if (!code) {
         return std::string(option) + " must be blank, tab, comma or free, not '" + text + "'";
       }

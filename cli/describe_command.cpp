@@ -1,8 +1,6 @@
 // olvaren describe: drafts the options file of a data file from its contents
 // and says what it guessed.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -13,8 +11,8 @@
 #include "app/shell/shared_state.h"
 #include "app/summary/file_names.h"
 #include "app/summary/options_file.h"
+#include "cli/command_arguments.h"
 #include "cli/commands.h"
-#include "engine/c_locale.h"
 #include "engine/output_file.h"
 #include "engine/records.h"
 
@@ -54,15 +52,6 @@ void print_describe_usage(std::FILE* out) {
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "olvaren describe: %s\n(see 'olvaren describe --help')\n", message.c_str());
   return kUsageError;
-}
-
-std::optional<double> real_number(const char* text) {
-  const ScopedCLocale c_locale;
-  errno = 0;
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (end == text || *end != '\0' || errno != 0) return std::nullopt;
-  return value;
 }
 
 // The options file writer's messages go to the terminal.
@@ -158,16 +147,8 @@ int run_describe(int argc, char** argv) {
       options_file = value;
       ++i;
     } else if (option == "--delin") {
-      const std::string_view name = value == nullptr ? "" : value;
-      if (name == "blank" || name == "space") {
-        choices.delin_code = kBlank;
-      } else if (name == "tab") {
-        choices.delin_code = kTab;
-      } else if (name == "comma") {
-        choices.delin_code = kComma;
-      } else {
-        return usage_error("--delin must be blank, tab or comma");
-      }
+      choices.delin_code = delineator_code(value == nullptr ? "" : value);
+      if (!choices.delin_code) return usage_error("--delin must be blank, tab or comma");
       ++i;
     } else if (option == "--header" || option == "--no-header") {
       choices.header = option == "--header";

@@ -1,14 +1,13 @@
 // olvaren evaluate: runs eval_stats's engine on the two differences files and
 // the summary statistics file and says where the results table went.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/evaluation/eval_messages.h"
+#include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "engine/c_locale.h"
 #include "engine/evaluation.h"
@@ -64,15 +63,6 @@ int usage_error(const std::string& message) {
   return kUsageError;
 }
 
-std::optional<double> real_number(const char* text) {
-  const ScopedCLocale c_locale;
-  errno = 0;
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (end == text || *end != '\0' || errno != 0) return std::nullopt;
-  return value;
-}
-
 // Parses the command line into arguments; a message when it is not usable.
 std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArguments& arguments) {
   int positional_count = 0;
@@ -94,16 +84,9 @@ std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArgume
       (option == "--ids" ? arguments.identifiers : arguments.probabilities) = text;
     } else if (option == "--prob-delin") {
       const char* text = value();
-      const std::string_view name = text == nullptr ? "" : text;
-      if (name == "blank" || name == "space") {
-        arguments.prob_delin = kBlank;
-      } else if (name == "tab") {
-        arguments.prob_delin = kTab;
-      } else if (name == "comma") {
-        arguments.prob_delin = kComma;
-      } else {
-        return "--prob-delin must be blank, tab or comma";
-      }
+      const std::optional<std::int32_t> code = delineator_code(text == nullptr ? "" : text);
+      if (!code) return "--prob-delin must be blank, tab or comma";
+      arguments.prob_delin = *code;
     } else if (option == "--na-bound") {
       const char* text = value();
       if (text == nullptr) return "--na-bound needs a number";

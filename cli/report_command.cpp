@@ -1,16 +1,14 @@
 // olvaren report: the HTML report of a finished evaluation, from its results
 // table and its two differences files.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/report/html_report.h"
+#include "cli/command_arguments.h"
 #include "cli/commands.h"
-#include "engine/c_locale.h"
 
 namespace olvaren::cli {
 namespace {
@@ -44,15 +42,6 @@ void print_report_usage(std::FILE* out) {
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "olvaren report: %s\n(see 'olvaren report --help')\n", message.c_str());
   return kUsageError;
-}
-
-std::optional<double> real_number(const char* text) {
-  const ScopedCLocale c_locale;
-  errno = 0;
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (end == text || *end != '\0' || errno != 0) return std::nullopt;
-  return value;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "app/summary/file_names.h"
 #include "app/summary/options_file.h"
 #include "app/summary/summary_calculation.h"
+#include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "cli/engine_summary_library.h"
 #include "engine/c_locale.h"
@@ -108,16 +109,9 @@ std::optional<std::string> parse_arguments(int argc, char** argv, RunArguments& 
                              : arguments.probabilities) = text;
     } else if (option == "--prob-delin") {
       const char* text = value();
-      const std::string_view name = text == nullptr ? "" : text;
-      if (name == "blank" || name == "space") {
-        arguments.prob_delin = kBlank;
-      } else if (name == "tab") {
-        arguments.prob_delin = kTab;
-      } else if (name == "comma") {
-        arguments.prob_delin = kComma;
-      } else {
-        return "--prob-delin must be blank, tab or comma";
-      }
+      const std::optional<std::int32_t> code = delineator_code(text == nullptr ? "" : text);
+      if (!code) return "--prob-delin must be blank, tab or comma";
+      arguments.prob_delin = *code;
     } else {
       return "unknown option '" + std::string(option) + "'";
     }

@@ -1,35 +1,17 @@
 // The evaluate command of the olvaren tool, run as a user runs it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
+#include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using olvaren::testing::CommandRun;
+using olvaren::testing::olvaren;
 using olvaren::testing::read_file;
 using olvaren::testing::TempDir;
-
-struct CommandRun {
-  int status = -1;
-  std::string output;  // standard output and standard error
-};
-
-CommandRun olvaren(const std::string& arguments) {
-  const std::string command = std::string(OLVAREN_CLI_PATH) + " " + arguments + " 2>&1";
-  CommandRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> chunk{};
-  std::size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) run.output.append(chunk.data(), got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 constexpr const char* kSummary =
     "//Summary Statistics \r\n//Number of Observations \r\n 3 \r\n//Number of Variables  \r\n 2 \r\n"

@@ -3,10 +3,7 @@
 // and one chart of each kind, and leaves a screenshot in the build folder
 // (report/example_report.png) for review.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,12 +12,15 @@
 #include "engine/comparison.h"
 #include "engine/evaluation.h"
 #include "engine/summary_stats.h"
+#include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace olvaren {
 namespace {
 
+using testing::CommandRun;
 using testing::read_file;
+using testing::run_command;
 
 constexpr int kRecords = 200;
 constexpr int kVars = 6;
@@ -30,24 +30,6 @@ constexpr std::int32_t kCategories[kVars] = {0, 0, 0, 5, 4, 0};
 
 std::string example(const char* name) {
   return std::string(OLVAREN_SOURCE_DIR) + "/examples/" + name;
-}
-
-struct CommandRun {
-  int status = -1;
-  std::string output;
-};
-
-CommandRun run_command(const std::string& command) {
-  CommandRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> chunk{};
-  std::size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-    run.output.append(chunk.data(), got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
 }
 
 // The example evaluation, its files in folder: the two differences files, the

@@ -1,40 +1,21 @@
 // The run command on the example data, run as a user runs it: every file it
 // writes, its step lines, a failing step, and inputs that are never overwritten.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <cstdio>
 #include <string>
 
+#include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using olvaren::testing::file_exists;
+using olvaren::testing::CommandRun;
+using olvaren::testing::olvaren;
 using olvaren::testing::read_file;
 using olvaren::testing::TempDir;
-
-struct CommandRun {
-  int status = -1;
-  std::string output;  // standard output and standard error
-};
-
-CommandRun olvaren(const std::string& arguments) {
-  const std::string command = std::string(OLVAREN_CLI_PATH) + " " + arguments + " 2>&1";
-  CommandRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> chunk{};
-  std::size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-    run.output.append(chunk.data(), got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 // The example files copied into a fresh folder.
 struct ExampleFolder {

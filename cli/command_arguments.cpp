@@ -1,0 +1,28 @@
+#include "cli/command_arguments.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "engine/c_locale.h"
+#include "engine/records.h"
+
+namespace olvaren::cli {
+
+std::optional<double> real_number(const char* text) {
+  if (text == nullptr) return std::nullopt;
+  const ScopedCLocale c_locale;
+  errno = 0;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end == text || *end != '\0' || errno != 0) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int32_t> delineator_code(std::string_view name) {
+  if (name == "blank" || name == "space") return kBlank;
+  if (name == "tab") return kTab;
+  if (name == "comma") return kComma;
+  return std::nullopt;
+}
+
+}  // namespace olvaren::cli
