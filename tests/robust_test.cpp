@@ -258,12 +258,14 @@ TEST(RobustSlope, GivesTheLeastSquaresFitWhenTheFirstTwoAgree) {
 
 // Columns that decide whether selection and the ordered walk can differ: ties
 // (most of a column equal gives a deviation of 0), zeros of either sign, values
-// that differ in their last bits, infinities and values whose median overflows.
+// that differ in their last bits, infinities, values whose median overflows, and
+// long columns whose evenly spaced values are no fair sample.
 std::vector<double> mad_column(int kind, std::int32_t n, std::mt19937_64& random) {
   constexpr double kBig = std::numeric_limits<double>::max();
   std::vector<double> values(static_cast<std::size_t>(n));
   std::uniform_real_distribution<> uniform(-100, 100);
-  for (double& v : values) {
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    double& v = values[k];
     const std::uint64_t draw = random();
     switch (kind) {
       case 0:
@@ -291,8 +293,15 @@ std::vector<double> mad_column(int kind, std::int32_t n, std::mt19937_64& random
       case 7:
         v = std::round(uniform(random)) / 4.0;
         break;
-      default:
+      case 8:
         v = std::exp(std::uniform_real_distribution<>(0, 8)(random));
+        break;
+      case 9:
+        v = static_cast<double>(k);  // in order
+        break;
+      default:
+        // Every 64th value far out: an evenly spaced sample may see only outliers.
+        v = k % 64 == 0 ? 1e6 + uniform(random) : uniform(random);
         break;
     }
   }
@@ -302,9 +311,10 @@ std::vector<double> mad_column(int kind, std::int32_t n, std::mt19937_64& random
 TEST(ScaledMadBySelection, GivesTheOrderedWalksValueBitForBit) {
   std::mt19937_64 random(17);
   int selected = 0;
-  for (const std::int32_t n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 33, 64, 1000, 1001}) {
-    for (int kind = 0; kind <= 8; ++kind) {
-      for (int trial = 0; trial < 12; ++trial) {
+  for (const std::int32_t n :
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 33, 64, 1000, 1001, 8192, 8193, 40000, 40001}) {
+    for (int kind = 0; kind <= 10; ++kind) {
+      for (int trial = 0; trial < (n > 5000 ? 2 : 12); ++trial) {
         SCOPED_TRACE("n " + std::to_string(n) + " kind " + std::to_string(kind) + " trial " +
                      std::to_string(trial));
         const std::vector<double> values = mad_column(kind, n, random);
@@ -391,7 +401,9 @@ TEST(RobustSlope, ScalesExactlyAsTheOrderedWalk) {
   int fitted = 0;
   for (int trial = 0; trial < 300; ++trial) {
     SCOPED_TRACE(trial);
-    const std::int32_t n = 2 + static_cast<std::int32_t>(random() % 400);
+    // A few long lists, whose scale is selected within a sample's bracket.
+    const std::int32_t n =
+        trial % 50 == 0 ? 9000 + trial : 2 + static_cast<std::int32_t>(random() % 400);
     std::vector<double> x, y, w;
     for (std::int32_t i = 0; i < n; ++i) {
       // Values in cents, many of them equal, most pairs near y = x as imputations are.

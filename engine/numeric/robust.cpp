@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "engine/numeric/ranking.h"
 #include "engine/work_array.h"
@@ -51,6 +52,51 @@ std::int32_t scaled_mad(std::int32_t n, const double* values, double* mad) {
   return 0;
 }
 
+namespace {
+
+// The value of rank k (0-based) of values[0, n); the values are reordered among
+// themselves. In a long list two values of an evenly spaced sample bracket rank k,
+// and one pass gathers the values between them, so that only those are selected from.
+double select_rank(double* values, std::int32_t n, std::int32_t k) {
+  constexpr std::int32_t kSample = 1024;
+  constexpr std::int32_t kMargin = 64;  // four standard errors of the rank in the sample
+  if (n >= 8 * kSample) {
+    double sample[kSample];
+    const std::int32_t spacing = n / kSample;
+    for (std::int32_t j = 0; j < kSample; ++j) sample[j] = values[j * spacing];
+    const auto expected = static_cast<std::int32_t>(static_cast<double>(k) / n * kSample);
+    const std::int32_t low_rank = expected > kMargin ? expected - kMargin : 0;
+    const std::int32_t high_rank = expected + kMargin < kSample ? expected + kMargin : kSample - 1;
+    std::nth_element(sample, sample + low_rank, sample + kSample);
+    const double low = sample[low_rank];
+    std::nth_element(sample + low_rank, sample + high_rank, sample + kSample);
+    const double high = sample[high_rank];
+    std::int32_t below = 0;
+    std::int32_t kept = 0;
+    // Where a value falls is not a pattern a branch predictor could learn, so the
+    // pass swaps every value with the first one not kept and counts with flags:
+    // [0, kept) holds the values kept, [kept, i) the others.
+    for (std::int32_t i = 0; i < n; ++i) {
+      const double v = values[i];
+      const std::int32_t is_below = static_cast<std::int32_t>(v < low);
+      const std::int32_t is_kept =
+          static_cast<std::int32_t>(v >= low) & static_cast<std::int32_t>(v <= high);
+      values[i] = values[kept];
+      values[kept] = v;
+      below += is_below;
+      kept += is_kept;
+    }
+    if (below <= k && k < below + kept) {
+      std::nth_element(values, values + (k - below), values + kept);
+      return values[k - below];
+    }
+  }
+  std::nth_element(values, values + k, values + n);
+  return values[k];
+}
+
+}  // namespace
+
 // The walk of scaled_mad merges the deviations below the middle of the sorted order
 // with those above it, starting both sides from a deviation of 0 at sorted position
 // h - 1, and ends on the smaller of the two sides' last deviations. That value is the
@@ -65,16 +111,31 @@ std::int32_t scaled_mad_by_selection(std::int32_t n, double* values, double* mad
     if (!std::isfinite(values[i])) return kMadNeedsOrdering;
   }
   const std::int32_t h = (n + 1) / 2;
-  double* const middle = values + (h - 1);
-  double* const end = values + n;
-  std::nth_element(values, middle, end);
-  const double median = n % 2 == 1 ? *middle : (*middle + *std::min_element(middle + 1, end)) * 0.5;
+  const double at_middle = select_rank(values, n, h - 1);
+  double median = at_middle;
+  if (n % 2 == 0) {
+    // The value of rank h is at_middle again when more than h values reach it.
+    std::int32_t up_to_middle = 0;
+    double above = std::numeric_limits<double>::infinity();
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (values[i] <= at_middle) {
+        ++up_to_middle;
+      } else if (values[i] < above) {
+        above = values[i];
+      }
+    }
+    median = (at_middle + (up_to_middle > h ? at_middle : above)) * 0.5;
+  }
   if (!std::isfinite(median)) return kMadNeedsOrdering;
-  for (double* v = values; v != end; ++v) *v = std::fabs(*v - median);
-  *middle = 0.0;
-  std::nth_element(values, middle, end);
-  if (*middle == 0.0) return kMadNeedsOrdering;
-  *mad = *middle * kMadScale;
+  std::int32_t middle = n;
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (middle == n && values[i] == at_middle) middle = i;
+    values[i] = std::fabs(values[i] - median);
+  }
+  values[middle] = 0.0;
+  const double deviation = select_rank(values, n, h - 1);
+  if (deviation == 0.0) return kMadNeedsOrdering;
+  *mad = deviation * kMadScale;
   return 0;
 }
 
