@@ -2,8 +2,6 @@
 // options file read as the summary tool reads it, es_stats, the tool's message.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
