@@ -259,6 +259,22 @@ std::string with_cr_line_ends(std::string_view text) {
   return out;
 }
 
+// Two imputed values of x, one of them 1e400: the fit and the distribution
+// distances of x meet an infinite value and NaN residuals.
+constexpr const char* kTwoPerturbed = R"(<Number of Edits>
+ 2              
+<Start of Edits>
+ 1 2                 10                 50 
+ 2 2                 20                 30 
+<End of Edits>)";
+
+constexpr const char* kOneInfiniteImputation = R"(<Number of Edits>
+ 2              
+<Start of Edits>
+ 1 2                 50              1e400 
+ 2 2                 30                 25 
+<End of Edits>)";
+
 // The first record out of order: the walk meets record 3 before record 1.
 constexpr const char* kOutOfOrder = R"(<Number of Edits>
  2              
@@ -333,6 +349,10 @@ TEST(HostileInputs, Evaluation) {
       with_imp("a record number of -2147483648",
                replaced(crlf(kImpDiff), " 1 2   ", " -2147483648 2   "), {66, 7}),
   };
+  EvaluationCase infinite_imputation{"an imputed value of 1e400"};
+  infinite_imputation.pert = crlf(kTwoPerturbed);
+  infinite_imputation.imp = crlf(kOneInfiniteImputation);
+  cases.push_back(infinite_imputation);
   EvaluationCase missing_summary{"missing summary file"};
   missing_summary.summary = kNoFile;
   missing_summary.expected = {3, 0};
