@@ -16,6 +16,14 @@ namespace olvaren {
 // Returns false (value untouched) when the text does not begin with a number.
 [[nodiscard]] bool read_number_prefix(const char* text, std::size_t length, double& value);
 
+// The value of a plain decimal at the start of text[0, length): an optional
+// minus sign and at most 15 digits with an optional decimal point, not followed
+// by an exponent. It is the common form of a number in a data file and is read
+// in one pass, exactly (the nearest double). used receives its length. False,
+// with nothing written, for any other text, which read_number_prefix takes.
+[[nodiscard]] bool read_plain_decimal(const char* text, std::size_t length, double& value,
+                                      std::size_t& used);
+
 }  // namespace olvaren
 
 #endif

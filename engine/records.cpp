@@ -20,43 +20,13 @@ bool holds_digit(const char* field, std::size_t length, DigitSet digits) {
   return false;
 }
 
-// Exact powers of ten up to 10^15: each is a double, as is every integer below
-// 2^53, so their quotient is the correctly rounded value of the decimal.
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-constexpr int kMostExactDigits = 15;
-
-// The value of a plain decimal at the start of the field (optional minus sign,
-// at most 15 digits with an optional point, no exponent): the common case, read
-// in one pass. False for anything else, which the general conversion takes.
-bool read_plain_decimal(const char* field, std::size_t length, double& value) {
-  std::size_t i = 0;
-  const bool negative = length > 0 && field[0] == '-';
-  if (negative) ++i;
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  int fraction_digits = 0;
-  for (; i < length && field[i] >= '0' && field[i] <= '9'; ++i, ++digits) {
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(field[i] - '0');
-  }
-  if (i < length && field[i] == '.') {
-    for (++i; i < length && field[i] >= '0' && field[i] <= '9'; ++i, ++digits, ++fraction_digits) {
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(field[i] - '0');
-    }
-  }
-  if (digits == 0 || digits > kMostExactDigits) return false;
-  if (i < length && (field[i] == 'e' || field[i] == 'E')) return false;
-  const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
-  value = negative ? -magnitude : magnitude;
-  return true;
-}
-
 }  // namespace
 
 double field_value(const char* field, std::size_t length, DigitSet digits) {
   double value = 0.0;
   // A number holds a digit, so a field that begins with one is numeric.
-  if (read_plain_decimal(field, length, value)) return value;
+  std::size_t used = 0;
+  if (read_plain_decimal(field, length, value, used)) return value;
   // Other fields that begin with their number: from_chars takes the same
   // longest prefix (digits, point, fraction, exponent) that the general rule
   // below takes; a number beyond the double range goes the long way.

@@ -69,7 +69,13 @@ TextStatus TextCursor::read_real(double& value) {
   if (status != TextStatus::kOk) return status;
   const char* text = line_.text + position_;
   const char* const end = line_.text + line_.length;
-  // Plain decimal numbers go straight to from_chars; a plus sign, a magnitude out
+  std::size_t used = 0;
+  if (read_plain_decimal(text, line_.length - position_, value, used)) {
+    position_ += used;
+    after_number_ = true;
+    return TextStatus::kOk;
+  }
+  // Other decimal numbers go straight to from_chars; a plus sign, a magnitude out
   // of the double range and the words from_chars would take for numbers ("inf",
   // "nan") go the long way.
   const char* first_digit = *text == '-' ? text + 1 : text;
