@@ -1,11 +1,12 @@
 // Hostile inputs: empty files, binary garbage, NUL bytes, huge lines and
 // fields, odd numbers, CR-only line ends, counts a file cannot hold, missing
 // and unreadable files, outputs that cannot be written. Each engine gives its
-// error or result, and takes memory after the records actually present, not
-// after a count a file states.
+// error or result, closes every file it opened, and takes memory after the
+// records actually present, not after a count a file states.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -44,6 +45,15 @@ std::string repeated(std::string_view piece, std::size_t times) {
   text.reserve(piece.size() * times);
   for (std::size_t i = 0; i < times; ++i) text += piece;
   return text;
+}
+
+int open_descriptors() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
 }
 
 // Writes contents as name in dir, or makes the stand-in it names.
@@ -107,9 +117,11 @@ TEST(HostileInputs, Comparison) {
     request.num_vars = c.vars;
     request.base_header = c.base_header;
     std::int32_t num_edits = -1;
+    const int descriptors = open_descriptors();
     const AllocationProbe probe;
     EXPECT_EQ(compare_files(request, num_edits), c.expected);
     EXPECT_LE(probe.largest(), kOrdinaryBlock);
+    EXPECT_EQ(open_descriptors(), descriptors);
     if (c.expected.ok()) {
       EXPECT_EQ(num_edits, c.num_edits);
     }
@@ -175,7 +187,9 @@ TEST(HostileInputs, SummaryStatistics) {
     request.use_weights = c.use_weights;
     request.weights_file = weights.c_str();
     request.na_bound = 0.0;
+    const int descriptors = open_descriptors();
     EXPECT_EQ(compute_summary_stats(request), c.expected);
+    EXPECT_EQ(open_descriptors(), descriptors);
   }
 }
 
@@ -403,9 +417,11 @@ TEST(HostileInputs, Evaluation) {
     request.id_header = 0;
     request.imp_flag = 1;
     request.na_bound = 0.0;
+    const int descriptors = open_descriptors();
     const AllocationProbe probe;
     EXPECT_EQ(compute_evaluation(request), c.expected);
     EXPECT_LE(probe.largest(), kOrdinaryBlock);
+    EXPECT_EQ(open_descriptors(), descriptors);
   }
 }
 
