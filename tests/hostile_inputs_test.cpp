@@ -354,6 +354,10 @@ TEST(HostileInputs, Evaluation) {
       with_pert("empty differences file", "", {1, 1}),
       with_pert("differences file of garbage", garbage(5000), {1, 1}),
       with_pert("differences file of NUL bytes", std::string(5000, '\0'), {1, 1}),
+      with_pert("a differences file still marked incomplete",
+                "<Not complete   >\r\n                \r\n<Start of Edits>\r\n"
+                " 1 2                 10                 50 \r\n",
+                {1, 1}),
       with_pert("0 records in the header", replaced(pert, " 2     ", " 0     "), {0, 0}),
       with_pert("2,147,483,647 records in the header", replaced(pert, " 2     ", " 2147483647 "),
                 {1, 6}),
