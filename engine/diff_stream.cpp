@@ -52,13 +52,20 @@ bool DiffStream::read_value(double& value, bool& no_memory) {
 bool DiffStream::read_record(bool& no_memory) {
   std::int64_t record = 0;
   std::int64_t variable = 0;
-  TextStatus status = source_.read_integer(record);
-  if (status == TextStatus::kOk) status = source_.read_integer(variable);
+  // Most records are one line of plain numbers; any other form takes the reads one by one.
+  TextStatus status = source_.read_plain_record(record, variable, first_, second_, kMissing);
+  if (status == TextStatus::kNotNumber) {
+    status = source_.read_integer(record);
+    if (status == TextStatus::kOk) status = source_.read_integer(variable);
+    if (status == TextStatus::kOk &&
+        (!read_value(first_, no_memory) || !read_value(second_, no_memory))) {
+      return false;
+    }
+  }
   if (status != TextStatus::kOk) {
     no_memory = status == TextStatus::kNoMemory;
     return false;
   }
-  if (!read_value(first_, no_memory) || !read_value(second_, no_memory)) return false;
   record_ = to_zero_based(record);
   variable_ = to_zero_based(variable);
   key_ = cell_key(record_, variable_);

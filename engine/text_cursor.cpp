@@ -16,20 +16,58 @@ bool is_white(char c) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The position of the first character at or after i that is not white space.
+// Difference lines are mostly blanks: runs of eight are passed at once.
+std::size_t skip_white_from(const char* text, std::size_t length, std::size_t i) {
+  while (i + 8 <= length) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text + i, 8);
+    if (word != 0x2020202020202020ULL) break;
+    i += 8;
+  }
+  while (i < length && is_white(text[i])) ++i;
+  return i;
+}
+
+// Reads a run of 1 to 18 digits at text[i] followed by white space or the end,
+// and moves i past it and the white space after it.
+bool take_plain_integer(const char* text, std::size_t length, std::size_t& i, std::int64_t& value) {
+  std::size_t j = i;
+  std::int64_t magnitude = 0;
+  while (j < length && is_digit(text[j])) {
+    magnitude = magnitude * 10 + (text[j] - '0');
+    ++j;
+  }
+  if (j == i || j - i > 18 || (j < length && !is_white(text[j]))) return false;
+  value = magnitude;
+  i = skip_white_from(text, length, j);
+  return true;
+}
+
+// Reads a plain decimal or the word "." at text[i] followed by white space or the
+// end, and moves i past it and the white space after it.
+bool take_plain_value(const char* text, std::size_t length, std::size_t& i, double& value,
+                      double word_value) {
+  std::size_t used = 0;
+  if (read_plain_decimal(text + i, length - i, value, used)) {
+    used += i;
+  } else if (text[i] == '.') {
+    value = word_value;
+    used = i + 1;
+  } else {
+    return false;
+  }
+  if (used < length && !is_white(text[used])) return false;
+  i = skip_white_from(text, length, used);
+  return true;
+}
+
 }  // namespace
 
 TextStatus TextCursor::skip_white() {
   for (;;) {
     if (has_line_) {
-      // Difference lines are mostly blanks: runs of eight are passed at once.
-      const char* text = line_.text;
-      while (position_ + 8 <= line_.length) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text + position_, 8);
-        if (word != 0x2020202020202020ULL) break;
-        position_ += 8;
-      }
-      while (position_ < line_.length && is_white(text[position_])) ++position_;
+      position_ = skip_white_from(line_.text, line_.length, position_);
       if (position_ < line_.length) return TextStatus::kOk;
       has_line_ = false;
     }
@@ -136,6 +174,34 @@ TextStatus TextCursor::skip_word() {
   const TextStatus status = skip_white();
   if (status != TextStatus::kOk) return status;
   while (position_ < line_.length && !is_white(line_.text[position_])) ++position_;
+  after_number_ = true;
+  return TextStatus::kOk;
+}
+
+TextStatus TextCursor::read_plain_record(std::int64_t& first_integer, std::int64_t& second_integer,
+                                         double& first_value, double& second_value,
+                                         double word_value) {
+  const TextStatus status = skip_white();
+  if (status != TextStatus::kOk) return status;
+  const char* text = line_.text;
+  const std::size_t length = line_.length;
+  std::size_t i = position_;
+  std::int64_t a = 0;
+  std::int64_t b = 0;
+  double x = 0.0;
+  double y = 0.0;
+  // A field that ends the line leaves i at the line end, where the next field is missing.
+  if (!take_plain_integer(text, length, i, a) || i >= length ||
+      !take_plain_integer(text, length, i, b) || i >= length ||
+      !take_plain_value(text, length, i, x, word_value) || i >= length ||
+      !take_plain_value(text, length, i, y, word_value)) {
+    return TextStatus::kNotNumber;
+  }
+  first_integer = a;
+  second_integer = b;
+  first_value = x;
+  second_value = y;
+  position_ = i;
   after_number_ = true;
   return TextStatus::kOk;
 }

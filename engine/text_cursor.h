@@ -40,6 +40,16 @@ class TextCursor {
   // Skips one run of characters other than white space, then the white space after it.
   [[nodiscard]] TextStatus skip_word();
 
+  // Two integers and then two values in their plain form, all on one line: the
+  // integers unsigned with at most 18 digits, each value a plain decimal (see
+  // read_plain_decimal) or the word "." (which gives word_value), every one of
+  // them followed by white space or the line end. Read at once, with the values
+  // read_integer and read_real give. kNotNumber, with nothing but white space
+  // consumed, for any other text; kEnd and kNoMemory as the reads give them.
+  [[nodiscard]] TextStatus read_plain_record(std::int64_t& first_integer,
+                                             std::int64_t& second_integer, double& first_value,
+                                             double& second_value, double word_value);
+
  private:
   // Moves to the next character that is not white space; kEnd when there is none.
   [[nodiscard]] TextStatus skip_white();

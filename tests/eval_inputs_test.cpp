@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,80 @@ TEST(TextCursor, ReadsNumbersAcrossLineEndsAndTheLineAfterThem) {
   EXPECT_EQ(line, "last");
   EXPECT_EQ(source.cursor.read_line(line), TextStatus::kEnd);
   EXPECT_EQ(source.cursor.read_real(value), TextStatus::kEnd);
+}
+
+// One difference record read field by field, a word standing for word_value.
+TextStatus read_fields(TextCursor& cursor, std::int64_t (&integers)[2], double (&values)[2],
+                       double word_value) {
+  for (std::int64_t& integer : integers) {
+    const TextStatus status = cursor.read_integer(integer);
+    if (status != TextStatus::kOk) return status;
+  }
+  for (double& value : values) {
+    TextStatus status = cursor.read_real(value);
+    if (status == TextStatus::kNotNumber) {
+      value = word_value;
+      status = cursor.skip_word();
+    }
+    if (status != TextStatus::kOk) return status;
+  }
+  return TextStatus::kOk;
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(TextCursor, ReadsAPlainRecordAsItsFieldsAreReadOneByOne) {
+  const char* const kTexts[] = {
+      " 3 3           97666.76           56502.76 \r\n 4 13 1 2\n",
+      " 6 7           56544.87 .  \r\nnext line",
+      "12 5 -3.25 .5\n",
+      "1\t2\t3.5\t-0\n",
+      "   \n\n 7 8 9 10 \n",
+      "1 2 3 4",
+      "1 2 3\n4\n",
+      "1 2 3 \n 4 5 6 7\n",
+      "+1 2 3 4\n",
+      "1 2 1e5 4\n",
+      "1 2 3x 4\n",
+      "1 2 .x 4\n",
+      "1 2 - 4\n",
+      "1 2 1234567890123456 4\n",
+      "1 2 123456789012345 4\n",
+      "1234567890123456789 2 3 4\n",
+      "123456789012345678 2 3 4\n",
+      "",
+  };
+  constexpr double kWord = -1.25;
+  for (const char* text : kTexts) {
+    SCOPED_TRACE(text);
+    Source plain(text);
+    Source single(text);
+    std::int64_t integers[2] = {0, 0};
+    double values[2] = {0.0, 0.0};
+    TextStatus status = plain.cursor.read_plain_record(integers[0], integers[1], values[0],
+                                                       values[1], kWord);
+    if (status == TextStatus::kNotNumber) {
+      // Nothing but white space was taken: the fields are still there to be read one by one.
+      status = read_fields(plain.cursor, integers, values, kWord);
+    }
+    std::int64_t expected_integers[2] = {0, 0};
+    double expected_values[2] = {0.0, 0.0};
+    ASSERT_EQ(status, read_fields(single.cursor, expected_integers, expected_values, kWord));
+    if (status == TextStatus::kOk) {
+      EXPECT_EQ(integers[0], expected_integers[0]);
+      EXPECT_EQ(integers[1], expected_integers[1]);
+      EXPECT_TRUE(same_bits(values[0], expected_values[0])) << values[0];
+      EXPECT_TRUE(same_bits(values[1], expected_values[1])) << values[1];
+    }
+    // Both cursors stand at the same place.
+    std::string_view rest;
+    std::string_view expected_rest;
+    const TextStatus rest_status = plain.cursor.read_line(rest);
+    ASSERT_EQ(rest_status, single.cursor.read_line(expected_rest));
+    if (rest_status == TextStatus::kOk) {
+      EXPECT_EQ(rest, expected_rest);
+    }
+  }
 }
 
 TEST(SummaryFile, TakesNamesBetweenTheirMarks) {
