@@ -51,6 +51,7 @@ class Walker {
   };
 
   [[nodiscard]] std::int32_t untouched_records_from(std::int32_t k) const;
+  [[nodiscard]] std::int32_t out_of_step_records_from(std::int32_t k) const;
   void add_untouched_records(std::int32_t count);
   [[nodiscard]] ErrorPair visit(std::int32_t k, std::int32_t i, Cell& cell);
   [[nodiscard]] ErrorPair advance(std::int32_t state);
@@ -370,6 +371,34 @@ std::int32_t Walker::untouched_records_from(std::int32_t k) const {
   return static_cast<std::int32_t>(std::min<std::int64_t>(record, summary_.num_obs) - k);
 }
 
+// The records from k on whose every cell is out of step and advances nothing:
+// a record stays behind the cells while the state word advances no stream, or
+// only streams already at their end, until the walk reaches the other stream's
+// record (or the end, when both are behind). Only the counts change there, so
+// those records are counted at once as well.
+std::int32_t Walker::out_of_step_records_from(std::int32_t k) const {
+  const bool advances_nothing =
+      state_ == kAdvancedNone || (state_ == kAdvancedPerturbed && perturbed_.at_end()) ||
+      (state_ == kAdvancedEdited && edited_.at_end()) ||
+      (state_ == kAdvancedBoth && perturbed_.at_end() && edited_.at_end());
+  if (!advances_nothing || summary_.num_vars < 2) return 0;
+  if (walk_.probabilities != nullptr &&
+      walk_.probabilities->state() != ProbabilitySource::kExhausted) {
+    return 0;
+  }
+  if (perturbed_.variable() == 0 || edited_.variable() == 0) return 0;
+  const std::int64_t first_cell = cell_key(k, 1);
+  const std::int64_t behind = std::min(perturbed_.key(), edited_.key());
+  const std::int64_t other = std::max(perturbed_.key(), edited_.key());
+  if (behind >= first_cell) return 0;
+  std::int64_t stop = summary_.num_obs;
+  if (other >= first_cell) {
+    if (other < cell_key(k + 1, std::numeric_limits<std::int32_t>::min())) return 0;
+    stop = std::min<std::int64_t>(stop, other / cell_key(1, std::numeric_limits<std::int32_t>::min()));
+  }
+  return static_cast<std::int32_t>(stop - k);
+}
+
 // What visiting every cell of count untouched records one by one adds.
 void Walker::add_untouched_records(std::int32_t count) {
   const std::int32_t num_vars = summary_.num_vars;
@@ -388,6 +417,12 @@ ErrorPair Walker::run() {
     if (const std::int32_t untouched_records = untouched_records_from(k); untouched_records > 1) {
       add_untouched_records(untouched_records);
       k += untouched_records - 1;
+      continue;
+    }
+    if (const std::int32_t stuck_records = out_of_step_records_from(k); stuck_records > 1) {
+      walk_.run.n_out_of_step += static_cast<std::int64_t>(stuck_records) * (num_vars - 1);
+      walk_.run.rec_ok += stuck_records;
+      k += stuck_records - 1;
       continue;
     }
     Cell cell{};

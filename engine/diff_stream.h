@@ -33,6 +33,11 @@ class DiffStream {
   [[nodiscard]] ErrorPair advance();
 
   [[nodiscard]] std::int64_t key() const { return key_; }
+  // True at the end position once every stated record was read: advancing then
+  // changes nothing.
+  [[nodiscard]] bool at_end() const {
+    return records_read_ >= record_count_ && record_ == end_record_ && variable_ == end_variable_;
+  }
   [[nodiscard]] std::int32_t variable() const { return variable_; }
   [[nodiscard]] double first() const { return first_; }
   [[nodiscard]] double second() const { return second_; }

@@ -363,6 +363,14 @@ TEST(HostileInputs, Evaluation) {
                 {1, 6}),
       with_pert("records out of order", crlf(kOutOfOrder), {66, 1}),
       with_pert("a record twice", replaced(pert, " 3 3 ", " 1 2 "), {66, 1}),
+      // A record before the first cell stays behind: every cell is out of step.
+      with_pert("a record 0", replaced(pert, " 1 2 ", " 0 2 "), {66, 7}),
+      [&summary, &pert] {
+        EvaluationCase c = with_pert("a record 0 and 2,147,483,647 observations",
+                                     replaced(pert, " 1 2 ", " 0 2 "), {66, 2147483647});
+        c.summary = replaced(summary, "\r\n 4 \r\n", "\r\n 2147483647 \r\n");
+        return c;
+      }(),
       with_pert("a value of 1e400", replaced(pert, " 50 ", " 1e400 "), {0, 0}),
       with_imp("a record number of -2147483648",
                replaced(crlf(kImpDiff), " 1 2   ", " -2147483648 2   "), {66, 7}),
