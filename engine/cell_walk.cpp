@@ -492,8 +492,12 @@ ErrorPair prepare_cell_walk(CellWalk& walk) {
     sums.w_true_final = summary.total_weight;
   }
 
-  // Change tables are read only by the imputation measures.
+  // Change tables and pairs are read only by the imputation measures.
   if (!walk.imputed) return kSuccess;
+  if (walk.most_pairs > 0) {
+    if (!walk.pair_list.reserve(walk.most_pairs)) return ErrorPair{99, kPairList};
+    if (!walk.pair_variables.reserve(walk.most_pairs)) return ErrorPair{99, kPairListVariables};
+  }
   if (!walk.change_table_offsets.allocate(num_vars)) return ErrorPair{99, kChangeTables};
   std::size_t cells = 0;
   constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max() / 16;

@@ -67,6 +67,10 @@ struct CellWalk {
   std::int32_t rbound = 0;
   bool imputed = false;
   ProbabilitySource* probabilities = nullptr;  // null when probabilities are not used
+  // Room for imputed pairs taken at the start, so that the long lists of pairs do
+  // not grow by copying: at most the records the edit/impute file holds (each
+  // record gives at most one pair). 0 lets the lists grow as pairs come.
+  std::size_t most_pairs = 0;
 
   // Accumulators.
   WorkArray<VariableTotals> variables;

@@ -24,7 +24,7 @@ enum EvalAllocation : std::int32_t {
   kMissedList = 14,           // missed perturbations
   kPairList = 15,             // imputed pairs of continuous variables
   kPairListVariables = 16,    // the variable of each imputed pair
-  kPairsByVariable = 17,      // imputed pairs regrouped by variable
+  kPairsByVariable = 17,      // the order of the imputed pairs by variable
   kJackknifeSums = 18,        // per-variable sums of the jackknife variance
   kResultsTable = 19,         // the results table
   kImputationWorkspace = 20,  // work arrays of the imputation measures

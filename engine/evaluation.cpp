@@ -73,35 +73,48 @@ bool names_an_input(const EvaluationRequest& request) {
          (same_file(results, request.prob_file) || same_file(results, request.id_file));
 }
 
-// The imputed pairs of every variable side by side, in recorded order.
+// The order of the imputed pairs by variable: variable i's pairs, in recorded
+// order, are pair_list[order[j]] for j in [offsets[i], offsets[i + 1]).
 struct PairsByVariable {
-  WorkArray<ImputedPair> pairs;
-  WorkArray<std::size_t> offsets;  // variable i's pairs are [offsets[i], offsets[i + 1])
+  WorkArray<std::size_t> order;
+  WorkArray<std::size_t> offsets;
   std::size_t largest = 0;
 };
 
 ErrorPair group_pairs(const CellWalk& walk, std::int32_t num_vars, PairsByVariable& grouped) {
   const std::size_t count = static_cast<std::size_t>(num_vars);
   if (!grouped.offsets.allocate(count + 1)) return ErrorPair{99, kPairOffsets};
-  if (!grouped.pairs.allocate_for_overwrite(walk.pair_list.size())) {
+  if (!grouped.order.allocate_for_overwrite(walk.pair_list.size())) {
     return ErrorPair{99, kPairsByVariable};
   }
-  for (std::size_t j = 0; j < walk.pair_variables.size(); ++j) {
-    grouped.offsets[static_cast<std::size_t>(walk.pair_variables[j]) + 1] += 1;
+  const std::int32_t* variables = walk.pair_variables.data();
+  const std::size_t pairs = walk.pair_variables.size();
+  for (std::size_t j = 0; j < pairs; ++j) {
+    grouped.offsets[static_cast<std::size_t>(variables[j]) + 1] += 1;
   }
   for (std::size_t v = 0; v < count; ++v) {
-    const std::size_t pairs = grouped.offsets[v + 1];
-    if (pairs > grouped.largest) grouped.largest = pairs;
+    const std::size_t in_variable = grouped.offsets[v + 1];
+    if (in_variable > grouped.largest) grouped.largest = in_variable;
     grouped.offsets[v + 1] += grouped.offsets[v];
   }
   // Each variable's next free slot, kept in the first entries while filling.
-  for (std::size_t j = 0; j < walk.pair_list.size(); ++j) {
-    const std::size_t v = static_cast<std::size_t>(walk.pair_variables[j]);
-    grouped.pairs[grouped.offsets[v]++] = walk.pair_list[j];
+  std::size_t* order = grouped.order.data();
+  for (std::size_t j = 0; j < pairs; ++j) {
+    order[grouped.offsets[static_cast<std::size_t>(variables[j])]++] = j;
   }
   for (std::size_t v = count; v > 0; --v) grouped.offsets[v] = grouped.offsets[v - 1];
   grouped.offsets[0] = 0;
   return kSuccess;
+}
+
+// The imputed pairs an edit/impute file can give: no more than the records its
+// header states, nor than its length holds. A record is four fields of at least one
+// character, each apart from the next by white space, so n records take at least
+// 8n - 1 bytes. 0 when the length cannot be told.
+std::size_t most_pairs(std::int64_t stated_records, long file_length) {
+  if (stated_records <= 0 || file_length <= 0) return 0;
+  const std::int64_t held = (static_cast<std::int64_t>(file_length) + 1) / 8;
+  return static_cast<std::size_t>(stated_records < held ? stated_records : held);
 }
 
 ErrorPair imputation_rows(const CellWalk& walk, const RunWeights& weights, ResultsTable& table) {
@@ -126,7 +139,7 @@ ErrorPair imputation_rows(const CellWalk& walk, const RunWeights& weights, Resul
     ImputationRows rows{};
     if (info.ncat == 0) {
       const std::size_t first = grouped.offsets[v];
-      if (!continuous_imputation_rows(grouped.pairs.data() + first,
+      if (!continuous_imputation_rows(walk.pair_list.data(), grouped.order.data() + first,
                                       grouped.offsets[v + 1] - first, sums, weights, workspace,
                                       rows)) {
         return ErrorPair{99, kRobustFit};
@@ -181,6 +194,7 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
   if (!pert_file.open(request.pert_diff_file)) return ErrorPair{1, 0};
   InputFile imp_file;
   if (!imp_file.open(request.imp_diff_file)) return ErrorPair{2, 0};
+  const long imp_file_length = imp_file.length();
 
   ResultsTarget results;
   if (names_an_input(request)) {
@@ -251,6 +265,7 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
   walk.bound = request.na_bound;
   walk.rbound = round_half_up_to_int32(request.na_bound);
   walk.imputed = request.imp_flag > 0;
+  walk.most_pairs = most_pairs(imp_count, imp_file_length);
   ProbabilitySource probabilities(id_source, prob_source, request.prob_delin, summary.num_vars);
   if (probabilities_used) {
     if (!probabilities.allocate()) return ErrorPair{99, kProbabilityLine};

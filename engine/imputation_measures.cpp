@@ -160,9 +160,13 @@ bool ImputationWorkspace::reserve(std::size_t max_pairs, std::int32_t max_catego
   return true;
 }
 
-bool continuous_imputation_rows(const ImputedPair* pairs, std::size_t count,
-                                const ImputationAccumulators& sums, const RunWeights& weights,
-                                ImputationWorkspace& workspace, ImputationRows& rows) {
+namespace {
+
+// The rows of a continuous variable whose j-th pair in recorded order is pair_at(j).
+template <class PairAt>
+bool continuous_rows(PairAt pair_at, std::size_t count, const ImputationAccumulators& sums,
+                     const RunWeights& weights, ImputationWorkspace& workspace,
+                     ImputationRows& rows) {
   set_all_missing(rows);
   const double wi = sums.w_pairs_both + sums.w_edited_correct;
   if (wi > 0.0) {
@@ -184,10 +188,11 @@ bool continuous_imputation_rows(const ImputedPair* pairs, std::size_t count,
   ImputationWorkspace::Arrays* a = workspace.arrays();
   if (count > 1 && a != nullptr && count <= a->max_pairs) {
     for (std::size_t j = 0; j < count; ++j) {
-      a->final_values[j] = pairs[j].final_value;
-      a->true_values[j] = pairs[j].true_value;
-      a->final_weights[j] = pairs[j].weight;
-      a->true_weights[j] = pairs[j].weight;
+      const ImputedPair& pair = pair_at(j);
+      a->final_values[j] = pair.final_value;
+      a->true_values[j] = pair.true_value;
+      a->final_weights[j] = pair.weight;
+      a->true_weights[j] = pair.weight;
     }
     const auto n = static_cast<std::int32_t>(count);
     if (!fit_rows(*a, n, rows)) return false;
@@ -195,6 +200,25 @@ bool continuous_imputation_rows(const ImputedPair* pairs, std::size_t count,
   }
   drop_non_finite(rows);
   return true;
+}
+
+}  // namespace
+
+bool continuous_imputation_rows(const ImputedPair* pairs, std::size_t count,
+                                const ImputationAccumulators& sums, const RunWeights& weights,
+                                ImputationWorkspace& workspace, ImputationRows& rows) {
+  const auto pair_at = [pairs](std::size_t j) -> const ImputedPair& { return pairs[j]; };
+  return continuous_rows(pair_at, count, sums, weights, workspace, rows);
+}
+
+bool continuous_imputation_rows(const ImputedPair* pairs, const std::size_t* order,
+                                std::size_t count, const ImputationAccumulators& sums,
+                                const RunWeights& weights, ImputationWorkspace& workspace,
+                                ImputationRows& rows) {
+  const auto pair_at = [pairs, order](std::size_t j) -> const ImputedPair& {
+    return pairs[order[j]];
+  };
+  return continuous_rows(pair_at, count, sums, weights, workspace, rows);
 }
 
 void categorical_imputation_rows(const CategoricalVariable& variable,

@@ -26,6 +26,16 @@ class InputFile {
 
   [[nodiscard]] std::FILE* get() const { return file_; }
 
+  // The length of the file in bytes, or -1 when it cannot be told (a pipe, a file
+  // longer than a long can count). Called before the file is read: the next read
+  // starts at its first byte again.
+  [[nodiscard]] long length() const {
+    if (file_ == nullptr || std::fseek(file_, 0, SEEK_END) != 0) return -1;
+    const long bytes = std::ftell(file_);
+    if (std::fseek(file_, 0, SEEK_SET) != 0) return -1;
+    return bytes;
+  }
+
  private:
   std::FILE* file_ = nullptr;
 };
