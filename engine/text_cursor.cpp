@@ -35,10 +35,12 @@ bool take_plain_integer(const char* text, std::size_t length, std::size_t& i, st
   std::size_t j = i;
   std::int64_t magnitude = 0;
   while (j < length && is_digit(text[j])) {
+    // A 19th digit could overflow; such a number takes the general reader.
+    if (j - i == 18) return false;
     magnitude = magnitude * 10 + (text[j] - '0');
     ++j;
   }
-  if (j == i || j - i > 18 || (j < length && !is_white(text[j]))) return false;
+  if (j == i || (j < length && !is_white(text[j]))) return false;
   value = magnitude;
   i = skip_white_from(text, length, j);
   return true;

@@ -374,6 +374,8 @@ TEST(HostileInputs, Evaluation) {
       with_pert("a value of 1e400", replaced(pert, " 50 ", " 1e400 "), {0, 0}),
       with_imp("2,147,483,647 records in the header",
                replaced(crlf(kImpDiff), " 1     ", " 2147483647 "), {2, 6}),
+      with_pert("a record number of 20 digits",
+                replaced(pert, " 3 3 ", " 11111111111111111111 3 "), {0, 0}),
       with_imp("a record number of -2147483648",
                replaced(crlf(kImpDiff), " 1 2   ", " -2147483648 2   "), {66, 7}),
   };
