@@ -374,19 +374,22 @@ std::int32_t Walker::untouched_records_from(std::int32_t k) const {
 // The records from k on whose every cell is out of step and advances nothing:
 // a record stays behind the cells while the state word advances no stream, or
 // only streams already at their end, until the walk reaches the other stream's
-// record (or the end, when both are behind). Only the counts change there, so
+// record (or the end, when both are behind); with the identifier as the only
+// variable every record is such a record. Only the counts change there, so
 // those records are counted at once as well.
 std::int32_t Walker::out_of_step_records_from(std::int32_t k) const {
   const bool advances_nothing =
       state_ == kAdvancedNone || (state_ == kAdvancedPerturbed && perturbed_.at_end()) ||
       (state_ == kAdvancedEdited && edited_.at_end()) ||
       (state_ == kAdvancedBoth && perturbed_.at_end() && edited_.at_end());
-  if (!advances_nothing || summary_.num_vars < 2) return 0;
   if (walk_.probabilities != nullptr &&
       walk_.probabilities->state() != ProbabilitySource::kExhausted) {
     return 0;
   }
   if (perturbed_.variable() == 0 || edited_.variable() == 0) return 0;
+  // With the identifier alone no cell is evaluated and no stream moves again.
+  if (summary_.num_vars < 2) return summary_.num_obs - k;
+  if (!advances_nothing) return 0;
   const std::int64_t first_cell = cell_key(k, 1);
   const std::int64_t behind = std::min(perturbed_.key(), edited_.key());
   const std::int64_t other = std::max(perturbed_.key(), edited_.key());

@@ -347,6 +347,12 @@ TEST(HostileInputs, Evaluation) {
                             " 0 \r\n//Weights \r\n",
                             " 2 \r\n//Weights \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n"),
                    {14, 2}),
+      with_summary("the identifier alone and 2,147,483,647 observations",
+                   replaced(replaced(summary.substr(0, summary.find("//Variable <var>x")) +
+                                         summary.substr(summary.find("//End of Summary")),
+                                     "\r\n 4 \r\n", "\r\n 2147483647 \r\n"),
+                            "\r\n 3 \r\n", "\r\n 1 \r\n"),
+                   {0, 0}),
       with_summary("2,147,483,647 variables", replaced(summary, "\r\n 3 \r\n", "\r\n 2147483647 \r\n"),
                    {3, 6}),
       with_summary("1e400 as the sum of weights", replaced(summary, " 4.000000 ", " 1e400 "), {0, 0}),
