@@ -96,11 +96,9 @@ class ImputationWorkspace {
 // The same rows for the pairs pairs[order[0]], pairs[order[1]], ...,
 // pairs[order[count - 1]]: one variable's pairs taken from a list of them all.
 [[nodiscard]] bool continuous_imputation_rows(const ImputedPair* pairs, const std::size_t* order,
-                                              std::size_t count,
-                                              const ImputationAccumulators& sums,
+                                              std::size_t count, const ImputationAccumulators& sums,
                                               const RunWeights& weights,
-                                              ImputationWorkspace& workspace,
-                                              ImputationRows& rows);
+                                              ImputationWorkspace& workspace, ImputationRows& rows);
 
 // Rows of a categorical variable; its num_cats must not exceed the max_categories
 // reserved (W stays missing else).

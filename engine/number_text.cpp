@@ -15,36 +15,7 @@ bool is_white(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Exact powers of ten up to 10^15: each is a double, as is every integer below
-// 2^53, so their quotient is the correctly rounded value of the decimal.
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-constexpr int kMostExactDigits = 15;
-
 }  // namespace
-
-bool read_plain_decimal(const char* text, std::size_t length, double& value, std::size_t& used) {
-  std::size_t i = 0;
-  const bool negative = length > 0 && text[0] == '-';
-  if (negative) ++i;
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  int fraction_digits = 0;
-  for (; i < length && is_digit(text[i]); ++i, ++digits) {
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
-  }
-  if (i < length && text[i] == '.') {
-    for (++i; i < length && is_digit(text[i]); ++i, ++digits, ++fraction_digits) {
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
-    }
-  }
-  if (digits == 0 || digits > kMostExactDigits) return false;
-  if (i < length && (text[i] == 'e' || text[i] == 'E')) return false;
-  const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
-  value = negative ? -magnitude : magnitude;
-  used = i;
-  return true;
-}
 
 std::size_t number_prefix_length(const char* text, std::size_t length) {
   std::size_t i = 0;

@@ -3,6 +3,7 @@
 #define OLVAREN_ENGINE_NUMBER_TEXT_H
 
 #include <cstddef>
+#include <cstdint>
 
 namespace olvaren {
 
@@ -21,8 +22,36 @@ namespace olvaren {
 // by an exponent. It is the common form of a number in a data file and is read
 // in one pass, exactly (the nearest double). used receives its length. False,
 // with nothing written, for any other text, which read_number_prefix takes.
-[[nodiscard]] bool read_plain_decimal(const char* text, std::size_t length, double& value,
-                                      std::size_t& used);
+// Defined here so that the readers of long files have it inline.
+[[nodiscard]] inline bool read_plain_decimal(const char* text, std::size_t length, double& value,
+                                             std::size_t& used) {
+  // Exact powers of ten up to 10^15: each is a double, as is every integer below
+  // 2^53, so their quotient is the correctly rounded value of the decimal.
+  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr int kMostExactDigits = 15;
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0;
+  const bool negative = length > 0 && text[0] == '-';
+  if (negative) ++i;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int fraction_digits = 0;
+  for (; i < length && is_digit(text[i]); ++i, ++digits) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  }
+  if (i < length && text[i] == '.') {
+    for (++i; i < length && is_digit(text[i]); ++i, ++digits, ++fraction_digits) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+  }
+  if (digits == 0 || digits > kMostExactDigits) return false;
+  if (i < length && (text[i] == 'e' || text[i] == 'E')) return false;
+  const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
+  value = negative ? -magnitude : magnitude;
+  used = i;
+  return true;
+}
 
 }  // namespace olvaren
 

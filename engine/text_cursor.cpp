@@ -18,7 +18,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The position of the first character at or after i that is not white space.
 // Difference lines are mostly blanks: runs of eight are passed at once.
-std::size_t skip_white_from(const char* text, std::size_t length, std::size_t i) {
+inline std::size_t skip_white_from(const char* text, std::size_t length, std::size_t i) {
   while (i + 8 <= length) {
     std::uint64_t word = 0;
     std::memcpy(&word, text + i, 8);
@@ -31,7 +31,8 @@ std::size_t skip_white_from(const char* text, std::size_t length, std::size_t i)
 
 // Reads a run of 1 to 18 digits at text[i] followed by white space or the end,
 // and moves i past it and the white space after it.
-bool take_plain_integer(const char* text, std::size_t length, std::size_t& i, std::int64_t& value) {
+inline bool take_plain_integer(const char* text, std::size_t length, std::size_t& i,
+                               std::int64_t& value) {
   std::size_t j = i;
   std::int64_t magnitude = 0;
   while (j < length && is_digit(text[j])) {
@@ -48,8 +49,8 @@ bool take_plain_integer(const char* text, std::size_t length, std::size_t& i, st
 
 // Reads a plain decimal or the word "." at text[i] followed by white space or the
 // end, and moves i past it and the white space after it.
-bool take_plain_value(const char* text, std::size_t length, std::size_t& i, double& value,
-                      double word_value) {
+inline bool take_plain_value(const char* text, std::size_t length, std::size_t& i, double& value,
+                             double word_value) {
   std::size_t used = 0;
   if (read_plain_decimal(text + i, length - i, value, used)) {
     used += i;

@@ -104,8 +104,8 @@ TEST(TextCursor, ReadsAPlainRecordAsItsFieldsAreReadOneByOne) {
     Source single(text);
     std::int64_t integers[2] = {0, 0};
     double values[2] = {0.0, 0.0};
-    TextStatus status = plain.cursor.read_plain_record(integers[0], integers[1], values[0],
-                                                       values[1], kWord);
+    TextStatus status =
+        plain.cursor.read_plain_record(integers[0], integers[1], values[0], values[1], kWord);
     if (status == TextStatus::kNotNumber) {
       // Nothing but white space was taken: the fields are still there to be read one by one.
       status = read_fields(plain.cursor, integers, values, kWord);
