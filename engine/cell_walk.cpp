@@ -77,6 +77,14 @@ class Walker {
   bool no_change_ = true;
   bool no_error_ = true;
   ErrorPair list_failure_ = kSuccess;
+  // The quotients of replace_value for the weight it saw last (NaN matches none).
+  struct Quotients {
+    double weight = std::numeric_limits<double>::quiet_NaN();
+    double take_out_mean = 0.0;
+    double take_out_spread = 0.0;
+    double put_in_mean = 0.0;
+    double put_in_spread = 0.0;
+  } quotients_;
 };
 
 ErrorPair Walker::advance(std::int32_t state) {
@@ -94,14 +102,22 @@ void Walker::replace_value(const Cell& cell, double old_value, double new_value)
   ImputationAccumulators& sums = cell.totals->imputation;
   const double w = cell.weight;
   const double w2 = w * w;
-  sums.final_mean += -w / (total_weight_ - w) * (old_value - sums.final_mean);
-  double c = -w2 / (total_squared_weight_ - w2);
+  // The quotients depend on the weight alone: cells of one weight share them.
+  if (!(w == quotients_.weight)) {
+    quotients_.weight = w;
+    quotients_.take_out_mean = -w / (total_weight_ - w);
+    quotients_.take_out_spread = -w2 / (total_squared_weight_ - w2);
+    quotients_.put_in_mean = w / total_weight_;
+    quotients_.put_in_spread = w2 / total_squared_weight_;
+  }
+  sums.final_mean += quotients_.take_out_mean * (old_value - sums.final_mean);
+  double c = quotients_.take_out_spread;
   double e = old_value - sums.final_mean_sq;
   sums.final_mean_sq += c * e;
   sums.final_q += c * e * e * total_squared_weight_;
 
-  sums.final_mean += (w / total_weight_) * (new_value - sums.final_mean);
-  c = w2 / total_squared_weight_;
+  sums.final_mean += quotients_.put_in_mean * (new_value - sums.final_mean);
+  c = quotients_.put_in_spread;
   e = new_value - sums.final_mean_sq;
   sums.final_mean_sq += c * e;
   sums.final_q += (total_squared_weight_ - w2) * c * e * e;
