@@ -6,6 +6,7 @@
 // call against the records of the differences files.
 //
 // Usage: evaluation_bench [records]   (the files go to $TMPDIR or /tmp)
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -243,6 +244,9 @@ bool measure(const std::string& folder, std::int32_t num_records, double& ratio,
     return false;
   }
 
+  // The memory a larger run before left to the allocator goes back to the system
+  // first, so that the child does not start with it.
+  malloc_trim(0);
   long peak_kib = -1;
   const pid_t child = fork();
   if (child == 0) _exit(evaluate(files, 1).ok() ? 0 : 1);
