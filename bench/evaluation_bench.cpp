@@ -6,8 +6,6 @@
 // call against the records of the differences files.
 //
 // Usage: evaluation_bench [records]   (the files go to $TMPDIR or /tmp)
-#include <malloc.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +29,8 @@ namespace {
 constexpr std::int32_t kNumVars = 20;
 constexpr int kRepetitions = 3;
 constexpr double kTimeTarget = 2.0;
+// The first argument of the memory run: one call with imputations supplied.
+constexpr const char* kOneCall = "--one-call";
 
 bool categorical(std::int32_t v) { return v % 5 == 4; }
 
@@ -232,6 +232,53 @@ void remove_files(const Files& files) {
   }
 }
 
+// The peak resident memory of this program image in KiB (VmHWM), -1 if unknown.
+long own_peak_kib() {
+  std::FILE* status = std::fopen("/proc/self/status", "rb");
+  if (status == nullptr) return -1;
+  long kib = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  }
+  std::fclose(status);
+  return kib;
+}
+
+// One call with imputations supplied, in a fresh image of this program, so that
+// its peak memory is that of the call alone and not what this process still
+// holds from the runs before (a child's maximum resident size would count the
+// memory it inherits). The image prints its peak to a pipe. -1 when it failed.
+long peak_of_one_call(const Files& files) {
+  int channel[2];
+  if (pipe(channel) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(channel[1], STDOUT_FILENO);
+    close(channel[0]);
+    close(channel[1]);
+    execl("/proc/self/exe", "evaluation_bench", kOneCall, files.pert_diff.c_str(),
+          files.imp_diff.c_str(), files.summary.c_str(), files.results.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(1);
+  }
+  close(channel[1]);
+  char text[64] = {};
+  std::size_t got = 0;
+  while (child > 0 && got + 1 < sizeof text) {
+    const ssize_t part = read(channel[0], text + got, sizeof text - 1 - got);
+    if (part <= 0) break;
+    got += static_cast<std::size_t>(part);
+  }
+  close(channel[0]);
+  int status = 0;
+  if (child <= 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return std::atol(text);
+}
+
 // Times one size; false when a step failed. Prints the figure, the floor and the memory.
 bool measure(const std::string& folder, std::int32_t num_records, double& ratio,
              double& imputed_ratio) {
@@ -244,18 +291,7 @@ bool measure(const std::string& folder, std::int32_t num_records, double& ratio,
     return false;
   }
 
-  // The memory a larger run before left to the allocator goes back to the system
-  // first, so that the child does not start with it.
-  malloc_trim(0);
-  long peak_kib = -1;
-  const pid_t child = fork();
-  if (child == 0) _exit(evaluate(files, 1).ok() ? 0 : 1);
-  int status = 0;
-  struct rusage usage {};
-  if (child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
-      WEXITSTATUS(status) == 0) {
-    peak_kib = usage.ru_maxrss;
-  }
+  const long peak_kib = peak_of_one_call(files);
 
   long numbers = 0;
   double checksum = read_floor(files.pert_diff, numbers) + read_floor(files.imp_diff, numbers);
@@ -301,6 +337,16 @@ bool measure(const std::string& folder, std::int32_t num_records, double& ratio,
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 6 && std::strcmp(argv[1], kOneCall) == 0) {
+    Files files;
+    files.pert_diff = argv[2];
+    files.imp_diff = argv[3];
+    files.summary = argv[4];
+    files.results = argv[5];
+    if (!evaluate(files, 1).ok()) return 1;
+    std::printf("%ld\n", own_peak_kib());
+    return 0;
+  }
   const std::int32_t num_records = argc > 1 ? std::atoi(argv[1]) : 1000000;
   if (num_records < 10) {
     std::fprintf(stderr, "usage: evaluation_bench [records]\n");
