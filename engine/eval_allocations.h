@@ -30,7 +30,7 @@ enum EvalAllocation : std::int32_t {
   kImputationWorkspace = 20,  // work arrays of the imputation measures
   kPairOffsets = 21,          // where each variable's imputed pairs start
   kWeightsFileName = 22,      // the name of the weights file
-  kRobustFit = 22,            // residuals and their order in the robust fit of a variable
+  kRobustFit = 23,            // residuals and their order in the robust fit of a variable
 };
 
 }  // namespace olvaren

@@ -228,7 +228,7 @@ TEST(AllocationFaults, EvaluationReportsEveryFailedArrayByItsNumber) {
   request.id_header = 1;
   request.imp_flag = 1;
   std::set<std::int32_t> items;
-  for (std::int32_t item = kSummaryReaderBuffer; item <= kWeightsFileName; ++item) items.insert(item);
+  for (std::int32_t item = kSummaryReaderBuffer; item <= kRobustFit; ++item) items.insert(item);
   std::set<std::int32_t> met;
   const auto call = [&]() {
     const ErrorPair outcome = compute_evaluation(request);
