@@ -93,13 +93,27 @@ double sum_category_scores(const Column& column, double na_bound, std::int32_t c
 double variance_value(const Column& column, const double* weights, double total_weight,
                       double s1, double na_bound) {
   double variance = 0.0;
-  for (std::int32_t i = 0; i < column.num_obs; ++i) {
-    const double w = weights == nullptr ? 1.0 : weights[i];
-    const double x = column[i];
-    if (w == total_weight || !(x >= na_bound)) continue;
-    const double others = (s1 - w * x) / (1.0 - w / total_weight);
-    const double d = s1 - others;
-    variance += d * d;
+  if (weights == nullptr) {
+    // Unit weights: the share left by one observation is the same for all, and
+    // computing it once gives the very same value.
+    const double rest = 1.0 - 1.0 / total_weight;
+    if (total_weight != 1.0) {
+      for (std::int32_t i = 0; i < column.num_obs; ++i) {
+        const double x = column[i];
+        if (!(x >= na_bound)) continue;
+        const double d = s1 - (s1 - x) / rest;
+        variance += d * d;
+      }
+    }
+  } else {
+    for (std::int32_t i = 0; i < column.num_obs; ++i) {
+      const double w = weights[i];
+      const double x = column[i];
+      if (w == total_weight || !(x >= na_bound)) continue;
+      const double others = (s1 - w * x) / (1.0 - w / total_weight);
+      const double d = s1 - others;
+      variance += d * d;
+    }
   }
   const double n = static_cast<double>(column.num_obs);
   return variance * (n - 1.0) / n;
