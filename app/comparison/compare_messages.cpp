@@ -1,14 +1,9 @@
 #include "app/comparison/compare_messages.h"
 
+#include "app/shell/number_text.h"
+
 namespace olvaren::comparison {
-namespace {
-
-// A number as the tool shows it: one blank before it when it is not negative.
-std::string signed_number_text(std::int32_t value) {
-  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
-}
-
-}  // namespace
+using shell::signed_number_text;
 
 std::string compare_error_message(std::int32_t code, std::int32_t item,
                                   std::string_view results_file_name) {

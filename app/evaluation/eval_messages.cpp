@@ -1,12 +1,11 @@
 #include "app/evaluation/eval_messages.h"
 
+#include "app/shell/number_text.h"
+
 namespace olvaren::evaluation {
 namespace {
 
-// A number as the tool shows it: one blank before it when it is not negative.
-std::string signed_number_text(std::int32_t value) {
-  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
-}
+using shell::signed_number_text;
 
 std::string in_brackets(std::int32_t value) { return "(" + signed_number_text(value) + ")"; }
 
