@@ -1,6 +1,5 @@
 #include "cli/engine_summary_library.h"
 
-#include "engine/c_locale.h"
 #include "engine/string_list.h"
 #include "engine/summary_stats.h"
 
@@ -19,30 +18,8 @@ bool EngineSummaryLibrary::es_stats(const char* data_file, const char* sum_file,
                                     const std::int32_t* cat_values, std::int32_t max_cats,
                                     std::int32_t use_weights, const char* weights_file,
                                     double na_bound, std::int32_t* err) {
-  SummaryRequest request;
-  request.data_file = data_file;
-  request.sum_file = sum_file;
-  request.num_obs = num_obs;
-  request.num_vars = num_vars;
-  request.delin = delin;
-  request.header = header;
-  request.var_names = var_names;
-  request.var_types = var_types;
-  request.cat_counts = cat_counts;
-  request.cat_values = cat_values;
-  request.max_cats = max_cats;
-  request.use_weights = use_weights;
-  request.weights_file = weights_file;
-  request.na_bound = na_bound;
-  ErrorPair outcome{99, 2};
-  try {
-    const ScopedCLocale c_locale;
-    outcome = compute_summary_stats(request);
-  } catch (...) {
-    // As the library's export: memory that is not the data matrix or the weights.
-  }
-  err[0] = outcome.code;
-  err[1] = outcome.item;
+  es_stats_call(data_file, sum_file, num_obs, num_vars, delin, header, var_names, var_types,
+                cat_counts, cat_values, max_cats, use_weights, weights_file, na_bound, err);
   return true;
 }
 

@@ -79,33 +79,9 @@ OCOMP_EXPORT void OCOMP_CALL es_stats(const char* data_file, const char* sum_fil
                                       const int32_t* cat_counts, const int32_t* cat_values,
                                       int32_t max_cats, int32_t use_weights,
                                       const char* weights_file, double na_bound, int32_t* err) {
-  if (err == nullptr) return;
-  err[0] = 0;
-  err[1] = 0;
-  try {
-    const olvaren::ScopedCLocale c_locale;
-    const olvaren::ScopedDoublePrecision precision;
-    olvaren::SummaryRequest request;
-    request.data_file = data_file;
-    request.sum_file = sum_file;
-    request.num_obs = num_obs;
-    request.num_vars = num_vars;
-    request.delin = delin;
-    request.header = header;
-    request.var_names = var_names;
-    request.var_types = var_types;
-    request.cat_counts = cat_counts;
-    request.cat_values = cat_values;
-    request.max_cats = max_cats;
-    request.use_weights = use_weights;
-    request.weights_file = weights_file;
-    request.na_bound = na_bound;
-    store(err, olvaren::compute_summary_stats(request));
-  } catch (...) {
-    // es_stats knows no item 0 for code 99: memory that is not the data
-    // matrix or the weight array is one of its work arrays.
-    store(err, olvaren::ErrorPair{99, 2});
-  }
+  olvaren::es_stats_call(data_file, sum_file, num_obs, num_vars, delin, header, var_names,
+                         var_types, cat_counts, cat_values, max_cats, use_weights, weights_file,
+                         na_bound, err);
 }
 
 OCOMP_EXPORT void OCOMP_CALL eval_stats(const char* pert_diff_file, const char* imp_diff_file,

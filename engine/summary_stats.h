@@ -28,6 +28,16 @@ struct SummaryRequest {
 
 [[nodiscard]] ErrorPair compute_summary_stats(const SummaryRequest& request);
 
+// es_stats as the library exports it, for every caller of the engine: clears
+// the error pair, holds the "C" locale and double precision for the call, and
+// turns anything unexpected into (99, 2).
+void es_stats_call(const char* data_file, const char* sum_file, std::int32_t num_obs,
+                   std::int32_t num_vars, std::int32_t delin, std::int32_t header,
+                   char** var_names, const std::int32_t* var_types,
+                   const std::int32_t* cat_counts, const std::int32_t* cat_values,
+                   std::int32_t max_cats, std::int32_t use_weights, const char* weights_file,
+                   double na_bound, std::int32_t* err);
+
 }  // namespace olvaren
 
 #endif
