@@ -110,12 +110,9 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   }
   write_sum_of_weights(out, sum_of_weights);
 
-  // Weights from a file enter only the sum of weights and the weights part;
-  // the statistics of every variable then use unit weights.
-  const double* statistics_weights = weights_in_variable ? weights.data() : nullptr;
-  // W of a categorical variable with a weights file: that of the most recent
-  // continuous variable, or the sum of weights while there is none.
-  double categorical_weight = sum_of_weights;
+  // Weights from a file weigh every variable as the same weights in a weights
+  // variable do, so that the evaluation's totals match its weighted errors.
+  const double* statistics_weights = use_weights != 0 ? weights.data() : nullptr;
   for (std::int32_t v = 0; v < num_vars; ++v) {
     const Column column = copy_column(
         Column{matrix.data() + static_cast<std::size_t>(v) * rows, 1, num_obs}, work_list.data());
@@ -132,7 +129,6 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
       write_continuous_part(out, fourth_spread(work_list.data(), valid),
                             pass.sums);
       write_variance(out, variance);
-      if (weights_in_file) categorical_weight = pass.total_weight;
     } else {
       const std::int32_t count = request.cat_counts[v];
       const std::int32_t* codes =
@@ -140,8 +136,8 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
                     : nullptr;
       write_categorical_part(out, count, codes);
       const double s1 = sum_category_scores(column, request.na_bound, count, codes);
-      write_variance(out, variance_value(column, statistics_weights, categorical_weight, s1,
-                                         request.na_bound));
+      write_variance(
+          out, variance_value(column, statistics_weights, sum_of_weights, s1, request.na_bound));
     }
   }
 

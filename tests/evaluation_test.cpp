@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/summary_stats.h"
 #include "tests/support/temp_dir.h"
 
 namespace olvaren {
@@ -198,6 +199,54 @@ TEST_F(EvaluationTest, ReadsWeightsFromTheFileTheSummaryNames) {
   files.weights = "1\n2\n3\n4\n";
   EXPECT_EQ(run(files), kSuccess);
   EXPECT_EQ(results(), crlf(kMixedResults));
+}
+
+// The true data of the mixed case with its weights in a fifth variable w. es_stats
+// with the weights in w and with the same weights in a file, then eval_stats on
+// each summary file with the same differences files, give the same results: w
+// stays in the data of both runs, an ordinary variable of the second, so its
+// column (untouched cells) is the same as well.
+TEST_F(EvaluationTest, AWeightsFileGivesTheResultsOfTheSameWeightsInAVariable) {
+  const std::string data = dir_.write(
+      "sample.txt", crlf("id x o c w\n1 10 1 5 0.5\n2 20 2 7 1.5\n3 30 3 9 2.25\n4 40 1 5 4\n"));
+  const std::string weights = dir_.write("weights.txt", crlf("0.5\n1.5\n2.25\n4\n"));
+  std::string names[] = {"id", "x", "o", "c", "w"};
+  std::vector<char*> name_list;
+  for (std::string& name : names) name_list.push_back(name.data());
+  const std::int32_t types[] = {1, 1, 2, 3, 1};
+  const std::int32_t counts[] = {0, 0, 3, 3, 0};
+  std::vector<std::int32_t> codes(5 * 100, 0);
+  for (std::int32_t k = 0; k < 3; ++k) {
+    codes[200 + k] = k + 1;      // o: 1 2 3
+    codes[300 + k] = 5 + 2 * k;  // c: 5 7 9
+  }
+  SummaryRequest summary;
+  summary.data_file = data.c_str();
+  summary.num_obs = 4;
+  summary.num_vars = 5;
+  summary.header = 1;
+  summary.var_names = name_list.data();
+  summary.var_types = types;
+  summary.cat_counts = counts;
+  summary.cat_values = codes.data();
+  summary.max_cats = 100;
+  summary.weights_file = weights.c_str();
+
+  request_.pert_diff_file = keep(dir_.write("sample_pert_res.txt", crlf(kPertDiff)));
+  request_.imp_diff_file = keep(dir_.write("sample_imp_res.txt", crlf(kImpDiff)));
+  request_.prob_flag = 0;
+  request_.imp_flag = 1;
+  const auto results_with = [&](std::int32_t use_weights, const char* name) {
+    summary.use_weights = use_weights;
+    request_.sum_file = keep(dir_.path(std::string(name) + "_sst.txt"));
+    summary.sum_file = request_.sum_file;
+    EXPECT_EQ(compute_summary_stats(summary), kSuccess) << name;
+    request_.results_file = keep(dir_.path(std::string(name) + "_res.xls"));
+    EXPECT_EQ(compute_evaluation(request_), kSuccess) << name;
+    return results();
+  };
+  const std::string in_variable = results_with(5, "variable");
+  EXPECT_EQ(results_with(-1, "file"), in_variable);
 }
 
 struct FailureCase {

@@ -168,60 +168,40 @@ TEST(SummaryStats, WritesAMixedDataSetWithWeightsInAVariable) {
 )"));
 }
 
-// With a weights file the weights enter only the sum of weights and the
-// weights part. A categorical variable takes as W the sum of weights before
-// any continuous variable (Group: 7) and the W of the continuous variable
-// before it afterwards (Class: 4 observations).
-TEST(SummaryStats, WritesTheWeightsFileNameAndUsesUnitWeightsWithAWeightsFile) {
+// A weights file weighs every variable as the same weights in a weights
+// variable do: the files agree up to the weights part. A categorical variable
+// before any continuous one (Group) and after one (Class) take the sum of
+// weights as W; a zero weight leaves its observation out of Value.
+TEST(SummaryStats, AWeightsFileGivesTheStatisticsOfTheSameWeightsInAVariable) {
   TempDir dir;
-  const std::string data = dir.write("blank.txt", "1 10 5\r\n2  20 6\r\n1 . 7\r\n9 40 \r\n");
-  const std::string weights = dir.write("weights.txt", "1.5\n 2\t0.5\r\n\n3");
-  VariableTables tables({{"Group", 2, {1, 2}}, {"Value", 1, {}}, {"Class", 3, {5, 6, 7}}});
-  const std::string sum = dir.path("blank_sst.txt");
-  SummaryRequest request = tables.request(data, sum, 4, 0);
+  const std::string data =
+      dir.write("blank.txt", "1 10 5 1.5\r\n2  20 6 0\r\n1 . 7 0.5\r\n9 40 x 3\r\n");
+  const std::string weights = dir.write("weights.txt", "1.5\n 0\t0.5\r\n\n3");
+  VariableTables tables(
+      {{"Group", 2, {1, 2}}, {"Value", 1, {}}, {"Class", 3, {5, 6, 7}}, {"Weight", 1, {}}});
+  const std::string in_variable = dir.path("variable_sst.txt");
+  SummaryRequest request = tables.request(data, in_variable, 4, 0);
   request.header = 2;  // only exactly 1 means a header line
+  request.use_weights = 4;
+  ASSERT_EQ(compute_summary_stats(request), kSuccess);
+
+  const std::string in_file = dir.path("file_sst.txt");
+  request.sum_file = in_file.c_str();
   request.use_weights = -1;
   request.weights_file = weights.c_str();
-
   ASSERT_EQ(compute_summary_stats(request), kSuccess);
-  EXPECT_EQ(read_file(sum), crlf(R"(//Summary Statistics 
-//Number of Observations 
- 4 
-//Number of Variables  
- 3 
-//Sum of weights 
- 7.000000 
-//Variable <var>Group<\var> 
-//Variable type 
-2 
-//Number of Categories 
-2 
-1 2  
-//Var 
- 81.562500 
-//Variable <var>Value<\var> 
-//Variable type 
-1 
-//IQR 
- 15.000000 
-//Sums 
- 70.000000 2100.000000 23.333333 466.666667 
-//Var 
- 758.333333 
-//Variable <var>Class<\var> 
-//Variable type 
-3 
-//Number of Categories 
-3 
-5 6 7  
-//Var 
- 112.916667 
-//End of Summary Statistics 
-//Use weights 
- -1 
-//Weights 
-<file>)" + weights + R"(<\file>
-)"));
+
+  const std::string variable_text = read_file(in_variable);
+  const std::string end = crlf("//End of Summary Statistics \n");
+  const std::size_t end_at = variable_text.find(end);
+  ASSERT_NE(end_at, std::string::npos);
+  const std::size_t statistics = end_at + end.size();
+  EXPECT_EQ(variable_text.substr(statistics),
+            crlf("//Use weights \n 4 \n//Weights \n 1.500000 \n 0.000000 \n 0.500000 \n"
+                 " 3.000000 \n"));
+  EXPECT_EQ(read_file(in_file),
+            variable_text.substr(0, statistics) +
+                crlf("//Use weights \n -1 \n//Weights \n<file>" + weights + "<\\file>\n"));
 }
 
 TEST(SummaryStats, WritesTheSumsOfOneToFourWithoutWeights) {
