@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -168,13 +169,15 @@ TEST(SummaryFile, ReportsABlockThatEndsEarly) {
 
 TEST(DiffFile, ReadsRecordsWithMissingValues) {
   Source source(
-      "<Number of Edits>\n 3              \n<Start of Edits>\n"
+      "<Number of Edits>\n 4              \n<Start of Edits>\n"
       " 3 2 .                  17 \n"
       " 3 4                  -30990407 .  \n"
-      " 4 2                1.5e+020              1e400 \n<End of Edits>");
+      " 4 2                1.5e+020              1e400 \n"
+      " 4 3 0." +
+      std::string(400, '0') + "1 -0." + std::string(400, '0') + "1 \n<End of Edits>");
   std::int64_t count = 0;
   ASSERT_EQ(read_diff_header(source.cursor, 1, count, 7), kSuccess);
-  EXPECT_EQ(count, 3);
+  EXPECT_EQ(count, 4);
   DiffStream stream(source.cursor, 1, count, 10, 5, true, 7);
   ASSERT_EQ(stream.start(), kSuccess);
   EXPECT_EQ(stream.key(), cell_key(2, 1));
@@ -187,6 +190,11 @@ TEST(DiffFile, ReadsRecordsWithMissingValues) {
   ASSERT_EQ(stream.advance(), kSuccess);
   EXPECT_EQ(stream.first(), 1.5e20);
   EXPECT_TRUE(is_missing(stream.second()));  // beyond the double range
+  ASSERT_EQ(stream.advance(), kSuccess);
+  EXPECT_EQ(stream.key(), cell_key(3, 2));
+  EXPECT_EQ(stream.first(), 0.0);  // below the smallest double
+  EXPECT_EQ(stream.second(), 0.0);
+  EXPECT_TRUE(std::signbit(stream.second()));
   ASSERT_EQ(stream.advance(), kSuccess);
   EXPECT_EQ(stream.key(), cell_key(10, 5));  // the end position
   ASSERT_EQ(stream.advance(), kSuccess);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -50,13 +51,17 @@ TEST(LineReader, ReadsLinesAcrossBufferBoundaries) {
 
 TEST(LineReader, ReadsFreeFormatNumbersAcrossLines) {
   const TempDir dir;
-  const std::string path = dir.write("free.txt", "1 2.5\n\n  -3e1 1e+020\t4abc");
+  const std::string tiny = "0." + std::string(400, '0') + "1";
+  const std::string path =
+      dir.write("free.txt", "1 2.5\n\n  -3e1 1e+020\t" + tiny + " -" + tiny + " 4abc");
   FilePtr file(std::fopen(path.c_str(), "rb"));
   LineReader reader(file.get());
   std::vector<double> values;
   double value = 0;
   while (reader.next_number(value) == ReadStatus::kOk) values.push_back(value);
-  EXPECT_EQ(values, (std::vector<double>{1, 2.5, -30, 1e20, 4}));
+  EXPECT_EQ(values, (std::vector<double>{1, 2.5, -30, 1e20, 0, -0.0, 4}));
+  ASSERT_EQ(values.size(), 7u);
+  EXPECT_TRUE(std::signbit(values[5]));
 }
 
 std::vector<double> all_numbers(const std::string& path) {

@@ -30,6 +30,7 @@ constexpr auto FEW = RecordStatus::kTooFewFields;
 constexpr double M = kMissing;
 
 TEST(ParseRecord, SplitsLinesByTheSharedRules) {
+  const std::string z(400, '0');
   const std::vector<RecordCase> cases = {
       {"1  2   3", kBlank, 3, D, OK, {1, 2, 3}},
       {"   1 2 3", kBlank, 3, D, OK, {1, 2, 3}},
@@ -52,6 +53,12 @@ TEST(ParseRecord, SplitsLinesByTheSharedRules) {
       {"", kComma, 2, D, FEW, {}},
       {std::string("\0 1 2", 5), kBlank, 2, D, FEW, {}},
       {"123456789012345678901234567890", kBlank, 1, D, OK, {1.2345678901234568e29}},
+      // Beyond the double range whichever way the text is written: below the
+      // smallest double 0 (with its sign), above the largest infinity.
+      {"0." + z + "1 -0." + z + "1", kBlank, 2, D, OK, {0.0, -0.0}},
+      {"1" + z + "e-5 -1" + z + ".5e-5", kBlank, 2, D, OK, {HUGE_VAL, -HUGE_VAL}},
+      {"1e99999999999999999999 -1e-99999999999999999999", kBlank, 2, D, OK, {HUGE_VAL, -0.0}},
+      {"0.0001e-320 -" + z + "1" + z + "e-725", kBlank, 2, D, OK, {0.0, -0.0}},
   };
   for (const RecordCase& c : cases) {
     SCOPED_TRACE("line <" + c.line + "> delin " + std::to_string(c.delin));
@@ -61,6 +68,9 @@ TEST(ParseRecord, SplitsLinesByTheSharedRules) {
     ASSERT_EQ(status, c.status);
     if (status == OK) {
       EXPECT_EQ(values, c.values);
+      for (std::size_t v = 0; v < values.size(); ++v) {
+        EXPECT_EQ(std::signbit(values[v]), std::signbit(c.values[v])) << "field " << v;
+      }
     }
   }
 }
