@@ -13,8 +13,10 @@ constexpr double kReservedMissingCode = -30990407.0;
 
 std::int32_t to_zero_based(std::int64_t number) {
   const std::int64_t index = number - 1;
-  if (index > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  if (index < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  if (index > std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
+  if (index < std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(index);
 }
 
@@ -77,17 +79,28 @@ bool DiffStream::read_record(bool& no_memory) {
   return true;
 }
 
+void DiffStream::move_to_end() {
+  record_ = end_record_;
+  variable_ = end_variable_;
+  key_ = cell_key(record_, variable_);
+}
+
 ErrorPair DiffStream::start() {
   bool no_memory = false;
   if (read_record(no_memory)) return kSuccess;
-  return no_memory ? ErrorPair{99, no_memory_item_} : ErrorPair{code_, 5};
+  if (no_memory) return ErrorPair{99, no_memory_item_};
+  // A file that states 0 differences and lists none: the method changed no cell
+  // (or the perturbation none), which is a result to evaluate, not a fault.
+  if (record_count_ == 0) {
+    move_to_end();
+    return kSuccess;
+  }
+  return ErrorPair{code_, 5};
 }
 
 ErrorPair DiffStream::advance() {
   if (records_read_ >= record_count_) {
-    record_ = end_record_;
-    variable_ = end_variable_;
-    key_ = cell_key(record_, variable_);
+    move_to_end();
     return kSuccess;
   }
   bool no_memory = false;

@@ -26,7 +26,8 @@ class DiffStream {
              std::int32_t num_records, std::int32_t num_vars, bool reserved_code_is_missing,
              std::int32_t no_memory_item);
 
-  // Reads the first record; (code, 5) when the file holds none.
+  // Reads the first record; a file that states 0 records and holds none starts at
+  // the end position; (code, 5) when a file that states records holds none.
   [[nodiscard]] ErrorPair start();
   // Moves to the next record, or to the end position once every stated record has
   // been read; (code, 6) when a stated record cannot be read.
@@ -43,6 +44,7 @@ class DiffStream {
   [[nodiscard]] double second() const { return second_; }
 
  private:
+  void move_to_end();
   // True when a record was read.
   [[nodiscard]] bool read_record(bool& no_memory);
   [[nodiscard]] bool read_value(double& value, bool& no_memory);

@@ -305,7 +305,8 @@ TEST_F(EvaluationTest, ReportsEveryInputErrorWithItsItem) {
       {"count unreadable", [](Files& f, Request&) { in(f.imp, " 3              ", " x              "); }, {2, 2}},
       {"nothing after the count", [](Files& f, Request&) { f.pert = "<Number of Edits>\n 5 "; }, {1, 3}},
       {"no <Start of Edits> line", [](Files& f, Request&) { in(f.imp, "<Start of Edits>", "<Start of Edit>"); }, {2, 4}},
-      {"no first record", [](Files& f, Request&) { f.imp = "<Number of Edits>\n 0              \n<Start of Edits>\n<End of Edits>"; }, {2, 5}},
+      {"no first record of a stated 2", [](Files& f, Request&) { f.imp = "<Number of Edits>\n 2              \n<Start of Edits>\n<End of Edits>"; }, {2, 5}},
+      {"no first record of a stated 5", [](Files& f, Request&) { f.pert = "<Number of Edits>\n 5              \n<Start of Edits>\n<End of Edits>"; }, {1, 5}},
       {"fewer records than stated", [](Files& f, Request&) { in(f.pert, " 5              ", " 7              "); }, {1, 6}},
   };
   for (const FailureCase& failure : cases) {
@@ -333,6 +334,42 @@ TEST_F(EvaluationTest, ReportsEveryInputErrorWithItsItem) {
     dir.write("sample.txt", crlf(files.identifiers));
     EXPECT_EQ(compute_evaluation(request), failure.expected);
     EXPECT_EQ(read_file(out), failure.before_results ? "old results" : "");
+  }
+}
+
+// A differences file as the comparison writes it for two equal data files.
+constexpr const char* kNoDifferences =
+    "<Number of Edits>\n 0              \n<Start of Edits>\n<End of Edits>";
+
+TEST_F(EvaluationTest, AFileOfNoDifferencesIsEvaluatedAsNothingChanged) {
+  struct Case {
+    const char* what;
+    bool no_perturbation;
+    bool no_change;
+    const char* alpha;
+    const char* beta;
+  };
+  request_.prob_flag = 0;
+  for (const Case c : {
+           // Every perturbation left in place.
+           Case{"a method that changed nothing", false, true, "1.000000\t1.000000\t1.000000",
+                "0.000000\t0.000000\t0.000000"},
+           // Each variable has one correct value of four changed.
+           Case{"data without perturbations", true, false, "0.000000\t0.000000\t0.000000",
+                "0.250000\t0.250000\t0.250000"},
+           Case{"neither", true, true, "0.000000\t0.000000\t0.000000",
+                "0.000000\t0.000000\t0.000000"},
+       }) {
+    SCOPED_TRACE(c.what);
+    Files files;
+    if (c.no_perturbation) files.pert = kNoDifferences;
+    if (c.no_change) files.imp = kNoDifferences;
+    ASSERT_EQ(run(files), kSuccess);
+    const std::string text = results();
+    EXPECT_NE(text.find(crlf(std::string("\nalpha\t") + c.alpha + "\t \n")), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(crlf(std::string("\nbeta \t") + c.beta + "\t \n")), std::string::npos)
+        << text;
   }
 }
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-using olvaren::testing::file_exists;
 using olvaren::testing::CommandRun;
+using olvaren::testing::file_exists;
 using olvaren::testing::olvaren;
 using olvaren::testing::read_file;
 using olvaren::testing::TempDir;
@@ -118,6 +118,21 @@ TEST(RunCommand, RunsTheWholeExampleEvaluationUnderTheToolsNames) {
   EXPECT_EQ(std::count(scored_measures.begin(), scored_measures.end(), '\n'), 34);
   EXPECT_NE(scored_measures.find("\r\nG    \t0.0"), std::string::npos);
   EXPECT_NE(read_file(out + "3/true_data_res_report.html").find("<th>G</th>"), std::string::npos);
+}
+
+TEST(RunCommand, EvaluatesAMethodThatChangedNothing) {
+  const ExampleFolder example;
+  const std::string out = example.dir.path("out");
+  const CommandRun run = olvaren("run " + example.truth + " " + example.perturbed + " " +
+                                 example.perturbed + " --out " + out);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("perturbed_data_imp_res.txt (0 differences)\n"), std::string::npos)
+      << run.output;
+  // Every perturbation is still in the data.
+  EXPECT_NE(read_file(out + "/true_data_res.xls")
+                .find("\r\nalpha\t1.000000\t1.000000\t1.000000\t1.000000\t1.000000\t \r\n"),
+            std::string::npos);
+  EXPECT_TRUE(file_exists(out + "/true_data_res_report.html"));
 }
 
 TEST(RunCommand, AFailingStepPrintsItsToolsMessageAndStops) {
