@@ -21,19 +21,25 @@ enum EditingRow : std::int32_t {
   kArem2 = 9,
 };
 
+// The share of a difference's terms below which the difference is rounding.
+constexpr double kRoundingShare = 1e-12;
+
 double as_double(std::int64_t count) { return static_cast<double>(count); }
 
 }  // namespace
 
 bool jackknife_variances(const GrowingArray<MissedEntry>& missed_list, std::int32_t num_vars,
                          WorkArray<double>& variances) {
-  // Four sums per variable: A, B, h, then the sum of squared pseudo-values.
+  // Five sums per variable: A, B, h, the sum of squared distances of the total to
+  // the estimates that leave one entry out, and the sum of the squares of the two
+  // terms of each distance (the total and the estimate).
   const std::size_t count = static_cast<std::size_t>(num_vars);
-  if (!variances.allocate(4 * count)) return false;
+  if (!variances.allocate(5 * count)) return false;
   double* weighted_total = variances.data();
   double* weight_total = weighted_total + count;
   double* entries = weight_total + count;
   double* squares = entries + count;
+  double* term_squares = squares + count;
   for (std::size_t j = 0; j < missed_list.size(); ++j) {
     const MissedEntry& entry = missed_list[j];
     const std::size_t v = static_cast<std::size_t>(entry.variable);
@@ -45,13 +51,26 @@ bool jackknife_variances(const GrowingArray<MissedEntry>& missed_list, std::int3
     const MissedEntry& entry = missed_list[j];
     const std::size_t v = static_cast<std::size_t>(entry.variable);
     const double a = weighted_total[v];
-    const double leave_out = a - (a - entry.weight * entry.difference) / (1.0 - entry.weight / weight_total[v]);
-    squares[v] += leave_out * leave_out;
+    const double estimate =
+        (a - entry.weight * entry.difference) / (1.0 - entry.weight / weight_total[v]);
+    const double distance = a - estimate;
+    squares[v] += distance * distance;
+    term_squares[v] += a * a + estimate * estimate;
   }
-  // The variance of variable v ends up in the first block.
+  // The variance of variable v ends up in the first block. Each distance is the
+  // difference of two numbers of the size of the total, so where it should be 0
+  // (every missed error of a nominal variable changed category) rounding leaves a
+  // few units of the total's last digit, about 1e-16 of it. A distance below 1e-12
+  // of its terms is taken for such a rest, the bound the Stuart-Maxwell pivots
+  // use; in squares, a sum of squared distances at most 1e-24 of the sum of the
+  // squared terms is a variance of 0. That is thousands of times what rounding
+  // leaves, and with unit weights it needs errors that differ from their mean by
+  // less than h * 1e-12 of it. Sums beyond the double range are left as they are.
   for (std::size_t v = 0; v < count; ++v) {
     const double h = entries[v];
-    weighted_total[v] = h > 1.0 ? (h - 1.0) / h * squares[v] : 0.0;
+    const bool rounding_only = std::isfinite(term_squares[v]) &&
+                               squares[v] <= kRoundingShare * kRoundingShare * term_squares[v];
+    weighted_total[v] = h > 1.0 && !rounding_only ? (h - 1.0) / h * squares[v] : 0.0;
   }
   return true;
 }

@@ -17,7 +17,8 @@ namespace olvaren {
 // The jackknife variance V of the missed error total of every variable, from the
 // entries of the missed list in recorded order: with h entries (d_j, w_j) of a
 // variable, A = sum w_j d_j and B = sum w_j,
-// V = (h - 1) / h * sum_j (A - (A - w_j d_j) / (1 - w_j / B))^2 when h > 1, else 0.
+// V = (h - 1) / h * sum_j (A - (A - w_j d_j) / (1 - w_j / B))^2 when h > 1, else 0;
+// also 0 when every distance in the sum is rounding, below 1e-12 of its terms.
 [[nodiscard]] bool jackknife_variances(const GrowingArray<MissedEntry>& missed_list,
                                        std::int32_t num_vars, WorkArray<double>& variances);
 

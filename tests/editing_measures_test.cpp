@@ -36,7 +36,8 @@ double naive_jackknife(const std::vector<MissedEntry>& entries) {
 }
 
 TEST(EditingMeasures, JackknifeVarianceMatchesTheLongWay) {
-  const std::vector<MissedEntry> x = {{1, 6.0, 2.0}, {1, 4.0, 4.0}, {1, -3.5, 1.5}, {1, 10.0, 0.25}};
+  const std::vector<MissedEntry> x = {
+      {1, 6.0, 2.0}, {1, 4.0, 4.0}, {1, -3.5, 1.5}, {1, 10.0, 0.25}};
   const std::vector<MissedEntry> y = {{2, 1.0, 3.0}};
   GrowingArray<MissedEntry> list;
   for (const MissedEntry& e : x) ASSERT_TRUE(list.push_back(e));
@@ -46,6 +47,36 @@ TEST(EditingMeasures, JackknifeVarianceMatchesTheLongWay) {
   EXPECT_NEAR(variances[1], naive_jackknife(x), 1e-9 * naive_jackknife(x));
   EXPECT_EQ(variances[2], 0.0);  // one entry
   EXPECT_EQ(variances[0], 0.0);
+}
+
+TEST(EditingMeasures, JackknifeVarianceLeftOnlyByRoundingIsZero) {
+  // MissedEntry is (variable, difference, weight).
+  const std::vector<MissedEntry> list_entries = {
+      // Nominal, every missed error changed category: rounding leaves 1.6e-30.
+      {1, 1.0, 1.7},
+      {1, 1.0, 2.3},
+      {1, 1.0, 0.9},
+      // The same with the weights in another order.
+      {2, 1.0, 1.1},
+      {2, 1.0, 2.2},
+      {2, 1.0, 3.3},
+      // Errors that differ by 1e-9 of their size: a spread, not rounding.
+      {3, 1.0, 1.0},
+      {3, 1.0 + 1e-9, 1.0},
+      {3, 1.0, 1.0},
+      // Equal errors of unit weight: exactly 0.
+      {4, 5.0, 1.0},
+      {4, 5.0, 1.0}};
+  GrowingArray<MissedEntry> list;
+  for (const MissedEntry& e : list_entries) ASSERT_TRUE(list.push_back(e));
+  WorkArray<double> variances;
+  ASSERT_TRUE(jackknife_variances(list, 5, variances));
+  EXPECT_EQ(variances[1], 0.0);
+  EXPECT_EQ(variances[2], 0.0);
+  const std::vector<MissedEntry> spread(list_entries.begin() + 6, list_entries.begin() + 9);
+  EXPECT_GT(variances[3], 0.0);
+  EXPECT_NEAR(variances[3], naive_jackknife(spread), 1e-6 * naive_jackknife(spread));
+  EXPECT_EQ(variances[4], 0.0);
 }
 
 ResultsTable table_for(std::int32_t num_vars) {
@@ -65,14 +96,14 @@ TEST(EditingMeasures, AnUntouchedVariableHasNoErrors) {
   totals.w_untouched = 8.0;
   ResultsTable table = table_for(2);
   editing_rows(info, totals, 0.0, 10.0, 1, table);
-  EXPECT_EQ(table.at(0, 1), 0.0);  // alpha
-  EXPECT_EQ(table.at(1, 1), 0.0);  // beta
-  EXPECT_EQ(table.at(2, 1), 0.0);  // delta
-  EXPECT_EQ(table.at(3, 1), 0.0);  // RAE
-  EXPECT_EQ(table.at(4, 1), 0.0);  // RRASE
-  EXPECT_TRUE(std::isnan(table.at(5, 1)));  // RER: no missed error
-  EXPECT_TRUE(std::isnan(table.at(6, 1)));  // Dcat: continuous
-  EXPECT_TRUE(std::isnan(table.at(7, 1)));  // tj: V = 0
+  EXPECT_EQ(table.at(0, 1), 0.0);            // alpha
+  EXPECT_EQ(table.at(1, 1), 0.0);            // beta
+  EXPECT_EQ(table.at(2, 1), 0.0);            // delta
+  EXPECT_EQ(table.at(3, 1), 0.0);            // RAE
+  EXPECT_EQ(table.at(4, 1), 0.0);            // RRASE
+  EXPECT_TRUE(std::isnan(table.at(5, 1)));   // RER: no missed error
+  EXPECT_TRUE(std::isnan(table.at(6, 1)));   // Dcat: continuous
+  EXPECT_TRUE(std::isnan(table.at(7, 1)));   // tj: V = 0
   EXPECT_NEAR(table.at(8, 1), 0.25, 1e-15);  // |10 / 8 - 1|
   EXPECT_NEAR(table.at(9, 1), 0.25, 1e-15);
 }

@@ -128,10 +128,14 @@ TEST(RunCommand, EvaluatesAMethodThatChangedNothing) {
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("perturbed_data_imp_res.txt (0 differences)\n"), std::string::npos)
       << run.output;
-  // Every perturbation is still in the data.
-  EXPECT_NE(read_file(out + "/true_data_res.xls")
-                .find("\r\nalpha\t1.000000\t1.000000\t1.000000\t1.000000\t1.000000\t \r\n"),
-            std::string::npos);
+  // Every perturbation is still in the data. Each missed error of the nominal
+  // region changed category, so its tj has no variance to divide by.
+  const std::string measures = read_file(out + "/true_data_res.xls");
+  EXPECT_NE(measures.find("\r\nalpha\t1.000000\t1.000000\t1.000000\t1.000000\t1.000000\t \r\n"),
+            std::string::npos)
+      << measures;
+  EXPECT_NE(measures.find("\r\ntj\t0.465940\t0.709206\t\t2.291288\t\t \r\n"), std::string::npos)
+      << measures;
   EXPECT_TRUE(file_exists(out + "/true_data_res_report.html"));
 }
 
