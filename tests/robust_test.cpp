@@ -235,6 +235,38 @@ TEST(RobustSlope, ReportsEachFailureAndWritesOnlyWhatItMay) {
   }
 }
 
+TEST(RobustSlope, AResidualScaleLeftOnlyByRoundingIsZero) {
+  struct Case {
+    const char* name;
+    std::vector<double> x, y, w;  // w empty: equal weights
+    std::int32_t code;
+  };
+  // All but one or three pairs exact: the fits come back to a slope within a unit of
+  // the last digit of 1, and the exact pairs' residuals are rounding.
+  const std::vector<Case> cases = {
+      {"weighted, one pair off",
+       {18.2, 54.5, 97.5, 30.5, 43},
+       {18.2, 54.5, 97.5, 30.5, 21.5},
+       {3, 8.0 / 7, 29.0 / 7, 13.0 / 7, 27.0 / 7},
+       -5},
+      {"three pairs off",
+       {43.1, 23.8, 20.7, 28.7, 113.05, 92.5, 24.3, 50.64, 50.8, 36.7, 41.5, 61.18, 98.4, 31},
+       {43.1, 23.8, 20.7, 28.7, 66.5, 92.5, 24.3, 21.1, 50.8, 36.7, 41.5, 26.6, 98.4, 31},
+       {},
+       -5},
+      // Residuals of 1e-9 of the values are a spread, not rounding.
+      {"a small spread", {1, 2, 3, 4, 5}, {1 + 1e-9, 2 - 1e-9, 3 + 2e-9, 4, 5 - 2e-9}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fit got{kUnwritten, kUnwritten, kUnwritten, kUnwritten};
+    EXPECT_EQ(robust_slope(size_of(c.x), c.x.data(), c.y.data(), c.w.empty() ? nullptr : c.w.data(),
+                           &got.slope, &got.t_value, &got.mse, &got.r2, 2.0, 1e-5),
+              c.code);
+    EXPECT_EQ(got.t_value != kUnwritten, c.code == 0);
+  }
+}
+
 TEST(RobustSlope, GivesTheLeastSquaresFitWhenTheFirstTwoAgree) {
   // The outlier-free line: the second fit stays within tol of the first, so the
   // results are those of the weighted fit through the origin with its residual scale.

@@ -95,6 +95,36 @@ double select_rank(double* values, std::int32_t n, std::int32_t k) {
   return values[k];
 }
 
+// The share of a difference's terms below which the difference is rounding.
+constexpr double kRoundingShare = 1e-12;
+
+// The largest absolute value of values[0, n); infinity when one is not finite.
+double largest_magnitude(std::int32_t n, const double* values) {
+  double largest = 0.0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (!std::isfinite(values[i])) return std::numeric_limits<double>::infinity();
+    largest = std::max(largest, std::fabs(values[i]));
+  }
+  return largest;
+}
+
+// True when the scale s of the residuals y - b x is what rounding leaves of a scale
+// of 0. Each residual is the difference of y_i and b x_i, and rounding (of the
+// difference and of b) leaves in it a few units of their last digit, about 1e-16
+// of |y_i| + |b x_i|, where it should be 0. A scale at most 1e-12 of the middle of
+// these sizes (the one of rank (n + 1) / 2, as the scale is a middle deviation) is
+// taken for such a rest, the bound the Stuart-Maxwell pivots use: thousands of
+// times what rounding leaves and far below any spread of imputed values. The
+// middle size is not lifted by a few gross errors, as the largest would be. The
+// largest |y| and |x| give a quick first test; work is n doubles of work space.
+bool scale_is_rounding(std::int32_t n, const double* x, const double* y, double b, double s,
+                       double largest_x, double largest_y, double* work) {
+  const double largest_size = largest_y + std::fabs(b) * largest_x;
+  if (!std::isfinite(largest_size) || !(s <= kRoundingShare * largest_size)) return false;
+  for (std::int32_t i = 0; i < n; ++i) work[i] = std::fabs(y[i]) + std::fabs(b * x[i]);
+  return s <= kRoundingShare * select_rank(work, n, (n + 1) / 2 - 1);
+}
+
 }  // namespace
 
 // The walk of scaled_mad merges the deviations below the middle of the sorted order
@@ -151,6 +181,8 @@ std::int32_t robust_slope(std::int32_t n, const double* x, const double* y, cons
   double first_b = 0.0;
   double q = 0.0;  // inverse residual scale; 0 makes every weight of the first fit 1
   double sxx = 0.0;
+  const double largest_x = largest_magnitude(n, x);
+  const double largest_y = largest_magnitude(n, y);
   // After the last fit its residuals still give the scale that the t value uses.
   for (std::int32_t fit = 1; fit <= kMostFits; ++fit) {
     double sxy = 0.0;
@@ -178,7 +210,7 @@ std::int32_t robust_slope(std::int32_t n, const double* x, const double* y, cons
       code = scaled_mad(n, e, &s);
     }
     if (code != 0) return code;
-    if (s == 0.0) return -5;
+    if (s == 0.0 || scale_is_rounding(n, x, y, b, s, largest_x, largest_y, e)) return -5;
     q = 1.0 / s;
   }
   *slope = b;

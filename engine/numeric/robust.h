@@ -27,9 +27,10 @@ inline constexpr std::int32_t kMadNeedsOrdering = -2;
 // weights capped by c; at most 49 fits, ended when a fit's slope is within tol of the
 // first fit's) with the t value of b = 1, the mean squared residual and the squared
 // correlation (-1 when x or y is constant). 0 done; 1 n < 2; 99 no memory; -1 a fit's
-// weighted sum of x^2 is 0; -5 the residual scale is 0; 4 the weights do not sum to a
-// positive value (slope and t_value written, mse and r2 not). Nothing is written on
-// 1, 99, -1, -5.
+// weighted sum of x^2 is 0; -5 the residual scale is 0, or only what rounding leaves
+// (at most 1e-12 of the middle |y| + |b x|); 4 the weights do not sum to a positive
+// value (slope and t_value written, mse and r2 not). Nothing is written on 1, 99, -1,
+// -5.
 [[nodiscard]] std::int32_t robust_slope(std::int32_t n, const double* x, const double* y,
                                         const double* w, double* slope, double* t_value,
                                         double* mse, double* r2, double c, double tol);
