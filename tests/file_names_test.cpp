@@ -38,5 +38,29 @@ TEST(FileNames, FullNamesFollowNamesHoldPath) {
   EXPECT_EQ(bare_name("survey_sst.txt"), "survey_sst.txt");
 }
 
+TEST(FileNames, PickedNamesCarryTheWorkingFolderAlsoAtTheRoot) {
+  const struct {
+    const char* work_path;
+    std::int32_t names_hold_path;
+    const char* picked;
+  } cases[] = {
+      {"/data", 1, "/data/survey.dat"},
+      {"", 1, "/survey.dat"},  // the root folder
+      {"/data", 0, "survey.dat"},
+      {"", 0, "survey.dat"},
+  };
+  for (const auto& c : cases) {
+    shell::SharedState state;
+    state.work_path = c.work_path;
+    state.names_hold_path = c.names_hold_path;
+    EXPECT_EQ(picked_name(state, "survey.dat"), c.picked)
+        << c.work_path << " " << c.names_hold_path;
+  }
+  // A bare name held at the root is opened there too.
+  shell::SharedState root;
+  root.names_hold_path = 0;
+  EXPECT_EQ(full_name(root, "survey_sst.txt"), "/survey_sst.txt");
+}
+
 }  // namespace
 }  // namespace olvaren::summary

@@ -14,6 +14,11 @@ std::string full_name(const shell::SharedState& state, const std::string& name) 
   return state.work_path + kPathSeparator + name;
 }
 
+std::string picked_name(const shell::SharedState& state, const std::string& bare) {
+  if (state.names_hold_path != 1) return bare;
+  return state.work_path + kPathSeparator + bare;
+}
+
 std::string bare_name(const std::string& name) {
   const std::size_t separator = name.rfind(kPathSeparator);
   return separator == std::string::npos ? name : name.substr(separator + 1);

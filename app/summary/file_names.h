@@ -30,6 +30,11 @@ struct DefaultNames {
 // is 1, otherwise work_path, the separator and the name.
 [[nodiscard]] std::string full_name(const shell::SharedState& state, const std::string& name);
 
+// The name a file picked in Summary_form's file list is held under: inside
+// work_path while names_hold_path is 1 (an empty work_path is the root folder,
+// whose path loses its only separator), otherwise the bare name.
+[[nodiscard]] std::string picked_name(const shell::SharedState& state, const std::string& bare);
+
 // The part of a name after its last separator (all of it when it has none).
 [[nodiscard]] std::string bare_name(const std::string& name);
 

@@ -115,10 +115,7 @@ void SummaryForm::set_file_input_click() {
 }
 
 void SummaryForm::File_set_click() {
-  std::string name = File_set.file_name();
-  if (!state_.work_path.empty() && state_.names_hold_path == 1) {
-    name = state_.work_path + kPathSeparator + name;
-  }
+  const std::string name = picked_name(state_, File_set.file_name());
   if (state_.info_from_file == 1) {
     state_.options_load_name = name;
     set_inp_opt.set_text(name);
