@@ -107,8 +107,10 @@ void EvalForm::go_calc_click() {
   if (state_.prob_flag == 1 && state_.id_file.empty()) {
     return program().message("Set identifiers file");
   }
+  // The names are the files the lists show: work_path follows whichever tool
+  // moved to a folder last, and the five lists always show one folder.
   const auto full = [this](const std::string& name) {
-    return shell::in_folder(state_.work_path, name);
+    return shell::in_folder(set_pfile.path(), name);
   };
   const std::string pert_diff = full(state_.pert_diff_file);
   const std::string imp_diff = full(state_.imp_diff_file);

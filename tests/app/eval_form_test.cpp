@@ -314,6 +314,18 @@ TEST_F(EvalFormArguments, AtTheRootTheNamesAreTheSeparatorAndTheName) {
             (Strings{"/p.txt", "/e.txt", "/s_sst.txt", "/s_res.xls"}));
 }
 
+TEST_F(EvalFormArguments, NamesAreBuiltInTheFolderTheListsShow) {
+  choose_required_files();
+  // As the comparison tool leaves the working path after it moved elsewhere.
+  state.work_path = "/elsewhere";
+  const Strings call = calculate();
+  ASSERT_EQ(call.size(), 14u);
+  EXPECT_EQ(Strings(call.begin() + 1, call.begin() + 5),
+            (Strings{in_dir("pert_res.txt"), in_dir("imp_res.txt"), in_dir("survey_sst.txt"),
+                     in_dir("survey_res.xls")}));
+  EXPECT_EQ(call[7], in_dir(""));
+}
+
 TEST_F(EvalFormArguments, EveryErrorPairShowsOneMessage) {
   choose_required_files();
   const std::vector<std::tuple<std::int32_t, std::int32_t, std::string>> cases = {
