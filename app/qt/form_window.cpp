@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -53,15 +54,34 @@ Qt::CheckState check_state(ui::CheckValue value) {
   return Qt::Unchecked;
 }
 
-QListWidget* make_list(ui::ListControl& model, QWidget* parent) {
-  auto* list = new QListWidget(parent);
-  list->setMinimumHeight(90);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  QObject::connect(list, &QListWidget::currentRowChanged, list, [&model](int row) {
-    if (row >= 0) model.set_selected_index(row);
-  });
-  return list;
-}
+// The widget of a list box or file list. Every click on an entry raises the
+// model's Click once: a press that moves the current row (as the arrow keys
+// do) raises it through the row's change; a click on the entry that was
+// current already moves nothing, so it raises Click when the button is let go.
+class EntryList : public QListWidget {
+ public:
+  EntryList(ui::ListControl& model, QWidget* parent) : QListWidget(parent) {
+    setMinimumHeight(90);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    QObject::connect(this, &QListWidget::currentRowChanged, this, [this, &model](int row) {
+      row_moved_ = true;
+      if (row >= 0) model.set_selected_index(row);
+    });
+    QObject::connect(this, &QAbstractItemView::clicked, this,
+                     [this, &model](const QModelIndex& index) {
+                       if (!row_moved_ && index.isValid()) model.set_selected_index(index.row());
+                     });
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    row_moved_ = false;
+    QListWidget::mousePressEvent(event);
+  }
+
+ private:
+  bool row_moved_ = false;  // since the last press of a mouse button
+};
 
 // The directory list: the path, then ".." and the folders inside it; activating
 // an entry (double click, Enter) moves there.
@@ -263,7 +283,7 @@ QWidget* FormWindow::make_widget(ui::Control& control, QWidget* cell) {
     case ui::ControlKind::kListBox:
     case ui::ControlKind::kFileList: {
       auto& model = static_cast<ui::ListControl&>(control);
-      auto* list = make_list(model, cell);
+      auto* list = new EntryList(model, cell);
       sync = [&model, list] { sync_list(model.items(), model.selected_index(), *list); };
       widget = list;
       break;

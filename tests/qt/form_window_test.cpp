@@ -114,6 +114,27 @@ TEST_F(Widgets, ListSelectionByTheUserAndByTheModel) {
   EXPECT_EQ(frame->title(), "Delineator");
 }
 
+TEST_F(Widgets, EveryClickOnAnEntryRaisesOneClickAlsoOnTheSelectedEntry) {
+  auto* list = widget<QListWidget>("list");
+  ASSERT_NE(list, nullptr);
+  const auto click_row = [list](int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+  };
+  click_row(1);
+  click_row(1);  // selected already
+  form.list.set_selected_index(2);
+  click_row(2);  // selected by the program
+  click_row(0);
+  QTest::keyClick(list, Qt::Key_Down);  // the key moves the row: its Click
+  click_row(1);                         // then a click on that entry: one more
+  EXPECT_EQ(form.events,
+            (std::vector<std::string>{"click:Tab", "click:Tab", "click:Comma", "click:Comma",
+                                      "click:Space", "click:Tab", "click:Tab"}));
+  EXPECT_EQ(list->currentRow(), 1);
+  EXPECT_EQ(form.list.selected_index(), 1);
+}
+
 TEST_F(Widgets, ListRefilledByItsOwnClickHandler) {
   // As a variable list is rebuilt while the user's click on it is handled.
   form.list.on_click = [this] {
