@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include <filesystem>
@@ -24,14 +23,16 @@
 
 #include "app/qt/program_windows.h"
 #include "app/qt/qt_host.h"
-#include "app/qt/run_program.h"
 #include "app/shell/evaluation_suite.h"
 #include "app/ui/ui.h"
+#include "tests/qt/event_loop_steps.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace olvaren;
+using olvaren::testing::MessageBoxAnswer;
+using olvaren::testing::run_and_look;
 using olvaren::testing::TempDir;
 
 class SampleForm : public ui::Form {
@@ -245,18 +246,8 @@ TEST(MainMenuWindow, TheProgramRunsUntilTheUserPressesExit) {
   // What Olvaren_evaluation's main does, with a user who presses Exit.
   qt::QtHost host;
   shell::EvaluationSuite suite(host);
-  bool pressed = false;
-  QTimer::singleShot(0, [&] {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (window->objectName() != "Main_menu_form" || !window->isVisible()) continue;
-      auto* exit = window->findChild<QPushButton*>("go_out");
-      ASSERT_NE(exit, nullptr);
-      QTest::mouseClick(exit, Qt::LeftButton);
-      pressed = true;
-    }
-  });
-  EXPECT_EQ(qt::run_program(suite.program, suite.Main_menu_form), 0);
-  EXPECT_TRUE(pressed);
+  EXPECT_EQ(run_and_look(suite.program, suite.Main_menu_form, "Main_menu_form", [](QWidget&) {}),
+            0);
   EXPECT_TRUE(suite.program.ended());
   EXPECT_EQ(suite.state.from_menu, 1);
 }
@@ -278,17 +269,16 @@ TEST(QtHostTest, MessageBoxIsModalWithTheProgramTitleAndOneOkButton) {
   int buttons = 0;
   bool ok_button = false;
   bool modal = false;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    title = box->windowTitle();
-    text = box->text();
-    buttons = static_cast<int>(box->buttons().size());
-    ok_button = box->button(QMessageBox::Ok) != nullptr;
-    modal = box->isModal();
-    box->button(QMessageBox::Ok)->click();
-  });
-  program.message("Error number  53 ( 7)");
+  {
+    const MessageBoxAnswer answer([&](QMessageBox& box) {
+      title = box.windowTitle();
+      text = box.text();
+      buttons = static_cast<int>(box.buttons().size());
+      ok_button = box.button(QMessageBox::Ok) != nullptr;
+      modal = box.isModal();
+    });
+    program.message("Error number  53 ( 7)");
+  }
   EXPECT_EQ(title, "Olvaren_evaluation");
   EXPECT_EQ(text, "Error number  53 ( 7)");
   EXPECT_EQ(buttons, 1);

@@ -12,70 +12,41 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QtTest/QTest>
-#include <functional>
 #include <string>
 
 #include "app/comparison/odiff_program.h"
 #include "app/evaluation/eval_program.h"
 #include "app/qt/program_windows.h"
 #include "app/qt/qt_host.h"
-#include "app/qt/run_program.h"
 #include "app/shell/evaluation_suite.h"
 #include "app/ui/ui.h"
+#include "tests/qt/event_loop_steps.h"
 
 namespace {
 
 using namespace olvaren;
-
-// The shown top-level window of that form, nullptr when there is none.
-QWidget* shown_window(const char* form_name) {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->objectName() == form_name && window->isVisible()) return window;
-  }
-  return nullptr;
-}
-
-// Runs the program's event loop; once it runs, look() sees the windows and
-// presses Exit. Returns the loop's exit code.
-int run_and_look(ui::Program& program, ui::Form& first, const char* form_name,
-                 const std::function<void(QWidget&)>& look, bool& looked) {
-  QTimer::singleShot(0, [&] {
-    QWidget* window = shown_window(form_name);
-    ASSERT_NE(window, nullptr);
-    look(*window);
-    auto* exit = window->findChild<QPushButton*>("go_out");
-    ASSERT_NE(exit, nullptr);
-    QTest::mouseClick(exit, Qt::LeftButton);
-    looked = true;
-  });
-  return qt::run_program(program, first);
-}
+using olvaren::testing::MessageBoxAnswer;
+using olvaren::testing::run_and_look;
 
 TEST(OdiffWindow, OpensTheComparisonFormAndExitEndsTheProgram) {
   qt::QtHost host;
   comparison::OdiffProgram odiff(host);
-  bool looked = false;
-  const int code = run_and_look(
-      odiff.program, odiff.Ocomp_form, "Ocomp_form",
-      [](QWidget& window) {
-        EXPECT_EQ(window.windowTitle(), "Olvaren Comparison Program");
-        auto* base = window.findChild<QGroupBox*>("f1_frame");
-        ASSERT_NE(base, nullptr);
-        EXPECT_EQ(base->title(), "Perturbed data file");
-        auto* imputed = window.findChild<QRadioButton*>("i_comp_set");
-        ASSERT_NE(imputed, nullptr);
-        EXPECT_TRUE(imputed->isChecked());
-        auto* delineators = window.findChild<QListWidget*>("in_del_list");
-        ASSERT_NE(delineators, nullptr);
-        EXPECT_EQ(delineators->count(), 3);
-        EXPECT_EQ(delineators->currentRow(), 0);  // Load selects code 0 in Odiff
-        EXPECT_NE(window.findChild<QLineEdit*>("num_rec"), nullptr);
-      },
-      looked);
+  const int code = run_and_look(odiff.program, odiff.Ocomp_form, "Ocomp_form", [](QWidget& window) {
+    EXPECT_EQ(window.windowTitle(), "Olvaren Comparison Program");
+    auto* base = window.findChild<QGroupBox*>("f1_frame");
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->title(), "Perturbed data file");
+    auto* imputed = window.findChild<QRadioButton*>("i_comp_set");
+    ASSERT_NE(imputed, nullptr);
+    EXPECT_TRUE(imputed->isChecked());
+    auto* delineators = window.findChild<QListWidget*>("in_del_list");
+    ASSERT_NE(delineators, nullptr);
+    EXPECT_EQ(delineators->count(), 3);
+    EXPECT_EQ(delineators->currentRow(), 0);  // Load selects code 0 in Odiff
+    EXPECT_NE(window.findChild<QLineEdit*>("num_rec"), nullptr);
+  });
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(looked);
   EXPECT_TRUE(odiff.program.ended());
   EXPECT_EQ(odiff.state.from_menu, 0);
 }
@@ -91,15 +62,14 @@ TEST(OdiffWindow, CompareWithNothingChosenShowsTheMessageInARealMessageBox) {
   QString title;
   QString text;
   int buttons = 0;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    title = box->windowTitle();
-    text = box->text();
-    buttons = static_cast<int>(box->buttons().size());
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-  });
-  QTest::mouseClick(compare, Qt::LeftButton);
+  {
+    const MessageBoxAnswer answer([&](QMessageBox& box) {
+      title = box.windowTitle();
+      text = box.text();
+      buttons = static_cast<int>(box.buttons().size());
+    });
+    QTest::mouseClick(compare, Qt::LeftButton);
+  }
   EXPECT_EQ(text, "Number of records must be set");
   EXPECT_EQ(title, "Odiff");
   EXPECT_EQ(buttons, 1);
@@ -109,10 +79,8 @@ TEST(OdiffWindow, CompareWithNothingChosenShowsTheMessageInARealMessageBox) {
 TEST(EvalWindow, OpensTheEvaluationFormAndExitEndsTheProgram) {
   qt::QtHost host;
   evaluation::EvalStandaloneProgram eval(host);
-  bool looked = false;
-  const int code = run_and_look(
-      eval.program, eval.eval_form, "eval_form",
-      [&eval](QWidget& window) {
+  const int code =
+      run_and_look(eval.program, eval.eval_form, "eval_form", [&eval](QWidget& window) {
         EXPECT_EQ(window.windowTitle(), "Olvaren Evaluation Statistics");
         auto* give_prob = window.findChild<QCheckBox*>("give_prob");
         auto* identifiers = window.findChild<QListWidget*>("Set_idfile");
@@ -125,10 +93,8 @@ TEST(EvalWindow, OpensTheEvaluationFormAndExitEndsTheProgram) {
         auto* bound = window.findChild<QLineEdit*>("set_na_bound");
         ASSERT_NE(bound, nullptr);
         EXPECT_EQ(bound->text(), "0");
-      },
-      looked);
+      });
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(looked);
   EXPECT_TRUE(eval.program.ended());
 }
 
