@@ -28,7 +28,13 @@ class SetVarForm::OptionsOnForm : public OptionsView {
   }
   void select_no_weights() override { form_.set_no_wts.set_value(true); }
   void select_weights_file() override { form_.get_wts_file.set_value(true); }
-  void select_weights_variable() override { form_.get_wts_var.set_value(true); }
+  void select_weights_variable() override {
+    // The reader shows the file's number in the box next, so the option does
+    // not take the number the box showed before.
+    form_.showing_loaded_weights_ = true;
+    form_.get_wts_var.set_value(true);
+    form_.showing_loaded_weights_ = false;
+  }
   void show_weights_file(const std::string& text) override { form_.set_wts_file.set_text(text); }
   void show_weights_variable(const std::string& text) override {
     // The box's handling decides use_weights even when it shows the text already.
@@ -180,6 +186,8 @@ void SetVarForm::get_wts_var_click() {
   get_wts_file.set_value(false);
   set_wts_var.set_visible(true);
   set_wts_file.set_visible(false);
+  // The option takes the number its box shows (an empty box: not set).
+  if (!showing_loaded_weights_) set_wts_var_change();
 }
 
 void SetVarForm::set_wts_var_change() {

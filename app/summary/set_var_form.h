@@ -71,6 +71,8 @@ class SetVarForm : public ui::Form {
 
   shell::SharedState& state_;
   ProgramMessages messages_;
+  // True while the options-file reader selects "Weights Variable".
+  bool showing_loaded_weights_ = false;
 };
 
 }  // namespace olvaren::summary

@@ -19,12 +19,14 @@ bool check_calculation(const shell::SharedState& state, MessageSink& sink) {
   } else if (!tables_cover_variables(state)) {
     // The tables are read for num_vars variables, so they must hold them all.
     failed = kTablesDoNotCover;
+  } else if (state.use_weights == -2) {
+    // Without a valid number es_stats would look for a weights file instead.
+    failed = kWeightsVariableNotSet;
   }
   if (failed != nullptr) {
     sink.message(failed);
     return false;
   }
-  if (state.use_weights == -2) sink.message("Weight variable not set");
   if (state.delin_code == -1) sink.message("Delineator not set");
   return true;
 }

@@ -39,9 +39,12 @@ struct CalculationFiles {
 
 using SummaryErrorPair = std::array<std::int32_t, 2>;
 
+inline constexpr const char* kWeightsVariableNotSet =
+    "Weight variable not set: give its number or choose another weights option";
+
 // The checks in order (data file, results file, numbers of variables and of
-// observations), each stopping with its message, then the warnings for the
-// weights variable and the delineator. False when a check stopped.
+// observations, a weights variable chosen but not set), each stopping with its
+// message, then the warning for the delineator. False when a check stopped.
 bool check_calculation(const shell::SharedState& state, MessageSink& sink);
 
 // The file names, inside work_path unless names_hold_path is 1.

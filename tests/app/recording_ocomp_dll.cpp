@@ -1,5 +1,5 @@
-// A library of ocomp_dll's file name whose df_comp and eval_stats only write
-// down the arguments they were called with and return the outcome a test set.
+// A library of ocomp_dll's file name whose exports only write down the
+// arguments they were called with and return the outcome a test set.
 // A test reaches the record by loading the same file (the same library).
 #include <cstdint>
 #include <cstdio>
@@ -68,6 +68,29 @@ OCOMP_EXPORT void eval_stats(const char* pert_diff_file, const char* imp_diff_fi
                              int32_t id_header, int32_t imp_flag, double na_bound, int32_t* err) {
   note("eval_stats", pert_diff_file, imp_diff_file, sum_file, results_file, prob_flag, prob_file,
        id_file, prob_delin, id_header, imp_flag, na_bound, err[0], err[1]);
+  err[0] = g_code;
+  err[1] = g_item;
+}
+
+// The name list is only noted: every handle designates the same empty list.
+OCOMP_EXPORT void list_names(char*** list, int32_t count, int32_t index, const char* name) {
+  static char* names[1] = {nullptr};
+  note("list_names", count, index, name);
+  if (index == 0) *list = names;
+}
+
+OCOMP_EXPORT void free_list(char*** list, int32_t count) {
+  note("free_list", count);
+  *list = nullptr;
+}
+
+OCOMP_EXPORT void es_stats(const char* data_file, const char* sum_file, int32_t num_obs,
+                           int32_t num_vars, int32_t delin, int32_t header, char** /*var_names*/,
+                           const int32_t* /*var_types*/, const int32_t* /*cat_counts*/,
+                           const int32_t* /*cat_values*/, int32_t max_cats, int32_t use_weights,
+                           const char* weights_file, double na_bound, int32_t* err) {
+  note("es_stats", data_file, sum_file, num_obs, num_vars, delin, header, max_cats, use_weights,
+       weights_file, na_bound, err[0], err[1]);
   err[0] = g_code;
   err[1] = g_item;
 }

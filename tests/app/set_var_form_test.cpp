@@ -219,7 +219,7 @@ TEST_F(Editor, WeightsOptionsAndTheWeightsVariable) {
   EXPECT_TRUE(editor.set_wts_var.visible());
   EXPECT_FALSE(editor.set_wts_file.visible());
   EXPECT_FALSE(editor.set_no_wts.value() || editor.get_wts_file.value());
-  EXPECT_EQ(state.use_weights, 0);  // only the box changes it
+  EXPECT_EQ(state.use_weights, -2);  // the option takes its empty box: not set
   const struct {
     const char* text;
     std::int32_t use_weights;
@@ -298,6 +298,23 @@ TEST_F(Editor, SaveChecksTheDescriptionFirst) {
   editor.set_m.set_text("2");
   editor.save_info.click();
   EXPECT_EQ(take_messages(), Strings{"Number of observations not set"});
+}
+
+// Selecting "Weights Variable" while a file is read takes the file's number,
+// not the one the box showed before (no message for that old number).
+TEST_F(Editor, LoadSelectsTheWeightsVariableWithTheFilesNumber) {
+  editor.set_m.set_text("6");
+  editor.get_wts_var.click();
+  editor.set_wts_var.set_text("6");
+  editor.set_no_wts.click();
+  const olvaren::testing::TempDir dir;
+  tool.Summary_form.set_inp_opt.set_text(dir.write(
+      "w2.txt", olvaren::testing::survey_with("//Use weights\n 0 ", "//Use weights\n 2 ")));
+  tool.Summary_form.load_inp_file.click();
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(editor.get_wts_var.value());
+  EXPECT_EQ(editor.set_wts_var.text(), "2");
+  EXPECT_EQ(state.use_weights, 2);
 }
 
 TEST(EditorLoad, EachReaderMessageAndStopShowsThroughTheControls) {

@@ -13,6 +13,7 @@
 #include "app/summary/summary_program.h"
 #include "app/ui/ui.h"
 #include "engine/summary_stats.h"
+#include "tests/app/recording_library.h"
 #include "tests/support/options_file_cases.h"
 #include "tests/support/temp_dir.h"
 
@@ -206,15 +207,18 @@ TEST_F(SummaryAlone, MissingDelineatorIsAWarningAndTheLibraryRejectsIt) {
   // The busy cursor is shown while the library works, and taken away again.
   EXPECT_EQ(host.busy_changes, (std::vector<bool>{true, false}));
 
-  // A weights variable chosen but not set is a warning too; the library then
-  // looks for a weights file.
+  // A weights variable chosen but not set stops the calculation before the
+  // library is called.
   editor.delin_lst.set_selected_index(0);
   editor.get_wts_var.click();
   editor.set_wts_var.set_text("1");
   editor.set_wts_var.set_text("");
   ASSERT_EQ(state.use_weights, -2);
+  host.busy_changes.clear();
   form.go_calc.click();
-  EXPECT_EQ(take_messages(), (Strings{"Weight variable not set", "Error in weights file"}));
+  EXPECT_EQ(take_messages(),
+            Strings{"Weight variable not set: give its number or choose another weights option"});
+  EXPECT_TRUE(host.busy_changes.empty());
   editor.set_wts_var.set_text("2");
   form.go_calc.click();
   EXPECT_EQ(take_messages(), Strings{"Calculations complete"});
@@ -367,6 +371,78 @@ TEST(SummaryCalculation, OneMessagePerErrorPair) {
       {{11, 5}, "Error number  11 ( 5)"}, {{-4, 0}, "Error number -4 ( 0)"},
   };
   for (const auto& c : cases) EXPECT_EQ(summary::calculation_message(c.err), c.message);
+}
+
+// The weights option that the editor shows is the one that Calculate passes:
+// each option, when clicked, takes what its box shows at that moment.
+TEST(SummaryArguments, CalculatePassesTheWeightsThatTheEditorShows) {
+  using Steps = void (*)(summary::SetVarForm&);
+  const struct {
+    const char* what;
+    Steps steps;
+    Strings passed;  // use_weights and the weights file; empty: es_stats not called
+    Strings messages;
+  } cases[] = {
+      {"Weights Variable again after No Weights, the box still showing 2",
+       [](summary::SetVarForm& e) {
+         e.get_wts_var.click();
+         e.set_wts_var.set_text("2");
+         e.set_no_wts.click();
+         e.get_wts_var.click();
+       },
+       {"2", ""},
+       {"Calculations complete"}},
+      {"Weights Variable after Weights file, the box empty",
+       [](summary::SetVarForm& e) {
+         e.get_wts_file.click();
+         e.set_wts_file.set_text("/d/w.txt");
+         e.get_wts_var.click();
+       },
+       {},
+       {"Weight variable not set: give its number or choose another weights option"}},
+      {"Weights Variable again after No Weights, the box showing a number beyond the variables",
+       [](summary::SetVarForm& e) {
+         e.get_wts_var.click();
+         e.set_wts_var.set_text("5");
+         e.set_no_wts.click();
+         e.get_wts_var.click();
+       },
+       {},
+       {"Weight variable > number of variables", "Weight variable > number of variables",
+        "Weight variable not set: give its number or choose another weights option"}},
+      {"Weights file again after Weights Variable",
+       [](summary::SetVarForm& e) {
+         e.get_wts_file.click();
+         e.set_wts_file.set_text("/d/w.txt");
+         e.get_wts_var.click();
+         e.set_wts_var.set_text("3");
+         e.get_wts_file.click();
+       },
+       {"-1", "/d/w.txt"},
+       {"Calculations complete"}},
+  };
+  for (const auto& c : cases) {
+    olvaren::testing::RecordingLibrary recorder;
+    recorder.set_outcome(0, 0);
+    ui::RecordingHost host;
+    summary::SummaryProgram tool(host, olvaren::testing::RecordingLibrary::folder());
+    tool.start();
+    summary::SetVarForm& editor = tool.set_var_form;
+    tool.state.data_file_name = "/d/a.dat";
+    editor.set_sum_file.set_text("/d/a_sst.txt");
+    editor.set_n.set_text("4");
+    editor.set_m.set_text("3");
+    editor.delin_lst.set_selected_index(0);
+    (void)recorder.take_calls();
+    c.steps(editor);
+    tool.Summary_form.go_calc.click();
+    Strings passed;
+    for (const Strings& call : recorder.take_calls()) {
+      if (call.front() == "es_stats") passed = {call[8], call[9]};
+    }
+    EXPECT_EQ(passed, c.passed) << c.what;
+    EXPECT_EQ(host.messages, c.messages) << c.what;
+  }
 }
 
 TEST_F(SummaryAlone, ExitEndsTheProgramWhenItRunsAlone) {
