@@ -237,13 +237,6 @@ int run_run(int argc, char** argv) {
     }
     state.data_file_name = arguments.true_file;
     state.sum_file_name = sum_file;
-    // A weights file named without its folder lies beside the options file.
-    const std::filesystem::path options_folder =
-        std::filesystem::path(arguments.options_file).parent_path();
-    if (state.use_weights == -1 && !state.weights_file_name.empty() &&
-        std::filesystem::path(state.weights_file_name).is_relative()) {
-      state.weights_file_name = (options_folder / state.weights_file_name).string();
-    }
     if (!summary::check_calculation(state, messages))
       return StepOutcome{false, joined(messages.messages)};
     EngineSummaryLibrary library;

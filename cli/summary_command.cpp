@@ -2,7 +2,6 @@
 // the summary tool's "load" does, and computes its summary statistics with
 // es_stats's engine, printing the summary tool's messages.
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,12 +49,6 @@ struct PrintedMessages : summary::MessageSink {
   void message(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
 };
 
-// A name of the options file that is not absolute, inside the file's folder.
-std::string inside(const std::filesystem::path& folder, const std::string& name) {
-  if (name.empty() || std::filesystem::path(name).is_absolute()) return name;
-  return (folder / name).string();
-}
-
 }  // namespace
 
 int run_summary(int argc, char** argv) {
@@ -89,10 +82,8 @@ int run_summary(int argc, char** argv) {
   summary::StateOptionsView view(state, messages);
   if (!summary::read_options_file(state, view)) return kSummaryFailed;
 
-  const std::filesystem::path folder = std::filesystem::path(options_file).parent_path();
-  state.data_file_name = inside(folder, state.data_file_name);
-  state.sum_file_name = sum_file ? *sum_file : inside(folder, state.sum_file_name);
-  if (state.use_weights == -1) state.weights_file_name = inside(folder, state.weights_file_name);
+  // The reader took the file's names that are not absolute inside its folder.
+  if (sum_file) state.sum_file_name = *sum_file;
 
   if (!summary::check_calculation(state, messages)) return kSummaryFailed;
   EngineSummaryLibrary library;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/options_file_cases.h"
@@ -184,9 +187,10 @@ TEST(OptionsFileWriter, ATargetThatCannotBeCreatedIsDescribed) {
                                   ": No such file or directory");
 }
 
+// The description read from the options file at path and the one written.
 void expect_same_description(const SharedState& read, const SharedState& written,
-                             const std::string& what) {
-  EXPECT_EQ(read.data_file_name, written.data_file_name) << what;
+                             const std::string& path, const std::string& what) {
+  EXPECT_EQ(read.data_file_name, testing::as_read_from(path, written.data_file_name)) << what;
   EXPECT_EQ(read.num_obs, written.num_obs) << what;
   EXPECT_EQ(read.num_vars, written.num_vars) << what;
   EXPECT_EQ(read.delin_code, written.delin_code) << what;
@@ -194,9 +198,10 @@ void expect_same_description(const SharedState& read, const SharedState& written
   EXPECT_EQ(read.header_flag, written.header_flag) << what;
   EXPECT_EQ(read.use_weights, written.use_weights) << what;
   if (written.use_weights == -1) {
-    EXPECT_EQ(read.weights_file_name, written.weights_file_name) << what;
+    EXPECT_EQ(read.weights_file_name, testing::as_read_from(path, written.weights_file_name))
+        << what;
   }
-  EXPECT_EQ(read.sum_file_name, written.sum_file_name) << what;
+  EXPECT_EQ(read.sum_file_name, testing::as_read_from(path, written.sum_file_name)) << what;
   EXPECT_EQ(read.var_names, written.var_names) << what;
   EXPECT_EQ(read.var_types, written.var_types) << what;
   for (std::size_t v = 0; v < written.var_types.size(); ++v) {
@@ -251,7 +256,7 @@ TEST(OptionsFile, WhatTheWriterWritesReadsBack) {
     load(loaded, state.options_save_name);
     EXPECT_TRUE(loaded.complete) << c.what;
     EXPECT_TRUE(loaded.sink.messages.empty()) << c.what;
-    expect_same_description(loaded.state, state, c.what);
+    expect_same_description(loaded.state, state, state.options_save_name, c.what);
     EXPECT_EQ(loaded.state.names_hold_path, 1);
     EXPECT_EQ(loaded.state.options_save_name, state.options_save_name);
     EXPECT_EQ(loaded.state.cur_var, 0);
@@ -265,7 +270,7 @@ TEST(OptionsFile, WhatTheWriterWritesReadsBack) {
   Loaded loaded;
   load(loaded, state.options_save_name);
   EXPECT_TRUE(loaded.complete);
-  expect_same_description(loaded.state, state, "100 codes");
+  expect_same_description(loaded.state, state, state.options_save_name, "100 codes");
 }
 
 TEST(OptionsFileReader, KeywordLinesMayHoldAnyTextAndLinesMayEndAnyWay) {
@@ -290,7 +295,7 @@ TEST(OptionsFileReader, KeywordLinesMayHoldAnyTextAndLinesMayEndAnyWay) {
     load(loaded, dir.write("any.txt", contents));
     EXPECT_TRUE(loaded.complete);
     EXPECT_TRUE(loaded.sink.messages.empty());
-    expect_same_description(loaded.state, survey_state(), "keywords replaced");
+    expect_same_description(loaded.state, survey_state(), dir.path("any.txt"), "keywords replaced");
   }
 }
 
@@ -332,7 +337,8 @@ TEST(OptionsFileReader, EachMessageAndStopKeepsWhatWasReadBefore) {
     load(loaded, path);
     EXPECT_EQ(loaded.sink.messages, c.messages) << c.what;
     EXPECT_EQ(loaded.complete, c.complete) << c.what;
-    EXPECT_EQ(loaded.state.data_file_name, "D:\\data\\survey.dat") << c.what;
+    EXPECT_EQ(loaded.state.data_file_name, testing::as_read_from(path, "D:\\data\\survey.dat"))
+        << c.what;
     EXPECT_EQ(loaded.state.num_obs, c.num_obs) << c.what;
     EXPECT_EQ(loaded.state.num_vars, c.num_vars) << c.what;
     EXPECT_EQ(loaded.state.delin_code, c.delin_code.value_or(0)) << c.what;
@@ -348,8 +354,7 @@ TEST(OptionsFileReader, AFullCategoryListStaysInsideItsSlots) {
   const TempDir dir;
   std::string text = kSurveyOptions;
   const std::string sex = "//Categories\n 2 \n  1 2\n";
-  text.replace(text.find(sex), sex.size(),
-               "//Categories\n 100 \n" + std::string(100, '0') + "x\n");
+  text.replace(text.find(sex), sex.size(), "//Categories\n 100 \n" + std::string(100, '0') + "x\n");
   Loaded loaded;
   load(loaded, dir.write("full.txt", crlf(text)));
   EXPECT_TRUE(loaded.complete);
@@ -390,6 +395,36 @@ TEST(OptionsFileReader, NegativeWeightsAreAWeightsFileButMinusTwoIsAVariableNotS
   EXPECT_TRUE(unset.complete);
   EXPECT_TRUE(unset.sink.messages.empty());
   EXPECT_EQ(unset.state.use_weights, -2);
+}
+
+// A file name without its folder lies beside the options file, wherever the
+// program was started; an absolute name is taken as it is.
+TEST(OptionsFileReader, NamesThatAreNotAbsoluteLieInTheOptionsFilesFolder) {
+  const TempDir dir;
+  const struct {
+    const char* folder;  // written before each name, which the lines pad with blanks
+    std::string read;    // the folder of the names read
+  } cases[] = {
+      {"", dir.path("")},
+      {"data/", dir.path("data/")},
+      {"/srv/", "/srv/"},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = c.folder;
+    std::string text = kSurveyOptions;
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"D:\\data\\survey.dat", folder + "survey.dat"},
+          {"D:\\data\\survey_sst.txt", "  " + folder + "survey_sst.txt "},
+          {"//Use weights\n 0 ", "//Use weights\n-1 \n//Weights file\n " + folder + "w.txt"}}) {
+      text.replace(text.find(from), from.size(), to);
+    }
+    Loaded loaded;
+    load(loaded, dir.write("names.txt", crlf(text)));
+    EXPECT_TRUE(loaded.complete) << c.folder;
+    EXPECT_EQ(loaded.state.data_file_name, c.read + "survey.dat") << c.folder;
+    EXPECT_EQ(loaded.state.sum_file_name, c.read + "survey_sst.txt") << c.folder;
+    EXPECT_EQ(loaded.state.weights_file_name, c.read + "w.txt") << c.folder;
+  }
 }
 
 TEST(OptionsFileReader, ASourceThatCannotBeOpenedIsDescribed) {

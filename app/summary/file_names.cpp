@@ -1,5 +1,7 @@
 #include "app/summary/file_names.h"
 
+#include <filesystem>
+
 namespace olvaren::summary {
 
 DefaultNames default_names(const std::string& data_file_name) {
@@ -17,6 +19,11 @@ std::string full_name(const shell::SharedState& state, const std::string& name) 
 std::string picked_name(const shell::SharedState& state, const std::string& bare) {
   if (state.names_hold_path != 1) return bare;
   return state.work_path + kPathSeparator + bare;
+}
+
+std::string inside_folder_of(const std::string& options_file, const std::string& name) {
+  if (name.empty() || std::filesystem::path(name).is_absolute()) return name;
+  return (std::filesystem::path(options_file).parent_path() / name).string();
 }
 
 std::string bare_name(const std::string& name) {

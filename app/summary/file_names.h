@@ -35,6 +35,11 @@ struct DefaultNames {
 // whose path loses its only separator), otherwise the bare name.
 [[nodiscard]] std::string picked_name(const shell::SharedState& state, const std::string& bare);
 
+// A file name read from the options file options_file: a name that is not
+// absolute lies in that file's folder (an empty name stays empty).
+[[nodiscard]] std::string inside_folder_of(const std::string& options_file,
+                                           const std::string& name);
+
 // The part of a name after its last separator (all of it when it has none).
 [[nodiscard]] std::string bare_name(const std::string& name);
 

@@ -329,7 +329,9 @@ bool read_options_file(shell::SharedState& state, OptionsView& view) {
 
   std::string line;
   if (!in.skip(2) || !in.text(line)) return false;
-  state.data_file_name = trimmed(line);
+  // A name without its folder lies beside the options file, wherever the
+  // program was started.
+  state.data_file_name = inside_folder_of(source, trimmed(line));
 
   if (!in.skip(1) || !in.integer(state.num_obs)) return false;
   if (state.num_obs < 1) view.message("Number of observations not valid");
@@ -375,14 +377,14 @@ bool read_options_file(shell::SharedState& state, OptionsView& view) {
                                                      : std::string());
   } else {
     if (!in.skip(1) || !in.text(line)) return false;
-    state.weights_file_name = trimmed(line);
+    state.weights_file_name = inside_folder_of(source, trimmed(line));
     view.select_weights_file();
     state.use_weights = -1;
     view.show_weights_file(state.weights_file_name);
   }
 
   if (!in.skip(1) || !in.text(line)) return false;
-  state.sum_file_name = trimmed(line);
+  state.sum_file_name = inside_folder_of(source, trimmed(line));
   if (state.sum_file_name.empty()) return in.stop("Error in results file name");
 
   if (!in.skip(1)) return false;

@@ -68,9 +68,10 @@ class StateOptionsView : public OptionsView {
 bool write_options_file(const shell::SharedState& state, MessageSink& sink);
 
 // "load": reads options_load_name (inside work_path unless names_hold_path is
-// 1) and shows each value in view. A check that stops, or a failure of the
-// file, ends the reading with its message; what was read before stays. True
-// when the whole description was read.
+// 1) and shows each value in view; the file names it holds that are not
+// absolute are taken inside its folder. A check that stops, or a failure of
+// the file, ends the reading with its message; what was read before stays.
+// True when the whole description was read.
 bool read_options_file(shell::SharedState& state, OptionsView& view);
 
 }  // namespace olvaren::summary

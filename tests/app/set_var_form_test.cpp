@@ -330,7 +330,9 @@ TEST(EditorLoad, EachReaderMessageAndStopShowsThroughTheControls) {
     const summary::SetVarForm& editor = tool.set_var_form;
     EXPECT_EQ(host.messages, c.messages) << c.what;
     EXPECT_EQ(editor.opt_file_name.text(), path) << c.what;
-    EXPECT_EQ(tool.state.data_file_name, "D:\\data\\survey.dat") << c.what;
+    EXPECT_EQ(tool.state.data_file_name,
+              olvaren::testing::as_read_from(path, "D:\\data\\survey.dat"))
+        << c.what;
     EXPECT_EQ(tool.state.num_obs, c.num_obs) << c.what;
     EXPECT_EQ(tool.state.num_vars, c.num_vars) << c.what;
     EXPECT_EQ(tool.state.delin_code, c.delin_code.value_or(-1)) << c.what;

@@ -677,6 +677,39 @@ TEST_F(SummaryUnderMenu, BareNamesAreSavedAndLoadedInsideTheWorkingFolder) {
   EXPECT_EQ(state.options_save_name, dir.path("a_ss_opt.txt"));
 }
 
+// A weights file typed without its folder is saved as typed; loaded back, it
+// is the file beside the options file, not one in the folder the program
+// started in.
+TEST_F(SummaryUnderMenu, ABareWeightsFileNameIsLoadedBackBesideTheOptionsFile) {
+  const TempDir dir;
+  dir.write("a.dat", "1\r\n2\r\n3\r\n");
+  dir.write("w.txt", "1\r\n2\r\n1\r\n");
+  state.work_path = dir.root().string();
+  suite.Main_menu_form.run_s.click();
+  form.set_form_input.click();
+  form.File_set.select_text("a.dat");
+  editor.set_n.set_text("3");
+  editor.set_m.set_text("1");
+  editor.delin_lst.set_selected_index(0);
+  editor.get_wts_file.click();
+  editor.set_wts_file.set_text("w.txt");
+  form.go_calc.click();
+  editor.save_info.click();
+  EXPECT_EQ(host.messages, Strings{"Calculations complete"});
+  host.messages.clear();
+  EXPECT_NE(read_file(dir.path("a_ss_opt.txt")).find("//Weights file\r\nw.txt\r\n"),
+            std::string::npos);
+
+  form.set_file_input.click();
+  form.File_set.refresh();
+  form.File_set.select_text("a_ss_opt.txt");
+  form.load_inp_file.click();
+  EXPECT_EQ(state.weights_file_name, dir.path("w.txt"));
+  EXPECT_EQ(editor.set_wts_file.text(), dir.path("w.txt"));
+  form.go_calc.click();
+  EXPECT_EQ(host.messages, Strings{"Calculations complete"});
+}
+
 TEST_F(SummaryUnderMenu, ExitHidesTheToolAndGivesTheEvaluationToolTheBareName) {
   suite.Main_menu_form.run_s.click();
   form.set_form_input.click();

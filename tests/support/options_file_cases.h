@@ -4,6 +4,7 @@
 #define OLVAREN_TESTS_SUPPORT_OPTIONS_FILE_CASES_H
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,13 @@ D:\data\survey_sst.txt
 //End of file
 )";
 
+// A file name as the reader takes it from the options file at options_path:
+// inside that file's folder unless it is absolute (‹D:\data\survey.dat› is
+// absolute only where there are drives).
+inline std::string as_read_from(const std::string& options_path, const std::string& name) {
+  return (std::filesystem::path(options_path).parent_path() / name).string();
+}
+
 // The survey file with the text `from` (its first occurrence) replaced by
 // `to`; an empty `to` cuts the file after the line that holds `from`.
 inline std::string survey_with(const std::string& from, const std::string& to) {
@@ -82,7 +90,8 @@ inline std::vector<ReaderCase> reader_cases(const std::string& path) {
   const auto at_line = [&](int line, const std::string& what) {
     return "Line " + std::to_string(line) + " of the options file " + path + ": " + what;
   };
-  const std::string sum = "D:\\data\\survey_sst.txt";
+  const std::string sum_line = "D:\\data\\survey_sst.txt";
+  const std::string sum = as_read_from(path, sum_line);
   // clang-format off
   return {
       {"observations below 1 go on", survey_with("\n 250 ", "\n 0 "),
@@ -102,7 +111,7 @@ inline std::vector<ReaderCase> reader_cases(const std::string& path) {
        {"Header indicator not valid", at_line(13, "the header box has no state 3")}, false, 250, 2, 2, ""},
       {"weights variable beyond the variables", survey_with("//Use weights\n 0 ", "//Use weights\n 5 "),
        {"Weight variable not valid", "Weight variable > number of variables"}, true, 250, 2, 2, sum},
-      {"empty results file name", survey_with(sum, "   "),
+      {"empty results file name", survey_with(sum_line, "   "),
        {"Error in results file name"}, false, 250, 2, 2, ""},
       {"type 4", survey_with(" 3 \n//Categories", " 4 \n//Categories"),
        {"Variable type invalid, variable =  2"}, false, 250, 2, 2, sum},
