@@ -176,6 +176,62 @@ TEST(OptionsFileWriter, ChecksInOrderAndWarningsGoOn) {
   }
 }
 
+// Whatever the reader would refuse to read back is not written: the save stops
+// with a message that says what to mend, and no file is made.
+TEST(OptionsFileWriter, RefusesADescriptionThatCouldNotBeReadBack) {
+  const TempDir dir;
+  const struct {
+    const char* what;
+    void (*change)(SharedState&);
+    const char* message;
+  } cases[] = {
+      {"variables below 1", [](SharedState& s) { s.num_vars = -1; },
+       "Number of variables not valid"},
+      {"delineator 3", [](SharedState& s) { s.delin_code = 3; }, "Delineator not valid"},
+      {"delineator -2", [](SharedState& s) { s.delin_code = -2; }, "Delineator not valid"},
+      {"bound that 15 digits round beyond a double",
+       [](SharedState& s) { s.na_bound = std::numeric_limits<double>::max(); },
+       "Valid value lower bound out of range"},
+      {"bound not a number", [](SharedState& s) { s.na_bound = std::nan(""); },
+       "Valid value lower bound out of range"},
+      {"header 3", [](SharedState& s) { s.header_flag = 3; }, "Header indicator not valid"},
+      {"header -1", [](SharedState& s) { s.header_flag = -1; }, "Header indicator not valid"},
+      {"no results file", [](SharedState& s) { s.sum_file_name = "  "; }, "Results file not set"},
+      {"line break in the data file name", [](SharedState& s) { s.data_file_name = "/d/a\nb.dat"; },
+       "Data file name holds a line break"},
+      {"line break in the weights file name",
+       [](SharedState& s) {
+         s.use_weights = -1;
+         s.weights_file_name = "/d/w\r.txt";
+       },
+       "Weights file name holds a line break"},
+      {"line break in the results file name",
+       [](SharedState& s) { s.sum_file_name = "/d/a\r\n_sst.txt"; },
+       "Results file name holds a line break"},
+      {"line break in a variable name", [](SharedState& s) { s.var_names[1] = "se\nx"; },
+       "Variable name holds a line break, variable =  2"},
+      {"closing marker in a variable name", [](SharedState& s) { s.var_names[0] = "a<\\VAR>b"; },
+       "Variable name holds <\\var>, variable =  1"},
+      {"type 0 (a load that stopped before it)", [](SharedState& s) { s.var_types[1] = 0; },
+       "Variable type invalid, variable =  2"},
+      {"type 4", [](SharedState& s) { s.var_types[0] = 4; },
+       "Variable type invalid, variable =  1"},
+      {"nominal without categories", [](SharedState& s) { s.cat_counts[1] = 0; },
+       "Categories not set, variable =  2"},
+      {"ordinal without categories", [](SharedState& s) { s.var_types[0] = 2; },
+       "Categories not set, variable =  1"},
+  };
+  for (const auto& c : cases) {
+    SharedState state = survey_state();
+    c.change(state);
+    state.options_save_name = dir.path("refused.txt");
+    RecordingSink sink;
+    EXPECT_FALSE(write_options_file(state, sink)) << c.what;
+    EXPECT_EQ(sink.messages, std::vector<std::string>{c.message}) << c.what;
+    EXPECT_FALSE(testing::file_exists(state.options_save_name)) << c.what;
+  }
+}
+
 TEST(OptionsFileWriter, ATargetThatCannotBeCreatedIsDescribed) {
   const TempDir dir;
   SharedState state = survey_state();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -182,6 +183,51 @@ bool read_variable(shell::SharedState& state, OptionsReader& in, std::int32_t i)
   return in.skip(1);
 }
 
+bool holds_line_break(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
+
+// The first part of the description that the reader would not read back, as
+// the message that says so; each check stands for one of the reader's stops.
+std::optional<std::string> unreadable_part(const shell::SharedState& state) {
+  if (state.num_vars < 1) return "Number of variables not valid";
+  if (state.delin_code < -1 || state.delin_code > 2) return "Delineator not valid";
+  // The bound is written with 15 digits, which may round it beyond a double.
+  if (!std::isfinite(state.na_bound) || !shell::real_value(number_line(state.na_bound))) {
+    return "Valid value lower bound out of range";
+  }
+  if (state.header_flag < 0 || state.header_flag > 2) return "Header indicator not valid";
+  const std::string sum_line = full_name(state, state.sum_file_name);
+  if (trimmed(sum_line).empty()) return "Results file not set";
+  // A line break in a name would move every line after it.
+  if (holds_line_break(full_name(state, state.data_file_name))) {
+    return "Data file name holds a line break";
+  }
+  if (state.use_weights < 0 && state.use_weights != -2 &&
+      holds_line_break(state.weights_file_name)) {
+    return "Weights file name holds a line break";
+  }
+  if (holds_line_break(sum_line)) return "Results file name holds a line break";
+  const std::int32_t listed = listed_variables(state);
+  for (std::int32_t i = 0; i < listed; ++i) {
+    const auto v = static_cast<std::size_t>(i);
+    const std::string number = signed_number_text(i + 1);
+    const std::string& name = state.var_names[v];
+    if (holds_line_break(name)) return "Variable name holds a line break, variable = " + number;
+    // The reader ends the name at the first closing marker.
+    if (lower_case(name).find(kCloseMarker) != std::string::npos) {
+      return std::string("Variable name holds ") + kCloseMarker + ", variable = " + number;
+    }
+    const std::int32_t type = state.var_types[v];
+    if (type < 1 || type > 3) return "Variable type invalid, variable = " + number;
+    // A categorical variable is read with its category lines, so it needs codes.
+    if (is_categorical(type) && state.cat_counts[v] < 1) {
+      return "Categories not set, variable = " + number;
+    }
+  }
+  return std::nullopt;
+}
+
 // The lines of the file for the description in state.
 std::string options_text(const shell::SharedState& state) {
   std::string text;
@@ -294,6 +340,10 @@ bool write_options_file(const shell::SharedState& state, MessageSink& sink) {
   }
   if (state.num_obs == 0) {
     sink.message("Number of observations not set");
+    return false;
+  }
+  if (const std::optional<std::string> refused = unreadable_part(state)) {
+    sink.message(*refused);
     return false;
   }
   if (state.use_weights == -2) sink.message("Weight variable not set");

@@ -62,9 +62,10 @@ class StateOptionsView : public OptionsView {
 };
 
 // "Save Options file": checks the description (the data file, the numbers of
-// variables and observations; warnings for the weights variable and the
-// delineator), then writes options_save_name (inside work_path unless
-// names_hold_path is 1). False when nothing or only part was written.
+// variables and observations, then whatever the reader would refuse to read
+// back; warnings for the weights variable and the delineator), then writes
+// options_save_name (inside work_path unless names_hold_path is 1). False when
+// nothing or only part was written.
 bool write_options_file(const shell::SharedState& state, MessageSink& sink);
 
 // "load": reads options_load_name (inside work_path unless names_hold_path is

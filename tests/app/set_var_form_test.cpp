@@ -300,6 +300,37 @@ TEST_F(Editor, SaveChecksTheDescriptionFirst) {
   EXPECT_EQ(take_messages(), Strings{"Number of observations not set"});
 }
 
+// Save writes only what load reads back.
+TEST_F(Editor, SaveRefusesWhatLoadWouldRefuse) {
+  const olvaren::testing::TempDir dir;
+  const std::string saved = dir.path("survey_ss_opt.txt");
+  state.data_file_name = dir.path("survey.dat");
+  editor.set_sum_file.set_text(dir.path("survey_sst.txt"));
+  editor.opt_file_name.set_text(saved);
+  editor.set_n.set_text("5");
+  editor.delin_lst.set_selected_index(0);
+  editor.set_m.set_text("-1");
+  EXPECT_EQ(take_messages(), Strings{"Error: number of variables < 1"});
+  editor.save_info.click();
+  EXPECT_EQ(take_messages(), Strings{"Number of variables not valid"});
+  EXPECT_FALSE(olvaren::testing::file_exists(saved));
+
+  editor.set_m.set_text("2");
+  editor.var_list.set_selected_index(1);
+  editor.set_nom.click();
+  editor.save_info.click();
+  EXPECT_EQ(take_messages(), Strings{"Categories not set, variable =  2"});
+  EXPECT_FALSE(olvaren::testing::file_exists(saved));
+
+  editor.set_cat_list.set_text("1 2");
+  editor.save_info.click();
+  EXPECT_TRUE(host.messages.empty());
+  tool.Summary_form.set_inp_opt.set_text(saved);
+  tool.Summary_form.load_inp_file.click();
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(state.cat_counts[1], 2);
+}
+
 // Selecting "Weights Variable" while a file is read takes the file's number,
 // not the one the box showed before (no message for that old number).
 TEST_F(Editor, LoadSelectsTheWeightsVariableWithTheFilesNumber) {
