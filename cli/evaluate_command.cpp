@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/evaluation/eval_messages.h"
+#include "app/report/filled_missing.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "engine/c_locale.h"
@@ -104,6 +105,27 @@ std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArgume
   return std::nullopt;
 }
 
+// One line per variable with cells missing in the true data that the method
+// filled, which the measures count as correct values changed.
+void print_filled_missing(const EvaluateArguments& arguments) {
+  report::FilledMissingCells filled;
+  std::optional<std::string> problem;
+  {
+    const ScopedCLocale c_locale;
+    problem = report::count_filled_missing(
+        {arguments.files[0], arguments.files[1], arguments.files[2]}, arguments.na_bound, filled);
+  }
+  if (problem) {
+    std::fprintf(stderr,
+                 "olvaren evaluate: the cells missing in the true data could not be counted: %s\n",
+                 problem->c_str());
+    return;
+  }
+  for (const std::string& line : report::filled_missing_lines(filled, arguments.imputations)) {
+    std::printf("%s\n", line.c_str());
+  }
+}
+
 }  // namespace
 
 int run_evaluate(int argc, char** argv) {
@@ -140,6 +162,7 @@ int run_evaluate(int argc, char** argv) {
     std::printf("Results written to %s\n", request.results_file);
     std::printf("The results are complete, but %d %s out of step with the differences files\n",
                 outcome.item, outcome.item == 1 ? "cell was" : "cells were");
+    print_filled_missing(arguments);
     return 0;
   }
   if (outcome.code >= 1) {
@@ -147,6 +170,7 @@ int run_evaluate(int argc, char** argv) {
     return kEvaluationFailed;
   }
   std::printf("Results written to %s\n", request.results_file);
+  print_filled_missing(arguments);
   return 0;
 }
 

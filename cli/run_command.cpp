@@ -15,6 +15,7 @@
 #include "app/comparison/diff_file_name.h"
 #include "app/evaluation/eval_messages.h"
 #include "app/evaluation/results_file_name.h"
+#include "app/report/filled_missing.h"
 #include "app/report/html_report.h"
 #include "app/shell/shared_state.h"
 #include "app/summary/file_names.h"
@@ -289,6 +290,8 @@ int run_run(int argc, char** argv) {
     return kStepFailed;
   }
 
+  report::FilledMissingCells filled;
+  std::optional<std::string> not_counted;
   const bool evaluated = run_step(4, "evaluation measures", [&] {
     EvaluationRequest request;
     request.pert_diff_file = pert_diff.c_str();
@@ -306,6 +309,10 @@ int run_run(int argc, char** argv) {
     {
       const ScopedCLocale c_locale;
       outcome = compute_evaluation(request);
+      if (outcome.code == 0 || outcome.code == kOutOfStep) {
+        not_counted =
+            report::count_filled_missing({pert_diff, imp_diff, sum_file}, state.na_bound, filled);
+      }
     }
     if (outcome.code == kOutOfStep) {
       return StepOutcome{true, "wrote " + results + "; " + std::to_string(outcome.item) +
@@ -317,10 +324,20 @@ int run_run(int argc, char** argv) {
     return StepOutcome{true, "wrote " + results};
   });
   if (!evaluated) return kStepFailed;
+  // The cells missing in the true data that the method filled, which the measures
+  // count as correct values changed.
+  if (not_counted) {
+    std::fprintf(stderr, "Error: the cells missing in the true data could not be counted: %s\n",
+                 not_counted->c_str());
+    return kStepFailed;
+  }
+  for (const std::string& line : report::filled_missing_lines(filled, arguments.imputations)) {
+    std::printf("%s\n", line.c_str());
+  }
 
   const bool reported = run_step(5, "report", [&] {
     const std::optional<std::string> problem =
-        report::write_report({results, pert_diff, imp_diff}, state.na_bound, report_file);
+        report::write_report({results, pert_diff, imp_diff}, filled, state.na_bound, report_file);
     if (problem) return StepOutcome{false, "Error: " + *problem};
     return StepOutcome{true, "wrote " + report_file};
   });

@@ -14,7 +14,8 @@ using olvaren::testing::read_file;
 using olvaren::testing::TempDir;
 
 constexpr const char* kSummary =
-    "//Summary Statistics \r\n//Number of Observations \r\n 3 \r\n//Number of Variables  \r\n 2 \r\n"
+    "//Summary Statistics \r\n//Number of Observations \r\n 3 \r\n//Number of Variables  \r\n 2 "
+    "\r\n"
     "//Sum of weights \r\n 3.000000 \r\n"
     "//Variable <var>id<\\var> \r\n//Variable type \r\n1 \r\n//IQR \r\n 1.000000 \r\n//Sums \r\n"
     " 6.000000 14.000000 2.000000 2.000000 \r\n//Var \r\n 1.000000 \r\n"
@@ -60,14 +61,82 @@ TEST_F(EvaluateCommand, SaysWhenCellsWereOutOfStep) {
                             "differences files\n");
 }
 
+// Four records of x (continuous) and c (categorical) weighing 1, 2, 3 and 4. Record
+// 1's x perturbed and imputed 1 off its true value; record 2's x missing in the
+// true data and perturbed, then changed; records 3 and 4 of x and record 4 of c
+// missing in the true and the perturbed data and filled by the method.
+constexpr const char* kWeightedSummary =
+    "//Summary Statistics \r\n//Number of Observations \r\n 4 \r\n//Number of Variables  \r\n"
+    " 3 \r\n//Sum of weights \r\n 10.000000 \r\n"
+    "//Variable <var>id<\\var> \r\n//Variable type \r\n1 \r\n//IQR \r\n 1.000000 \r\n//Sums \r\n"
+    " 10.000000 30.000000 2.500000 5.000000 \r\n//Var \r\n 1.000000 \r\n"
+    "//Variable <var>x<\\var> \r\n//Variable type \r\n1 \r\n//IQR \r\n 2.000000 \r\n//Sums \r\n"
+    " 40.000000 500.000000 10.000000 50.000000 \r\n//Var \r\n 4.000000 \r\n"
+    "//Variable <var>c<\\var> \r\n//Variable type \r\n3 \r\n//Number of Categories \r\n3 \r\n"
+    "1 2 3  \r\n//Var \r\n 0.500000 \r\n"
+    "//End of Summary Statistics \r\n//Use weights \r\n 1 \r\n//Weights \r\n"
+    " 1.000000 \r\n 2.000000 \r\n 3.000000 \r\n 4.000000 \r\n";
+constexpr const char* kPertWithMissing =
+    "<Number of Edits>\r\n 2              \r\n<Start of Edits>\r\n"
+    " 1 2                 10                 12 \r\n"
+    " 2 2 .                    5 \r\n<End of Edits>";
+constexpr const char* kImpFillingMissing =
+    "<Number of Edits>\r\n 5              \r\n<Start of Edits>\r\n"
+    " 1 2                 12                 11 \r\n"
+    " 2 2                  5                  6 \r\n"
+    " 3 2 .                    7 \r\n"
+    " 4 2 .                    8 \r\n"
+    " 4 3 .                    2 \r\n<End of Edits>";
+
+TEST_F(EvaluateCommand, TellsOfTheCellsMissingInTheTrueDataThatTheMethodFilled) {
+  const std::string arguments = dir_.write("pert_res.txt", kPertWithMissing) + " " +
+                                dir_.write("imp_res.txt", kImpFillingMissing) + " " +
+                                dir_.write("sample_sst.txt", kWeightedSummary) + " " +
+                                dir_.path("sample_res.xls");
+  const std::string c_line =
+      "Var  3 (c): 1 cell (weight 4) missing in the true data was filled by the method; it "
+      "counts as a correct value changed (beta)\n";
+  const CommandRun run = olvaren("evaluate " + arguments);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output,
+            "Results written to " + dir_.path("sample_res.xls") +
+                "\nVar  2 (x): 2 cells (weight 7) missing in the true data were filled by the "
+                "method; they count as correct values changed (beta) and their weight enters the "
+                "divisor of dL1, dL2, dLinf, m_1, m_2 and the K-S measures, which it makes "
+                "smaller\n" +
+                c_line);
+  // Their weight 7 and the weight 1 of the one pair: dL1 is 1 / 8, not 1.
+  const std::string results = read_file(dir_.path("sample_res.xls"));
+  EXPECT_NE(results.find("\r\nbeta \t1.000000\t0.250000\t \r\n"), std::string::npos) << results;
+  EXPECT_NE(results.find("\r\ndL1  \t0.125000\t\t \r\n"), std::string::npos) << results;
+
+  const CommandRun plain = olvaren("evaluate " + arguments + " --no-imputations");
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  EXPECT_EQ(plain.output, "Results written to " + dir_.path("sample_res.xls") +
+                              "\nVar  2 (x): 2 cells (weight 7) missing in the true data were "
+                              "filled by the method; they count as correct values changed "
+                              "(beta)\n" +
+                              c_line);
+
+  // Final values below the bound fill nothing: 7 of record 3 and the 2 of c.
+  const CommandRun bounded = olvaren("evaluate " + arguments + " --na-bound 7.5");
+  ASSERT_EQ(bounded.status, 0) << bounded.output;
+  EXPECT_EQ(bounded.output, "Results written to " + dir_.path("sample_res.xls") +
+                                "\nVar  2 (x): 1 cell (weight 4) missing in the true data was "
+                                "filled by the method; it counts as a correct value changed "
+                                "(beta) and its weight enters the divisor of dL1, dL2, dLinf, "
+                                "m_1, m_2 and the K-S measures, which it makes smaller\n");
+}
+
 TEST_F(EvaluateCommand, PrintsTheFormsMessageWhenItFails) {
-  const CommandRun summary = olvaren("evaluate " + files() + " --na-bound 5 --ids " +
-                                     dir_.path("none.txt") + " --probabilities " +
-                                     dir_.write("p.txt", "1 0.5\r\n"));
+  const CommandRun summary =
+      olvaren("evaluate " + files() + " --na-bound 5 --ids " + dir_.path("none.txt") +
+              " --probabilities " + dir_.write("p.txt", "1 0.5\r\n"));
   EXPECT_EQ(summary.status, 1);
   EXPECT_EQ(summary.output, "Error with Identifer file\n");
 
-  const CommandRun missing = olvaren("evaluate " + dir_.path("none.txt") + " " + files().substr(files().find(' ') + 1));
+  const CommandRun missing =
+      olvaren("evaluate " + dir_.path("none.txt") + " " + files().substr(files().find(' ') + 1));
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.output, "Error in perturbed differences file ( 0)\n");
 

@@ -108,7 +108,57 @@ TEST(HtmlReport, ShowsEveryLayoutWithWordsAndCharts) {
     EXPECT_NE(html.find("<title>true 1, final 1: 1</title>"), std::string::npos);
     EXPECT_NE(html.find("<title>true 2, final 3: 1</title>"), std::string::npos);
     EXPECT_NE(html.find("<title>true 1, final 3: 0</title>"), std::string::npos);
+    EXPECT_EQ(html.find("filled-missing"), std::string::npos);
   }
+}
+
+TEST(HtmlReport, NotesTheCellsMissingInTheTrueDataThatTheMethodFilled) {
+  const TempDir dir;
+  // Record 3's x and record 4's c missing in the true and the perturbed data, filled.
+  std::string imputed = kImputed;
+  imputed.replace(imputed.find(" 3              "), 16, " 5              ");
+  imputed.replace(imputed.find("<End of Edits>"), 0,
+                  " 3 2 .                    7 \r\n 4 3 .                    2 \r\n");
+  const struct {
+    bool imputed;
+    const char* x_words;
+  } layouts[] = {
+      {true,
+       " and enters the divisor of dL1, dL2, dLinf, m_1, m_2 and the K-S measures, which it "
+       "makes smaller"},
+      {false, ""},
+  };
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.imputed);
+    const ReportSources sources{dir.write("t_res.xls", results_text(layout.imputed, false)),
+                                dir.write("t_pert_res.txt", kPerturbed),
+                                dir.write("p_imp_res.txt", imputed)};
+    ASSERT_FALSE(write_report(sources, 0.0, dir.path("r.html")));
+    const std::string html = read_file(dir.path("r.html"));
+    const std::string one =
+        "1 cell missing in the true data was filled by the method; it counts "
+        "as a correct value changed (beta)";
+    EXPECT_NE(html.find("</table>\r\n<p class=\"note filled-missing\"><b>x</b>: " + one +
+                        layout.x_words + ".</p>\r\n<p class=\"note filled-missing\"><b>c</b>: " +
+                        one + ".</p>\r\n<h2>Measures of whole records</h2>"),
+              std::string::npos)
+        << html;
+  }
+
+  // Counted with the weights of the evaluation.
+  ResultsTable table;
+  ASSERT_FALSE(read_results(dir.write("w.xls", results_text(true, false)), table));
+  FilledMissingCells filled;
+  filled.weighted = true;
+  filled.by_column.resize(3);
+  filled.by_column[2].cells = 2;
+  filled.by_column[2].weight = 7.5;
+  const std::string html = report_html(table, ImputedPairs{}, {"w.xls", "p.txt", "i.txt"}, filled);
+  EXPECT_NE(html.find("<b>x</b>: 2 cells (weight 7.5) missing in the true data were filled by the "
+                      "method; they count as correct values changed (beta) and their weight "
+                      "enters the divisor of"),
+            std::string::npos);
+  EXPECT_EQ(count_of(html, "filled-missing"), 1u);
 }
 
 TEST(HtmlReport, ListsAChangeTableOfManyCategoriesByItsSizeAndThinsLargeScatters) {

@@ -139,6 +139,43 @@ TEST(RunCommand, EvaluatesAMethodThatChangedNothing) {
   EXPECT_TRUE(file_exists(out + "/true_data_res_report.html"));
 }
 
+TEST(RunCommand, TellsOfTheCellsMissingInTheTrueDataThatTheMethodFilled) {
+  const ExampleFolder example;
+  // Record 2's income, missing in the perturbed data and imputed, missing in the true data too.
+  std::string truth = read_file(example.truth);
+  const std::string record = "\n2,45,22796.38,";
+  ASSERT_NE(truth.find(record), std::string::npos);
+  truth.replace(truth.find(record), record.size(), "\n2,45,,");
+  example.dir.write("true_data.txt", truth);
+  const std::string out = example.dir.path("out");
+  const std::string words =
+      "1 cell missing in the true data was filled by the method; it counts as a correct value "
+      "changed (beta)";
+  const std::string line = "Var  3 (income): " + words;
+  const std::string divisor =
+      " and enters the divisor of dL1, dL2, dLinf, m_1, m_2 and the K-S measures, which it "
+      "makes smaller";
+
+  const CommandRun run = olvaren("run " + example.truth + " " + example.perturbed + " " +
+                                 example.final_data + " --out " + out);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(without_times(run.output)
+                .find("[4/5] done in T s: wrote " + out + "/true_data_res.xls\n" + line + divisor +
+                      "\n[5/5] report\n"),
+            std::string::npos)
+      << run.output;
+  const std::string page = read_file(out + "/true_data_res_report.html");
+  EXPECT_NE(page.find("<p class=\"note filled-missing\"><b>income</b>: " + words + divisor +
+                      ".</p>\r\n<h2>Measures of whole records</h2>"),
+            std::string::npos);
+
+  const CommandRun plain = olvaren("run " + example.truth + " " + example.perturbed + " " +
+                                   example.final_data + " --out " + out + " --no-imputations");
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  EXPECT_NE(plain.output.find("true_data_res.xls\n" + line + "\n[5/5] report\n"), std::string::npos)
+      << plain.output;
+}
+
 TEST(RunCommand, AFailingStepPrintsItsToolsMessageAndStops) {
   const ExampleFolder example;
   const std::string out = example.dir.path("out");

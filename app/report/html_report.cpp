@@ -59,6 +59,22 @@ std::string measures_table(const ResultsTable& table) {
   return out + "</table>\n";
 }
 
+// One note per variable with cells missing in the true data that the method filled.
+std::string filled_missing_notes(const ResultsTable& table, const FilledMissingCells& filled) {
+  std::string out;
+  for (std::size_t column = 0; column < table.names.size(); ++column) {
+    // Results column i holds the variable of data column i + 1 (column 1 is the identifier).
+    const FilledMissing& cells = filled.of(static_cast<std::int32_t>(column + 2));
+    if (cells.cells == 0) continue;
+    const bool categorical = !std::isnan(table.value("Dcat", column));
+    const bool in_divisor = !categorical && table.find("dL1") != nullptr;
+    out += "<p class=\"note filled-missing\"><b>" + html_escaped(table.names[column]) +
+           "</b>: " + html_escaped(filled_missing_words(cells, filled.weighted, in_divisor)) +
+           ".</p>\n";
+  }
+  return out;
+}
+
 std::string records_table(const ResultsTable& table) {
   std::string out =
       "<table class=\"records\">\n<tr><th>measure</th><th>what it "
@@ -152,7 +168,7 @@ std::string html_escaped(const std::string& text) {
 }
 
 std::string report_html(const ResultsTable& table, const ImputedPairs& pairs,
-                        const ReportSources& sources) {
+                        const ReportSources& sources, const FilledMissingCells& filled) {
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<title>Evaluation report</title>\n<style>\n";
@@ -166,6 +182,7 @@ std::string report_html(const ResultsTable& table, const ImputedPairs& pairs,
          "</code>. Rates are shaded from white (0) to red (1); "
          "n/a marks a measure that was not computed.</p>\n";
   out += "<h2>Measures per variable</h2>\n" + measures_table(table);
+  out += filled_missing_notes(table, filled);
   out += "<h2>Measures of whole records</h2>\n" + records_table(table);
   out +=
       "<h2>Charts per variable</h2>\n<p class=\"note\">Imputed cells are the cells that the "
@@ -176,8 +193,13 @@ std::string report_html(const ResultsTable& table, const ImputedPairs& pairs,
   return out + "</body>\n</html>\n";
 }
 
-std::optional<std::string> write_report(const ReportSources& sources, double na_bound,
-                                        const std::string& report_file) {
+namespace {
+
+// The page of write_report; counted null: the filled missing cells are counted
+// from the differences files alone.
+std::optional<std::string> write_page(const ReportSources& sources,
+                                      const FilledMissingCells* counted, double na_bound,
+                                      const std::string& report_file) {
   for (const std::string* input :
        {&sources.results_file, &sources.pert_diff_file, &sources.imp_diff_file}) {
     if (same_file(input->c_str(), report_file.c_str())) {
@@ -191,7 +213,15 @@ std::optional<std::string> write_report(const ReportSources& sources, double na_
           read_imputed_pairs(sources.pert_diff_file, sources.imp_diff_file, na_bound, pairs)) {
     return problem;
   }
-  const std::string html = report_html(table, pairs, sources);
+  FilledMissingCells filled;
+  if (counted == nullptr) {
+    if (auto problem = count_filled_missing({sources.pert_diff_file, sources.imp_diff_file, ""},
+                                            na_bound, filled)) {
+      return problem;
+    }
+    counted = &filled;
+  }
+  const std::string html = report_html(table, pairs, sources, *counted);
   OutputFile file;
   if (!file.create(report_file.c_str())) return "cannot create the report " + report_file;
   std::size_t begin = 0;
@@ -204,6 +234,19 @@ std::optional<std::string> write_report(const ReportSources& sources, double na_
   }
   if (!file.finish()) return "cannot write the report " + report_file;
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> write_report(const ReportSources& sources, double na_bound,
+                                        const std::string& report_file) {
+  return write_page(sources, nullptr, na_bound, report_file);
+}
+
+std::optional<std::string> write_report(const ReportSources& sources,
+                                        const FilledMissingCells& filled, double na_bound,
+                                        const std::string& report_file) {
+  return write_page(sources, &filled, na_bound, report_file);
 }
 
 std::string default_report_name(const std::string& results_file) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/report/filled_missing.h"
 #include "app/report/imputed_pairs.h"
 #include "app/report/results_reader.h"
 
@@ -18,13 +19,23 @@ struct ReportSources {
 };
 
 // The page, with "\n" line ends. A variable is categorical when the table gives it
-// a "Dcat" value (the share of wrong categories), continuous otherwise.
+// a "Dcat" value (the share of wrong categories), continuous otherwise. Beside the
+// measures, a note for each variable with cells missing in the true data that the
+// method filled.
 [[nodiscard]] std::string report_html(const ResultsTable& table, const ImputedPairs& pairs,
-                                      const ReportSources& sources);
+                                      const ReportSources& sources,
+                                      const FilledMissingCells& filled = FilledMissingCells{});
 
 // Reads the three files and writes the page to report_file with CR LF line ends.
 // Refuses a report_file that names one of the inputs. A message when it failed.
+// The cells missing in the true data that the method filled are counted from the
+// differences files alone, every record weighing 1.
 [[nodiscard]] std::optional<std::string> write_report(const ReportSources& sources, double na_bound,
+                                                      const std::string& report_file);
+// The same with those cells counted already (with the weights of the evaluation).
+[[nodiscard]] std::optional<std::string> write_report(const ReportSources& sources,
+                                                      const FilledMissingCells& filled,
+                                                      double na_bound,
                                                       const std::string& report_file);
 
 // The report's default name beside the results file: the part of its name before
