@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "app/scripted/data_description.h"
+#include "app/shell/output_guard.h"
 #include "app/shell/shared_state.h"
 #include "app/summary/file_names.h"
 #include "app/summary/options_file.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
-#include "engine/output_file.h"
 #include "engine/records.h"
 
 namespace olvaren::cli {
@@ -170,7 +170,7 @@ int run_describe(int argc, char** argv) {
         (data.parent_path() / summary::default_names(data.filename().string()).options_file)
             .string();
   }
-  if (same_file(data_file.c_str(), options_file.c_str())) {
+  if (shell::input_named_by(options_file, {data_file})) {
     std::fprintf(stderr, "Error: the options file %s is the data file\n", options_file.c_str());
     return kDescribeFailed;
   }

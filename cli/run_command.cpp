@@ -17,6 +17,7 @@
 #include "app/evaluation/results_file_name.h"
 #include "app/report/filled_missing.h"
 #include "app/report/html_report.h"
+#include "app/shell/output_guard.h"
 #include "app/shell/shared_state.h"
 #include "app/summary/file_names.h"
 #include "app/summary/options_file.h"
@@ -27,7 +28,6 @@
 #include "engine/c_locale.h"
 #include "engine/comparison.h"
 #include "engine/evaluation.h"
-#include "engine/output_file.h"
 #include "engine/records.h"
 
 namespace olvaren::cli {
@@ -211,12 +211,10 @@ int run_run(int argc, char** argv) {
                                            arguments.probabilities, arguments.identifiers};
   const std::vector<std::string> outputs = {sum_file, pert_diff, imp_diff, results, report_file};
   for (const std::string& output : outputs) {
-    for (const std::string& input : inputs) {
-      if (!input.empty() && same_file(input.c_str(), output.c_str())) {
-        std::fprintf(stderr, "Error: %s would be written over the input %s; choose another --out\n",
-                     output.c_str(), input.c_str());
-        return kStepFailed;
-      }
+    if (const std::optional<std::size_t> input = shell::input_named_by(output, inputs)) {
+      std::fprintf(stderr, "Error: %s would be written over the input %s; choose another --out\n",
+                   output.c_str(), inputs[*input].c_str());
+      return kStepFailed;
     }
   }
   std::error_code made;

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "engine/file_identity.h"
+
 namespace olvaren {
 
 inline constexpr const char* kLineEnd = "\r\n";
@@ -42,10 +44,6 @@ class OutputFile {
   std::FILE* file_ = nullptr;
   bool failed_ = false;
 };
-
-// True when both paths name one existing file on disk, however they are spelled
-// (links, "./", a second name of the same file).
-[[nodiscard]] bool same_file(const char* first, const char* second);
 
 }  // namespace olvaren
 

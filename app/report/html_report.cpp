@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "app/report/measure_words.h"
 #include "app/report/svg_charts.h"
+#include "app/shell/output_guard.h"
 #include "engine/output_file.h"
 
 namespace olvaren::report {
@@ -200,11 +202,10 @@ namespace {
 std::optional<std::string> write_page(const ReportSources& sources,
                                       const FilledMissingCells* counted, double na_bound,
                                       const std::string& report_file) {
-  for (const std::string* input :
-       {&sources.results_file, &sources.pert_diff_file, &sources.imp_diff_file}) {
-    if (same_file(input->c_str(), report_file.c_str())) {
-      return "the report " + report_file + " would overwrite its input " + *input;
-    }
+  const std::vector<std::string> inputs = {sources.results_file, sources.pert_diff_file,
+                                           sources.imp_diff_file};
+  if (const std::optional<std::size_t> input = shell::input_named_by(report_file, inputs)) {
+    return "the report " + report_file + " would overwrite its input " + inputs[*input];
   }
   ResultsTable table;
   if (auto problem = read_results(sources.results_file, table)) return problem;
