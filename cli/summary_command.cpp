@@ -8,6 +8,7 @@
 
 #include "app/shell/shared_state.h"
 #include "app/summary/options_file.h"
+#include "app/summary/output_checks.h"
 #include "app/summary/summary_calculation.h"
 #include "cli/commands.h"
 #include "cli/engine_summary_library.h"
@@ -26,7 +27,9 @@ void print_summary_usage(std::FILE* out) {
                "that the summary tool's \"Save Options file\" writes), computes the summary\n"
                "statistics of the data file and writes the summary statistics file named\n"
                "in the options file. File names in the options file that are not absolute\n"
-               "are taken inside the options file's folder.\n"
+               "are taken inside the options file's folder. The summary statistics are\n"
+               "never written over the options file, the data file, the weights file or\n"
+               "an existing file that is not a summary statistics file.\n"
                "\n"
                "options:\n"
                "  --out SUM_FILE      write the summary statistics to SUM_FILE instead\n"
@@ -48,6 +51,36 @@ int usage_error(const std::string& message) {
 struct PrintedMessages : summary::MessageSink {
   void message(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
 };
+
+// Why the summary statistics file must not be written, naming it and the file
+// it would replace; nothing when it may be.
+std::optional<std::string> summary_file_refusal(const summary::CalculationFiles& files,
+                                                std::int32_t use_weights,
+                                                const std::string& options_file,
+                                                bool named_by_out) {
+  const summary::Clash clash = summary::summary_file_clash(files, use_weights, options_file);
+  const std::string& out = files.sum_file;
+  const std::string remedy =
+      named_by_out ? "give another --out"
+                   : "name another file in the //Results file line of " + options_file;
+  switch (clash) {
+    case summary::Clash::kNone:
+      return std::nullopt;
+    case summary::Clash::kOptionsFile:
+      return "Error: the summary statistics file " + out + " is the options file " + options_file +
+             "; " + remedy;
+    case summary::Clash::kDataFile:
+      return "Error: the summary statistics file " + out + " is the data file " + files.data_file +
+             "; " + remedy;
+    case summary::Clash::kWeightsFile:
+      return "Error: the summary statistics file " + out + " is the weights file " +
+             files.weights_file + "; " + remedy;
+    case summary::Clash::kOtherContents:
+      break;
+  }
+  return "Error: " + out + " (the summary statistics file of " + options_file +
+         ") exists and holds something other than summary statistics; " + remedy;
+}
 
 }  // namespace
 
@@ -86,9 +119,14 @@ int run_summary(int argc, char** argv) {
   if (sum_file) state.sum_file_name = *sum_file;
 
   if (!summary::check_calculation(state, messages)) return kSummaryFailed;
+  const summary::CalculationFiles files = summary::calculation_files(state);
+  if (const std::optional<std::string> refusal =
+          summary_file_refusal(files, state.use_weights, options_file, sum_file.has_value())) {
+    std::fprintf(stderr, "%s\n", refusal->c_str());
+    return kSummaryFailed;
+  }
   EngineSummaryLibrary library;
-  const std::optional<summary::SummaryErrorPair> err =
-      summary::run_es_stats(state, summary::calculation_files(state), library);
+  const std::optional<summary::SummaryErrorPair> err = summary::run_es_stats(state, files, library);
   const std::string message = summary::calculation_message(*err);
   if ((*err)[0] != 0) {
     std::fprintf(stderr, "%s\n", message.c_str());

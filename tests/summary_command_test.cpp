@@ -12,8 +12,8 @@
 
 namespace {
 
-using olvaren::testing::file_exists;
 using olvaren::testing::CommandRun;
+using olvaren::testing::file_exists;
 using olvaren::testing::olvaren;
 using olvaren::testing::read_file;
 using olvaren::testing::TempDir;
@@ -105,6 +105,69 @@ TEST(SummaryCommand, PrintsTheToolsMessagesAndFailsWithThem) {
     EXPECT_EQ(run.output, c.output) << c.arguments;
   }
   EXPECT_EQ(olvaren("summary --help").status, 0);
+}
+
+// Two variables of three records, weighted from a file; the results file line
+// is filled in per case.
+std::string weighted_options(const std::string& results_file) {
+  return "// Options file\r\n//input File\r\nd.txt\r\n//Number of observations\r\n 3 \r\n"
+         "//Number of variables\r\n 2 \r\n//Input delineator\r\n 0 \r\n"
+         "//Not appllicable bound\r\n 0 \r\n//Header\r\n 0 \r\n//Use weights\r\n-1 \r\n"
+         "//Weights file\r\nw.txt\r\n//Results file\r\n" +
+         results_file +
+         "\r\n//Variable information\r\n"
+         "//Variable <var>a<\\var>\r\n//Variable type\r\n 1 \r\n//End of variable\r\n"
+         "//Variable <var>b<\\var>\r\n//Variable type\r\n 1 \r\n//End of variable\r\n"
+         "//End of file\r\n";
+}
+
+TEST(SummaryCommand, NeverWritesOverTheOptionsFileAnInputOrAnotherFile) {
+  const TempDir dir;
+  const std::string data = dir.write("d.txt", "1 2\r\n3 4\r\n5 6\r\n");
+  const std::string weights = dir.write("w.txt", "1\r\n2\r\n1\r\n");
+  const std::string perturbed = dir.write("pert.txt", "1 2\r\n3 9\r\n5 6\r\n");
+  const std::string options = dir.path("o.txt");
+  const std::string by_out = "; give another --out\n";
+  const std::string by_line = "; name another file in the //Results file line of " + options + "\n";
+  const struct {
+    std::string results_line;
+    std::string out;
+    std::string output;
+  } cases[] = {
+      {"s.txt", dir.path("./o.txt"),
+       "Error: the summary statistics file " + dir.path("./o.txt") + " is the options file " +
+           options + by_out},
+      {"o.txt", "",
+       "Error: the summary statistics file " + options + " is the options file " + options +
+           by_line},
+      {"d.txt", "",
+       "Error: the summary statistics file " + data + " is the data file " + data + by_line},
+      {"s.txt", weights,
+       "Error: the summary statistics file " + weights + " is the weights file " + weights +
+           by_out},
+      {"pert.txt", "",
+       "Error: " + perturbed + " (the summary statistics file of " + options +
+           ") exists and holds something other than summary statistics" + by_line},
+  };
+  for (const auto& c : cases) {
+    dir.write("o.txt", weighted_options(c.results_line));
+    const std::string before[] = {read_file(options), read_file(data), read_file(weights),
+                                  read_file(perturbed)};
+    const CommandRun run = olvaren("summary " + options + (c.out.empty() ? "" : " --out " + c.out));
+    EXPECT_EQ(run.status, 1) << c.results_line << " " << c.out;
+    EXPECT_EQ(run.output, c.output);
+    const std::string after[] = {read_file(options), read_file(data), read_file(weights),
+                                 read_file(perturbed)};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]) << c.results_line << " " << i;
+  }
+  EXPECT_FALSE(file_exists(dir.path("s.txt")));
+
+  // A summary statistics file that exists already is written again.
+  dir.write("o.txt", weighted_options("s.txt"));
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(olvaren("summary " + options).output,
+              "Calculations complete: " + dir.path("s.txt") + "\n");
+  }
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ struct SharedState {
   std::int32_t names_hold_path = 0;  // 1: the summary tool's names carry their folder
   std::int32_t info_from_file = 0;   // 1: variable information from an options file
   std::string data_file_name;     // data file described by the summary tool
+  std::string picked_data_file;   // full name of the file last picked as data
   std::string options_load_name;  // options file named on Summary_form
   std::string options_save_name;  // options file named in the editor
   std::int32_t use_weights = 0;   // 0 none, k weights variable k, −1 weights file, −2 not validly set

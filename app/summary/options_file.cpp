@@ -235,7 +235,7 @@ std::string options_text(const shell::SharedState& state) {
     text += content;
     text += "\r\n";
   };
-  line("// Options file");
+  line(kOptionsHeading);
   line("//input File");
   line(full_name(state, state.data_file_name));
   line("//Number of observations");

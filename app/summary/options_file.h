@@ -12,6 +12,9 @@
 
 namespace olvaren::summary {
 
+// The first line of every options file the writer writes.
+inline constexpr const char* kOptionsHeading = "// Options file";
+
 // Where the reader shows what it reads. On the forms each value goes into its
 // control of set_var_form, whose own handling stores it in the shared state;
 // without windows StateOptionsView runs the same handling directly.

@@ -2,7 +2,9 @@
 
 #include "app/summary/category_list.h"
 #include "app/summary/editor_fields.h"
+#include "app/summary/file_names.h"
 #include "app/summary/options_file.h"
+#include "app/summary/output_checks.h"
 
 namespace olvaren::summary {
 
@@ -88,7 +90,12 @@ SetVarForm::SetVarForm(ui::Program& program, shell::SharedState& state)
   set_na_bound.on_change = [this] { take_na_bound(state_, set_na_bound.text(), messages_); };
   set_sum_file.on_change = [this] { state_.sum_file_name = set_sum_file.text(); };
   opt_file_name.on_change = [this] { state_.options_save_name = opt_file_name.text(); };
-  save_info.on_click = [this] { (void)write_options_file(state_, messages_); };
+  save_info.on_click = [this] {
+    // Saving never replaces the data or a file that is not an options file.
+    const Clash clash = options_file_clash(full_name(state_, state_.options_save_name), state_);
+    if (clash != Clash::kNone) return messages_.message(options_file_message(clash));
+    (void)write_options_file(state_, messages_);
+  };
   close_form.on_click = [this] { hide(); };
 }
 

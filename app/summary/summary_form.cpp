@@ -4,6 +4,7 @@
 
 #include "app/shell/main_menu_form.h"
 #include "app/summary/file_names.h"
+#include "app/summary/output_checks.h"
 
 namespace olvaren::summary {
 namespace {
@@ -124,6 +125,7 @@ void SummaryForm::File_set_click() {
     return;
   }
   state_.data_file_name = name;
+  state_.picked_data_file = full_name(state_, name);
   const DefaultNames defaults = default_names(name);
   state_.options_save_name = defaults.options_file;
   set_var_form_.opt_file_name.set_text(defaults.options_file);
@@ -136,6 +138,9 @@ void SummaryForm::File_set_click() {
 void SummaryForm::go_calc_click() {
   if (!check_calculation(state_, messages_)) return;
   const CalculationFiles files = calculation_files(state_);
+  if (const Clash clash = summary_file_clash(files, state_.use_weights); clash != Clash::kNone) {
+    return program().message(summary_file_message(clash));
+  }
   std::optional<SummaryErrorPair> err;
   {
     // The call is synchronous; the busy cursor says so while it runs.

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/shell/evaluation_suite.h"
+#include "app/summary/options_file.h"
+#include "app/summary/output_checks.h"
 #include "app/summary/summary_program.h"
 #include "app/ui/ui.h"
 #include "engine/summary_stats.h"
@@ -603,6 +605,110 @@ TEST_F(SummaryAlone, AStoppedLoadKeepsWhatWasReadBefore) {
   // The list was not refilled and the results file box not set.
   EXPECT_EQ(editor.set_sum_file.text(), "");
   EXPECT_EQ(state.sum_file_name, "/d/s_sst.txt");
+}
+
+// A folder with a data file of three records, a weights file and a second data
+// file (the perturbed data), whose contents no writer of the tool may replace.
+struct DataFolder {
+  TempDir dir;
+  std::string data = dir.write("d.txt", "1 2\r\n3 4\r\n5 6\r\n");
+  std::string weights = dir.write("w.txt", "1\r\n2\r\n1\r\n");
+  std::string perturbed = dir.write("pert.txt", "1 2\r\n3 9\r\n5 6\r\n");
+
+  [[nodiscard]] std::string contents() const {
+    return read_file(data) + "|" + read_file(weights) + "|" + read_file(perturbed);
+  }
+};
+
+TEST_F(SummaryAlone, CalculateNeverWritesOverTheDataTheWeightsOrAnotherFile) {
+  const DataFolder folder;
+  const TempDir& dir = folder.dir;
+  form.Dir_set.set_path(dir.root().string());
+  form.set_form_input.click();
+  ASSERT_TRUE(form.File_set.select_text("d.txt"));
+  editor.set_n.set_text("3");
+  editor.set_m.set_text("2");
+  editor.delin_lst.set_selected_index(0);
+  editor.get_wts_file.click();
+  editor.set_wts_file.set_text(folder.weights);
+  const std::string before = folder.contents();
+  const struct {
+    std::string sum_file;
+    const char* message;
+  } cases[] = {
+      {dir.path("./d.txt"), summary::kResultsFileIsDataFile},
+      {dir.path("./w.txt"), summary::kResultsFileIsWeightsFile},
+      {folder.perturbed, summary::kResultsFileHoldsOther},
+  };
+  for (const auto& c : cases) {
+    editor.set_sum_file.set_text(c.sum_file);
+    form.go_calc.click();
+    EXPECT_EQ(take_messages(), Strings{c.message}) << c.sum_file;
+    EXPECT_TRUE(host.busy_changes.empty()) << c.sum_file;  // es_stats was not called
+    EXPECT_EQ(folder.contents(), before) << c.sum_file;
+  }
+  // A summary statistics file is written again, and so is an empty file.
+  dir.write("empty.txt", "");
+  for (const char* name : {"d_sst.txt", "d_sst.txt", "empty.txt"}) {
+    editor.set_sum_file.set_text(dir.path(name));
+    form.go_calc.click();
+    EXPECT_EQ(take_messages(), Strings{"Calculations complete"}) << name;
+  }
+  EXPECT_EQ(folder.contents(), before);
+}
+
+TEST_F(SummaryAlone, SaveNeverWritesOverTheDataTheWeightsOrAnotherFile) {
+  const DataFolder folder;
+  const TempDir& dir = folder.dir;
+  form.Dir_set.set_path(dir.root().string());
+  const std::string before = folder.contents();
+  // The data file picked as an options file: its load fails, and in the window
+  // a second click on the file already selected raises nothing, so the editor
+  // keeps the data file as the options file name.
+  ASSERT_TRUE(form.File_set.select_text("d.txt"));
+  form.load_inp_file.click();
+  EXPECT_FALSE(take_messages().empty());
+  form.set_form_input.click();
+  editor.set_n.set_text("3");
+  editor.set_m.set_text("2");
+  ASSERT_EQ(state.options_save_name, folder.data);
+  editor.save_info.click();
+  EXPECT_EQ(take_messages(), Strings{summary::kOptionsFileHoldsOther});
+  EXPECT_EQ(folder.contents(), before);
+
+  // Picked as data, the file stays the data file after a load has replaced the
+  // description; so do the weights file and a file that is not an options file.
+  ASSERT_TRUE(form.File_set.select_text("d.txt"));
+  dir.write("other_ss_opt.txt", kThreeVariables);
+  form.File_set.refresh();
+  form.set_file_input.click();
+  ASSERT_TRUE(form.File_set.select_text("other_ss_opt.txt"));
+  form.load_inp_file.click();
+  ASSERT_EQ(take_messages(), Strings{});
+  ASSERT_EQ(state.data_file_name, "/d/s.dat");
+  editor.set_wts_file.set_text(folder.weights);
+  const struct {
+    std::string target;
+    const char* message;
+  } cases[] = {
+      {dir.path("./d.txt"), summary::kOptionsFileIsDataFile},
+      {dir.path("./w.txt"), summary::kOptionsFileIsWeightsFile},
+      {folder.perturbed, summary::kOptionsFileHoldsOther},
+  };
+  for (const auto& c : cases) {
+    editor.opt_file_name.set_text(c.target);
+    editor.save_info.click();
+    EXPECT_EQ(take_messages(), Strings{c.message}) << c.target;
+    EXPECT_EQ(folder.contents(), before) << c.target;
+  }
+  // An options file, or an empty file, is replaced.
+  dir.write("empty.txt", "");
+  for (const std::string& target : {dir.path("other_ss_opt.txt"), dir.path("empty.txt")}) {
+    editor.opt_file_name.set_text(target);
+    editor.save_info.click();
+    EXPECT_EQ(take_messages(), Strings{}) << target;
+    EXPECT_EQ(read_file(target).rfind(summary::kOptionsHeading, 0), 0u) << target;
+  }
 }
 
 class SummaryUnderMenu : public ::testing::Test {
