@@ -5,6 +5,7 @@
 #include "app/comparison/compare_messages.h"
 #include "app/shell/folder_names.h"
 #include "app/shell/number_text.h"
+#include "app/shell/output_guard.h"
 
 namespace olvaren::comparison {
 namespace {
@@ -149,8 +150,12 @@ void OcompForm::Go_compare_click() {
   if (state_.edits_file_name == state_.base_file_name) {
     return program().message("Base file is the same as Edits file");
   }
+  // The same file under another name (a link, "./") is refused as well.
   if (state_.results_file_name == state_.base_file_name ||
-      state_.results_file_name == state_.edits_file_name) {
+      state_.results_file_name == state_.edits_file_name ||
+      shell::input_named_by(state_.results_file_name,
+                            {state_.base_file_name, state_.edits_file_name})
+          .has_value()) {
     return program().message("Error: Results file must not be Base/Edits file");
   }
 

@@ -1,10 +1,13 @@
 #include "app/evaluation/eval_form.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/evaluation/results_file_name.h"
 #include "app/shell/folder_names.h"
 #include "app/shell/number_text.h"
+#include "app/shell/output_guard.h"
 
 namespace olvaren::evaluation {
 
@@ -118,6 +121,14 @@ void EvalForm::go_calc_click() {
   const std::string results = full(state_.eval_results_file);
   const std::string probabilities = state_.prob_file.empty() ? "" : full(state_.prob_file);
   const std::string identifiers = full(state_.id_file);
+  // The engine refuses a results file that is an input too; the form says which.
+  const bool with_probabilities = state_.prob_flag == 1;
+  const std::vector<std::string> inputs = {pert_diff, imp_diff, summary,
+                                           with_probabilities ? probabilities : std::string(),
+                                           with_probabilities ? identifiers : std::string()};
+  if (const std::optional<std::size_t> input = shell::input_named_by(results, inputs)) {
+    return program().message(results_file_is_input_message(static_cast<EvalInput>(*input)));
+  }
   std::int32_t err[2] = {0, 0};
   {
     const ui::BusyCursor busy(program());

@@ -23,7 +23,8 @@ std::string eval_message(std::int32_t code, std::int32_t item, EvalProgram progr
     case 4:
       return "Results file locked";
     case 6:
-      return item != 0 ? "Error in probabilities" : "Error in probabilities file " + in_brackets(item);
+      return item != 0 ? "Error in probabilities"
+                       : "Error in probabilities file " + in_brackets(item);
     case 7:
       if (program == EvalProgram::kSuite) return "Error with Identifer file";
       break;
@@ -33,6 +34,27 @@ std::string eval_message(std::int32_t code, std::int32_t item, EvalProgram progr
       break;
   }
   return "Error number " + signed_number_text(code) + " " + in_brackets(item);
+}
+
+std::string results_file_is_input_message(EvalInput input) {
+  const char* file = "identifier file";
+  switch (input) {
+    case EvalInput::kPerturbedDifferences:
+      file = "perturbed differences file";
+      break;
+    case EvalInput::kImputedDifferences:
+      file = "edit/impute differences file";
+      break;
+    case EvalInput::kSummaryStatistics:
+      file = "summary statistics file";
+      break;
+    case EvalInput::kProbabilities:
+      file = "probabilities file";
+      break;
+    case EvalInput::kIdentifiers:
+      break;
+  }
+  return std::string("Results file is the ") + file + ": choose another results file";
 }
 
 }  // namespace olvaren::evaluation

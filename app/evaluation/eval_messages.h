@@ -17,6 +17,20 @@ enum class EvalProgram { kSuite, kStandalone };
 [[nodiscard]] std::string eval_message(std::int32_t code, std::int32_t item,
                                        EvalProgram program = EvalProgram::kSuite);
 
+// The files that Calculate reads, in the order the results file is checked
+// against them.
+enum class EvalInput {
+  kPerturbedDifferences,
+  kImputedDifferences,
+  kSummaryStatistics,
+  kProbabilities,
+  kIdentifiers,
+};
+
+// The message when the results file is one of the inputs:
+// "Results file is the summary statistics file: choose another results file".
+[[nodiscard]] std::string results_file_is_input_message(EvalInput input);
+
 }  // namespace olvaren::evaluation
 
 #endif

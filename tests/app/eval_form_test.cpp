@@ -230,6 +230,29 @@ TEST_F(EvalFormTest, CalculateChecksInOrderAndStopsAtTheFirstFailure) {
   EXPECT_TRUE(host.busy_changes.empty());  // no call was made
 }
 
+TEST_F(EvalFormTest, CalculateRefusesAResultsFileThatIsAnInputHoweverItIsNamed) {
+  choose_required_files();
+  write({"probs.txt", "ids.txt"});
+  form.give_prob.click();
+  ASSERT_TRUE(form.set_prob_file.select_text("probs.txt"));
+  ASSERT_TRUE(form.Set_idfile.select_text("ids.txt"));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"./pert_res.txt", "Results file is the perturbed differences file"},
+      {"./imp_res.txt", "Results file is the edit/impute differences file"},
+      {"./survey_sst.txt", "Results file is the summary statistics file"},
+      {"./probs.txt", "Results file is the probabilities file"},
+      {"./ids.txt", "Results file is the identifier file"},
+  };
+  for (const auto& [name, message] : cases) {
+    form.set_rfile.set_text(name);
+    host.messages.clear();
+    form.go_calc.click();
+    EXPECT_EQ(host.messages, Strings{message + ": choose another results file"}) << name;
+    EXPECT_EQ(olvaren::testing::read_file(in_dir(name)), "x\n") << name;
+  }
+  EXPECT_TRUE(host.busy_changes.empty());  // no call was made
+}
+
 TEST_F(EvalFormTest, ClearedResultsBoxPassesTheFolderAndTheEngineCannotCreateIt) {
   choose_required_files();
   form.set_rfile.set_text("");

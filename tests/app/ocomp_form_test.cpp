@@ -291,6 +291,21 @@ TEST_F(OcompFormTest, CompareChecksInOrderAndStopsAtTheFirstFailure) {
   EXPECT_FALSE(std::filesystem::exists(in_dir("out.txt")));
 }
 
+TEST_F(OcompFormTest, CompareRefusesAResultsFileThatIsBaseOrEditsUnderAnotherName) {
+  choose_true_and_perturbed();
+  for (const char* input : {"true.txt", "pert.txt"}) {
+    const std::string link = in_dir(std::string("link_") + input);
+    std::filesystem::create_symlink(in_dir(input), link);
+    const std::string before = read_file(in_dir(input));
+    form.Results_file_name_choose.set_text(std::string("link_") + input);
+    host.messages.clear();
+    form.Go_compare.click();
+    EXPECT_EQ(host.messages, Strings{"Error: Results file must not be Base/Edits file"}) << input;
+    EXPECT_EQ(read_file(in_dir(input)), before) << input;
+  }
+  EXPECT_EQ(form.Num_edits_text.text(), "");  // nothing ran
+}
+
 TEST_F(OcompFormTest, SuccessShowsTheCountAndNoMessage) {
   choose_true_and_perturbed();
   form.Go_compare.click();
