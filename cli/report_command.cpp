@@ -2,11 +2,15 @@
 // table and its two differences files.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/report/html_report.h"
+#include "app/shell/output_guard.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 
@@ -19,6 +23,7 @@ constexpr int kReportFailed = 1;
 void print_report_usage(std::FILE* out) {
   std::fprintf(out,
                "usage: olvaren report RESULTS PERT_DIFF IMP_DIFF [--out REPORT] [--na-bound X]\n"
+               "                      [--force]\n"
                "\n"
                "Writes one self-contained HTML page for a finished evaluation: the results\n"
                "table (RESULTS) with every measure named in words, a bar chart of alpha, beta\n"
@@ -33,6 +38,8 @@ void print_report_usage(std::FILE* out) {
                "                 first \".\" followed by \"_report.html\", beside RESULTS)\n"
                "  --na-bound X   values below X are not valid and are left out of the charts\n"
                "                 (default 0, as for the evaluation)\n"
+               "  --force        replace a file of the report's name that exists already\n"
+               "                 (never one of the three inputs)\n"
                "  --help         show this text\n"
                "\n"
                "Exit status: 0 when the page was written, 1 when it could not be (the message\n"
@@ -51,6 +58,7 @@ int run_report(int argc, char** argv) {
   int positional_count = 0;
   std::string report_file;
   double na_bound = 0.0;
+  bool force = false;
   for (int i = 0; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--help" || option == "-h") {
@@ -71,12 +79,25 @@ int run_report(int argc, char** argv) {
       const std::optional<double> bound = i + 1 < argc ? real_number(argv[++i]) : std::nullopt;
       if (!bound) return usage_error("--na-bound needs a number");
       na_bound = *bound;
+    } else if (option == "--force") {
+      force = true;
     } else {
       return usage_error("unknown option '" + std::string(option) + "'");
     }
   }
   if (positional_count < 3) return usage_error("RESULTS, PERT_DIFF and IMP_DIFF files are needed");
   if (report_file.empty()) report_file = report::default_report_name(files[0]);
+  // An input is refused by the writer, with --force too; any other file is
+  // replaced only when asked.
+  std::error_code ignored;
+  const std::vector<std::string> inputs(std::begin(files), std::end(files));
+  if (!force && !shell::input_named_by(report_file, inputs) &&
+      std::filesystem::exists(report_file, ignored)) {
+    std::fprintf(stderr,
+                 "Error: %s exists already; give --force to replace it or --out for another name\n",
+                 report_file.c_str());
+    return kReportFailed;
+  }
 
   const report::ReportSources sources{files[0], files[1], files[2]};
   if (const std::optional<std::string> problem =
