@@ -17,7 +17,7 @@
 #include <random>
 #include <string>
 
-#include "engine/comparison.h"
+#include "engine/comparison/comparison.h"
 
 namespace {
 

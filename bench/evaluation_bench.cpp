@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/comparison.h"
-#include "engine/evaluation.h"
-#include "engine/summary_stats.h"
+#include "engine/comparison/comparison.h"
+#include "engine/evaluation/evaluation.h"
+#include "engine/summary/summary_stats.h"
 
 namespace {
 

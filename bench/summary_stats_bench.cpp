@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/summary_stats.h"
+#include "engine/summary/summary_stats.h"
 
 namespace {
 

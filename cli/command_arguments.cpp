@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "engine/c_locale.h"
-#include "engine/records.h"
+#include "engine/common/c_locale.h"
+#include "engine/common/records.h"
 
 namespace olvaren::cli {
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/comparison/compare_messages.h"
-#include "app/comparison/diff_file_name.h"
+#include "workflow/comparison/compare_messages.h"
+#include "workflow/comparison/diff_file_name.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
-#include "engine/c_locale.h"
-#include "engine/comparison.h"
-#include "engine/input_file.h"
-#include "engine/line_reader.h"
-#include "engine/records.h"
+#include "engine/common/c_locale.h"
+#include "engine/comparison/comparison.h"
+#include "engine/common/input_file.h"
+#include "engine/common/line_reader.h"
+#include "engine/common/records.h"
 
 namespace olvaren::cli {
 namespace {

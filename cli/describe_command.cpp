@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/scripted/data_description.h"
-#include "app/shell/output_guard.h"
-#include "app/shell/shared_state.h"
-#include "app/summary/file_names.h"
-#include "app/summary/options_file.h"
+#include "workflow/describe/data_description.h"
+#include "workflow/common/output_guard.h"
+#include "workflow/common/shared_state.h"
+#include "workflow/summary/file_names.h"
+#include "workflow/summary/options_file.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
-#include "engine/records.h"
+#include "engine/common/records.h"
 
 namespace olvaren::cli {
 namespace {

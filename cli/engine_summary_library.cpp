@@ -1,7 +1,7 @@
 #include "cli/engine_summary_library.h"
 
-#include "engine/string_list.h"
-#include "engine/summary_stats.h"
+#include "engine/common/string_list.h"
+#include "engine/summary/summary_stats.h"
 
 namespace olvaren::cli {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/summary/summary_calculation.h"
+#include "workflow/summary/summary_calculation.h"
 
 namespace olvaren::cli {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/evaluation/eval_messages.h"
-#include "app/report/filled_missing.h"
+#include "workflow/evaluation/eval_messages.h"
+#include "workflow/report/filled_missing.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
-#include "engine/c_locale.h"
-#include "engine/evaluation.h"
-#include "engine/records.h"
+#include "engine/common/c_locale.h"
+#include "engine/evaluation/evaluation.h"
+#include "engine/common/records.h"
 
 namespace olvaren::cli {
 namespace {

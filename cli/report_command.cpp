@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/report/html_report.h"
-#include "app/shell/output_guard.h"
+#include "workflow/report/html_report.h"
+#include "workflow/common/output_guard.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 

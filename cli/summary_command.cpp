@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/shell/shared_state.h"
-#include "app/summary/options_file.h"
-#include "app/summary/output_checks.h"
-#include "app/summary/summary_calculation.h"
+#include "workflow/common/shared_state.h"
+#include "workflow/summary/options_file.h"
+#include "workflow/summary/output_checks.h"
+#include "workflow/summary/summary_calculation.h"
 #include "cli/commands.h"
 #include "cli/engine_summary_library.h"
 

@@ -3,13 +3,13 @@
 // unexpected into code 99, so that nothing is thrown across the library boundary.
 #include "engine/ocomp_dll.h"
 
-#include "engine/c_locale.h"
-#include "engine/comparison.h"
-#include "engine/error_pair.h"
-#include "engine/evaluation.h"
-#include "engine/float_precision.h"
-#include "engine/string_list.h"
-#include "engine/summary_stats.h"
+#include "engine/common/c_locale.h"
+#include "engine/comparison/comparison.h"
+#include "engine/common/error_pair.h"
+#include "engine/evaluation/evaluation.h"
+#include "engine/common/float_precision.h"
+#include "engine/common/string_list.h"
+#include "engine/summary/summary_stats.h"
 
 #if defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/comparison.h"
+#include "engine/comparison/comparison.h"
 #include "fuzz/support/memory_file.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/evaluation.h"
+#include "engine/evaluation/evaluation.h"
 #include "fuzz/support/memory_file.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/line_reader.h"
+#include "engine/common/line_reader.h"
 #include "fuzz/support/memory_file.h"
 
 namespace {

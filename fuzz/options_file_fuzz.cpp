@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/shell/shared_state.h"
-#include "app/summary/options_file.h"
+#include "workflow/common/shared_state.h"
+#include "workflow/summary/options_file.h"
 #include "fuzz/support/memory_file.h"
 
 namespace {

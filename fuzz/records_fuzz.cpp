@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/records.h"
-#include "engine/values.h"
+#include "engine/common/records.h"
+#include "engine/common/values.h"
 #include "fuzz/support/memory_file.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/summary_stats.h"
+#include "engine/summary/summary_stats.h"
 #include "fuzz/support/memory_file.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "app/qt/qt_host.h"
 #include "app/qt/run_program.h"
-#include "app/shell/evaluation_suite.h"
+#include "app/suite/evaluation_suite.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/qt/program_windows.h"
-#include "app/shell/evaluation_suite.h"
+#include "app/suite/evaluation_suite.h"
 #include "app/shell/ocomp_library.h"
 
 int main(int argc, char** argv) {

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "app/comparison/compare_messages.h"
+#include "workflow/comparison/compare_messages.h"
 #include "app/shell/folder_names.h"
-#include "app/shell/number_text.h"
-#include "app/shell/output_guard.h"
+#include "workflow/common/number_text.h"
+#include "workflow/common/output_guard.h"
 
 namespace olvaren::comparison {
 namespace {

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "app/comparison/diff_file_name.h"
+#include "workflow/comparison/diff_file_name.h"
 #include "app/shell/delineators.h"
 #include "app/shell/ocomp_library.h"
-#include "app/shell/shared_state.h"
+#include "workflow/common/shared_state.h"
 #include "app/ui/ui.h"
 
 namespace olvaren::comparison {

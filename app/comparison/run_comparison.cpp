@@ -1,7 +1,7 @@
 #include "app/comparison/run_comparison.h"
 
 #include "app/shell/main_menu_form.h"
-#include "app/shell/number_text.h"
+#include "workflow/common/number_text.h"
 
 namespace olvaren::comparison {
 

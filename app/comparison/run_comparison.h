@@ -4,7 +4,7 @@
 #define OLVAREN_APP_COMPARISON_RUN_COMPARISON_H
 
 #include "app/comparison/ocomp_form.h"
-#include "app/shell/shared_state.h"
+#include "workflow/common/shared_state.h"
 
 namespace olvaren::comparison {
 

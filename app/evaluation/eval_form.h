@@ -7,10 +7,10 @@
 
 #include <array>
 
-#include "app/evaluation/eval_messages.h"
+#include "workflow/evaluation/eval_messages.h"
 #include "app/shell/delineators.h"
 #include "app/shell/ocomp_library.h"
-#include "app/shell/shared_state.h"
+#include "workflow/common/shared_state.h"
 #include "app/ui/ui.h"
 
 namespace olvaren::evaluation {

@@ -6,7 +6,7 @@
 
 #include "app/evaluation/eval_form.h"
 #include "app/shell/ocomp_library.h"
-#include "app/shell/shared_state.h"
+#include "workflow/common/shared_state.h"
 #include "app/ui/ui.h"
 
 namespace olvaren::evaluation {

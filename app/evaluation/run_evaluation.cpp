@@ -2,7 +2,7 @@
 
 #include "app/shell/folder_names.h"
 #include "app/shell/main_menu_form.h"
-#include "app/shell/number_text.h"
+#include "workflow/common/number_text.h"
 
 namespace olvaren::evaluation {
 

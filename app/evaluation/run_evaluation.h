@@ -4,7 +4,7 @@
 #define OLVAREN_APP_EVALUATION_RUN_EVALUATION_H
 
 #include "app/evaluation/eval_form.h"
-#include "app/shell/shared_state.h"
+#include "workflow/common/shared_state.h"
 
 namespace olvaren::evaluation {
 

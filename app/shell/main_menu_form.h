@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/shell/shared_state.h"
+#include "workflow/common/shared_state.h"
 #include "app/ui/ui.h"
 
 namespace olvaren::shell {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/summary/messages.h"
+#include "workflow/summary/messages.h"
 #include "app/ui/program.h"
 
 namespace olvaren::summary {

@@ -1,10 +1,10 @@
 #include "app/summary/set_var_form.h"
 
-#include "app/summary/category_list.h"
-#include "app/summary/editor_fields.h"
-#include "app/summary/file_names.h"
-#include "app/summary/options_file.h"
-#include "app/summary/output_checks.h"
+#include "workflow/summary/category_list.h"
+#include "workflow/summary/editor_fields.h"
+#include "workflow/summary/file_names.h"
+#include "workflow/summary/options_file.h"
+#include "workflow/summary/output_checks.h"
 
 namespace olvaren::summary {
 

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "app/shell/main_menu_form.h"
-#include "app/summary/file_names.h"
-#include "app/summary/output_checks.h"
+#include "workflow/summary/file_names.h"
+#include "workflow/summary/output_checks.h"
 
 namespace olvaren::summary {
 namespace {

@@ -5,10 +5,10 @@
 #define OLVAREN_APP_SUMMARY_SUMMARY_FORM_H
 
 #include "app/shell/ocomp_library.h"
-#include "app/shell/shared_state.h"
+#include "workflow/common/shared_state.h"
 #include "app/summary/program_messages.h"
 #include "app/summary/set_var_form.h"
-#include "app/summary/summary_calculation.h"
+#include "workflow/summary/summary_calculation.h"
 #include "app/ui/ui.h"
 
 namespace olvaren::summary {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/shell/ocomp_library.h"
-#include "app/shell/shared_state.h"
+#include "workflow/common/shared_state.h"
 #include "app/summary/set_var_form.h"
 #include "app/summary/summary_form.h"
 #include "app/ui/ui.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/work_array.h"
+#include "engine/common/work_array.h"
 
 namespace olvaren {
 

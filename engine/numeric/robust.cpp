@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "engine/numeric/ranking.h"
-#include "engine/work_array.h"
+#include "engine/common/work_array.h"
 
 namespace olvaren {
 namespace {

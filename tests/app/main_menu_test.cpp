@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/evaluation_suite.h"
-#include "app/shell/shared_state.h"
+#include "app/suite/evaluation_suite.h"
+#include "workflow/common/shared_state.h"
 #include "app/ui/ui.h"
 #include "tests/support/temp_dir.h"
 

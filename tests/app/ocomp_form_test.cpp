@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/comparison/odiff_program.h"
-#include "app/shell/evaluation_suite.h"
+#include "app/suite/evaluation_suite.h"
 #include "app/ui/ui.h"
 #include "tests/app/recording_library.h"
 #include "tests/support/temp_dir.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/evaluation_suite.h"
+#include "app/suite/evaluation_suite.h"
 #include "app/ui/ui.h"
 #include "tests/support/temp_dir.h"
 

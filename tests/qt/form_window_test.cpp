@@ -23,7 +23,7 @@
 
 #include "app/qt/program_windows.h"
 #include "app/qt/qt_host.h"
-#include "app/shell/evaluation_suite.h"
+#include "app/suite/evaluation_suite.h"
 #include "app/ui/ui.h"
 #include "tests/qt/event_loop_steps.h"
 #include "tests/support/temp_dir.h"

@@ -19,7 +19,7 @@
 #include "app/evaluation/eval_program.h"
 #include "app/qt/program_windows.h"
 #include "app/qt/qt_host.h"
-#include "app/shell/evaluation_suite.h"
+#include "app/suite/evaluation_suite.h"
 #include "app/ui/ui.h"
 #include "tests/qt/event_loop_steps.h"
 

@@ -1,0 +1,51 @@
+// Buffered reading of a text file line by line, or number by number in free
+// format. One growing buffer per file: lines of any length are read whole and
+// nothing is allocated per line.
+#ifndef OLVAREN_ENGINE_COMMON_LINE_READER_H
+#define OLVAREN_ENGINE_COMMON_LINE_READER_H
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+
+namespace olvaren {
+
+enum class ReadStatus { kOk, kEnd, kNoMemory };
+
+// A line without its line end (LF or CR LF). It points into the reader's buffer
+// and stays valid, and writable, until the next read.
+struct Line {
+  char* text = nullptr;
+  std::size_t length = 0;
+};
+
+class LineReader {
+ public:
+  // Reads from file, which the caller keeps open while the reader is used.
+  explicit LineReader(std::FILE* file);
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line; kEnd when the file has no byte left.
+  [[nodiscard]] ReadStatus next_line(Line& line);
+
+  // The next number after any white space, line ends included, read as far as
+  // it goes (‹12abc› gives 12 and leaves ‹abc›); kEnd when the file ends first
+  // or the text there does not begin with a number.
+  [[nodiscard]] ReadStatus next_number(double& value);
+
+ private:
+  // Makes at least one unread byte available; false at end of file.
+  [[nodiscard]] bool fill(ReadStatus& status);
+
+  std::FILE* file_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t begin_ = 0;  // first unread byte
+  std::size_t end_ = 0;    // one past the last byte read from the file
+  bool at_eof_ = false;
+};
+
+}  // namespace olvaren
+
+#endif

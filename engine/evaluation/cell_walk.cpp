@@ -1,0 +1,539 @@
+#include "engine/evaluation/cell_walk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/evaluation/eval_allocations.h"
+#include "engine/common/values.h"
+
+namespace olvaren {
+namespace {
+
+// Which streams the last event advanced.
+enum StateWord : std::int32_t {
+  kAdvancedNone = 0,
+  kAdvancedPerturbed = 1,
+  kAdvancedBoth = 2,
+  kAdvancedEdited = 3,
+};
+
+// The position of floor(value + 0.5) among the codes, searched from the last
+// code down; -1 when it is none of them.
+std::int32_t code_position(const std::int32_t* codes, std::int32_t ncat, double value) {
+  const std::int32_t code = round_half_up_to_int32(value);
+  for (std::int32_t j = ncat - 1; j >= 0; --j) {
+    if (codes[j] == code) return j;
+  }
+  return -1;
+}
+
+class Walker {
+ public:
+  Walker(CellWalk& walk, DiffStream& perturbed, DiffStream& edited)
+      : walk_(walk),
+        summary_(*walk.summary),
+        perturbed_(perturbed),
+        edited_(edited),
+        total_weight_(walk.summary->total_weight),
+        total_squared_weight_(walk.weights->sum_squares) {}
+
+  [[nodiscard]] ErrorPair run();
+
+ private:
+  struct Cell {
+    std::int32_t variable;
+    double weight;
+    double prob;
+    const VariableInfo* info;
+    VariableTotals* totals;
+    bool continuous;
+  };
+
+  [[nodiscard]] std::int32_t untouched_records_from(std::int32_t k) const;
+  [[nodiscard]] std::int32_t out_of_step_records_from(std::int32_t k) const;
+  void add_untouched_records(std::int32_t count);
+  [[nodiscard]] ErrorPair visit(std::int32_t k, std::int32_t i, Cell& cell);
+  [[nodiscard]] ErrorPair advance(std::int32_t state);
+  void untouched(const Cell& cell);
+  [[nodiscard]] bool perturbed_and_edited(const Cell& cell);
+  [[nodiscard]] bool edited_only(const Cell& cell);
+  [[nodiscard]] bool perturbed_only(const Cell& cell);
+  void replace_value(const Cell& cell, double old_value, double new_value);
+  [[nodiscard]] bool add_pair(const Cell& cell, double true_value, double final_value);
+  void add_replacement(const Cell& cell, double true_value, double final_value);
+  void add_category_pair(const Cell& cell, double true_value, double final_value);
+  [[nodiscard]] bool find_positions(const Cell& cell, double true_value, double other_value,
+                                    std::int64_t& other_not_found, std::int32_t& a,
+                                    std::int32_t& b);
+
+  CellWalk& walk_;
+  const SummaryStatistics& summary_;
+  DiffStream& perturbed_;
+  DiffStream& edited_;
+  double total_weight_;
+  double total_squared_weight_;
+  std::int32_t state_ = kAdvancedNone;
+  bool no_change_ = true;
+  bool no_error_ = true;
+  ErrorPair list_failure_ = kSuccess;
+  // The quotients of replace_value for the weight it saw last (NaN matches none).
+  struct Quotients {
+    double weight = std::numeric_limits<double>::quiet_NaN();
+    double take_out_mean = 0.0;
+    double take_out_spread = 0.0;
+    double put_in_mean = 0.0;
+    double put_in_spread = 0.0;
+  } quotients_;
+};
+
+ErrorPair Walker::advance(std::int32_t state) {
+  if (state == kAdvancedPerturbed || state == kAdvancedBoth) {
+    const ErrorPair outcome = perturbed_.advance();
+    if (!outcome.ok()) return outcome;
+  }
+  if (state == kAdvancedEdited || state == kAdvancedBoth) return edited_.advance();
+  return kSuccess;
+}
+
+// Takes the final value in place of the old one in the running mean and sum of
+// squared deviations of the final data.
+void Walker::replace_value(const Cell& cell, double old_value, double new_value) {
+  ImputationAccumulators& sums = cell.totals->imputation;
+  const double w = cell.weight;
+  const double w2 = w * w;
+  // The quotients depend on the weight alone: cells of one weight share them.
+  if (!(w == quotients_.weight)) {
+    quotients_.weight = w;
+    quotients_.take_out_mean = -w / (total_weight_ - w);
+    quotients_.take_out_spread = -w2 / (total_squared_weight_ - w2);
+    quotients_.put_in_mean = w / total_weight_;
+    quotients_.put_in_spread = w2 / total_squared_weight_;
+  }
+  sums.final_mean += quotients_.take_out_mean * (old_value - sums.final_mean);
+  double c = quotients_.take_out_spread;
+  double e = old_value - sums.final_mean_sq;
+  sums.final_mean_sq += c * e;
+  sums.final_q += c * e * e * total_squared_weight_;
+
+  sums.final_mean += quotients_.put_in_mean * (new_value - sums.final_mean);
+  c = quotients_.put_in_spread;
+  e = new_value - sums.final_mean_sq;
+  sums.final_mean_sq += c * e;
+  sums.final_q += (total_squared_weight_ - w2) * c * e * e;
+}
+
+bool Walker::add_pair(const Cell& cell, double true_value, double final_value) {
+  if (!walk_.pair_list.push_back(ImputedPair{true_value, final_value, cell.weight})) {
+    list_failure_ = ErrorPair{99, kPairList};
+    return false;
+  }
+  if (!walk_.pair_variables.push_back(cell.variable)) {
+    list_failure_ = ErrorPair{99, kPairListVariables};
+    return false;
+  }
+  return true;
+}
+
+// A continuous final value that differs from the true value: its distance, and
+// the final data's moments with the final value in place of the true one.
+void Walker::add_replacement(const Cell& cell, double true_value, double final_value) {
+  ImputationAccumulators& sums = cell.totals->imputation;
+  const double w = cell.weight;
+  const double a = std::fabs(final_value - true_value);
+  sums.imp_abs_sum += w * a;
+  sums.imp_sq_sum += w * a * a;
+  if (w * a > sums.imp_max) sums.imp_max = w * a;
+  sums.w_true_final -= w;
+  replace_value(cell, true_value, final_value);
+}
+
+// The category positions of a true value and of another value of the cell; when
+// either is none of the codes, the count of that kind of bad code goes up.
+bool Walker::find_positions(const Cell& cell, double true_value, double other_value,
+                            std::int64_t& other_not_found, std::int32_t& a, std::int32_t& b) {
+  const std::int32_t* codes = summary_.codes_of(cell.variable);
+  a = code_position(codes, cell.info->ncat, true_value);
+  if (a < 0) {
+    walk_.run.n_bad_code_true += 1;
+    return false;
+  }
+  b = code_position(codes, cell.info->ncat, other_value);
+  if (b < 0) {
+    other_not_found += 1;
+    return false;
+  }
+  return true;
+}
+
+// A categorical imputed pair counted by the category positions of its two values.
+void Walker::add_category_pair(const Cell& cell, double true_value, double final_value) {
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  if (!find_positions(cell, true_value, final_value, walk_.run.n_bad_code_final, a, b)) return;
+  ImputationAccumulators& sums = cell.totals->imputation;
+  sums.n_pairs += 1;
+  if (walk_.change_tables.size() > 0) {
+    const std::size_t ncat = static_cast<std::size_t>(cell.info->ncat);
+    const std::size_t start = walk_.change_table_offsets[static_cast<std::size_t>(cell.variable)];
+    walk_.change_tables[start + static_cast<std::size_t>(a) * ncat + static_cast<std::size_t>(b)] += 1.0;
+  }
+  if (summary_.codes_of(cell.variable)[a] >= walk_.rbound) sums.cat_dist_sum += std::abs(a - b);
+}
+
+void Walker::untouched(const Cell& cell) {
+  cell.totals->n_untouched += 1;
+  cell.totals->w_untouched += cell.weight;
+  walk_.run.prob_score += cell.prob;
+  state_ = kAdvancedNone;
+}
+
+bool Walker::perturbed_and_edited(const Cell& cell) {
+  state_ = kAdvancedBoth;
+  VariableTotals& totals = *cell.totals;
+  ImputationAccumulators& sums = totals.imputation;
+  const double w = cell.weight;
+  const double t = perturbed_.first();
+  const double p = perturbed_.second();
+  const double f = edited_.second();
+
+  if (is_missing(p)) {
+    totals.keep_s1_adj -= w * t;
+    totals.keep_s2_adj -= w * t * t;
+    if (!walk_.imputed) return true;
+  } else {
+    totals.n_edited_error += 1;
+    walk_.run.prob_score += 1.0 - cell.prob;
+    no_change_ = false;
+    no_error_ = false;
+    if (cell.continuous && t >= walk_.bound) {
+      totals.keep_s1_adj -= w * t;
+      totals.keep_s2_adj -= w * t * t;
+    }
+  }
+  if (walk_.imputed && is_missing(f)) {
+    walk_.run.n_unimputed += 1;
+    return true;
+  }
+  if (t < walk_.bound || f < walk_.bound || !walk_.imputed) return true;
+
+  if (cell.continuous) {
+    sums.n_pairs += 1;
+    sums.w_pairs_both += w;
+    if (!add_pair(cell, t, f)) return false;
+    sums.imp_m1_sum += w * (t - f);
+    sums.imp_m2_sum += w * (t * t - f * f);
+    if (f != t) add_replacement(cell, t, f);
+    return true;
+  }
+  if (f == t) {
+    sums.exact_matches += 1;
+    sums.n_pairs += 1;
+    return true;
+  }
+  add_category_pair(cell, t, f);
+  return true;
+}
+
+bool Walker::edited_only(const Cell& cell) {
+  state_ = kAdvancedEdited;
+  VariableTotals& totals = *cell.totals;
+  ImputationAccumulators& sums = totals.imputation;
+  const double w = cell.weight;
+  const double q = edited_.first();
+  const double f = edited_.second();
+
+  totals.n_edited_correct += 1;
+  sums.w_edited_correct += w;
+  walk_.run.prob_score += cell.prob;
+  no_change_ = false;
+  if (cell.continuous && q >= walk_.bound) {
+    totals.keep_s1_adj -= w * q;
+    totals.keep_s2_adj -= w * q * q;
+  }
+  if (walk_.imputed && is_missing(f)) {
+    walk_.run.n_unimputed += 1;
+    return true;
+  }
+  if (q < walk_.bound || f < walk_.bound || !walk_.imputed) return true;
+
+  if (cell.continuous) {
+    sums.n_pairs += 1;
+    if (!add_pair(cell, q, f)) return false;
+    sums.imp_m1_sum += w * (q - f);
+    sums.imp_m2_sum += w * (q * q - f * f);
+    add_replacement(cell, q, f);
+    return true;
+  }
+  add_category_pair(cell, q, f);
+  return true;
+}
+
+bool Walker::perturbed_only(const Cell& cell) {
+  state_ = kAdvancedPerturbed;
+  VariableTotals& totals = *cell.totals;
+  const double w = cell.weight;
+  const double t = perturbed_.first();
+  const double p = perturbed_.second();
+
+  if (is_missing(p)) {
+    if (walk_.imputed) walk_.run.n_unimputed += 1;
+    return true;
+  }
+  if (t < walk_.bound || p < walk_.bound) return true;
+  walk_.run.prob_score += 1.0 - cell.prob;
+  if (cell.continuous) {
+    totals.keep_s1_adj += w * (p - t);
+    totals.keep_s2_adj += w * (p * p - t * t);
+  }
+  no_error_ = false;
+  totals.n_missed += 1;
+  totals.w_missed += w;
+
+  if (cell.continuous) {
+    const double d = p - t;
+    if (!walk_.missed_list.push_back(MissedEntry{cell.variable, d, w})) {
+      list_failure_ = ErrorPair{99, kMissedList};
+      return false;
+    }
+    totals.err_sum += w * d;
+    totals.err_sq_sum += w * d * d;
+    if (d < totals.err_min) totals.err_min = d;
+    if (d > totals.err_max) totals.err_max = d;
+    totals.imputation.w_true_final -= w;
+    replace_value(cell, t, p);
+    return true;
+  }
+
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  if (!find_positions(cell, t, p, walk_.run.n_bad_code_perturbed, a, b)) return true;
+  double difference = 0.0;
+  if (cell.info->type == 2) {
+    totals.err_cat_sum += w * std::abs(a - b);
+    difference = static_cast<double>(b - a);
+  } else if (a != b) {
+    totals.err_cat_sum += w;
+    difference = 1.0;
+  }
+  if (!walk_.missed_list.push_back(MissedEntry{cell.variable, difference, w})) {
+    list_failure_ = ErrorPair{99, kMissedList};
+    return false;
+  }
+  return true;
+}
+
+ErrorPair Walker::visit(std::int32_t k, std::int32_t i, Cell& cell) {
+  // A difference in the identifier variable is passed over, whatever cell it meets.
+  if (perturbed_.variable() == 0) {
+    if (edited_.variable() == 0) {
+      state_ = kAdvancedEdited;
+      return edited_.advance();
+    }
+    state_ = kAdvancedPerturbed;
+    return perturbed_.advance();
+  }
+  if (edited_.variable() == 0) {
+    state_ = kAdvancedEdited;
+    return edited_.advance();
+  }
+  if (i == 0) return kSuccess;
+
+  cell.variable = i;
+  cell.info = &summary_.variables[static_cast<std::size_t>(i)];
+  cell.totals = &walk_.variables[static_cast<std::size_t>(i)];
+  cell.continuous = cell.info->ncat == 0;
+  if (walk_.probabilities != nullptr && walk_.probabilities->state() == ProbabilitySource::kApplies) {
+    cell.prob = walk_.probabilities->probability(i);
+  }
+
+  const std::int64_t here = cell_key(k, i);
+  const std::int64_t perturbed_key = perturbed_.key();
+  const std::int64_t edited_key = edited_.key();
+  if (perturbed_key > here && edited_key > here) {
+    untouched(cell);
+    return kSuccess;
+  }
+  bool stored = true;
+  if (perturbed_key == here && edited_key == here) {
+    stored = perturbed_and_edited(cell);
+  } else if (edited_key == here) {
+    stored = edited_only(cell);
+  } else if (perturbed_key == here) {
+    stored = perturbed_only(cell);
+  } else {
+    // Out of step: a record is behind the cell and none is at it.
+    walk_.run.n_out_of_step += 1;
+  }
+  if (!stored) return list_failure_;
+  return advance(state_);
+}
+
+// The records from k on that no difference record reaches, when every cell of
+// them would be untouched with weight 1 and probability 0: no weights, and no
+// probabilities left to read. A summary file may state far more records than
+// its differences files reach; those are counted at once, not visited.
+std::int32_t Walker::untouched_records_from(std::int32_t k) const {
+  if (walk_.weights->weighted) return 0;
+  if (walk_.probabilities != nullptr &&
+      walk_.probabilities->state() != ProbabilitySource::kExhausted) {
+    return 0;
+  }
+  // A difference in the identifier variable is passed over at the next cell.
+  if (perturbed_.variable() == 0 || edited_.variable() == 0) return 0;
+  const std::int64_t next = std::min(perturbed_.key(), edited_.key());
+  if (next < cell_key(k + 1, std::numeric_limits<std::int32_t>::min())) return 0;
+  const std::int64_t record = next / cell_key(1, std::numeric_limits<std::int32_t>::min());
+  return static_cast<std::int32_t>(std::min<std::int64_t>(record, summary_.num_obs) - k);
+}
+
+// The records from k on whose every cell is out of step and advances nothing:
+// a record stays behind the cells while the state word advances no stream, or
+// only streams already at their end, until the walk reaches the other stream's
+// record (or the end, when both are behind); with the identifier as the only
+// variable every record is such a record. Only the counts change there, so
+// those records are counted at once as well.
+std::int32_t Walker::out_of_step_records_from(std::int32_t k) const {
+  const bool advances_nothing =
+      state_ == kAdvancedNone || (state_ == kAdvancedPerturbed && perturbed_.at_end()) ||
+      (state_ == kAdvancedEdited && edited_.at_end()) ||
+      (state_ == kAdvancedBoth && perturbed_.at_end() && edited_.at_end());
+  if (walk_.probabilities != nullptr &&
+      walk_.probabilities->state() != ProbabilitySource::kExhausted) {
+    return 0;
+  }
+  if (perturbed_.variable() == 0 || edited_.variable() == 0) return 0;
+  // With the identifier alone no cell is evaluated and no stream moves again.
+  if (summary_.num_vars < 2) return summary_.num_obs - k;
+  if (!advances_nothing) return 0;
+  const std::int64_t first_cell = cell_key(k, 1);
+  const std::int64_t behind = std::min(perturbed_.key(), edited_.key());
+  const std::int64_t other = std::max(perturbed_.key(), edited_.key());
+  if (behind >= first_cell) return 0;
+  std::int64_t stop = summary_.num_obs;
+  if (other >= first_cell) {
+    if (other < cell_key(k + 1, std::numeric_limits<std::int32_t>::min())) return 0;
+    stop = std::min<std::int64_t>(stop, other / cell_key(1, std::numeric_limits<std::int32_t>::min()));
+  }
+  return static_cast<std::int32_t>(stop - k);
+}
+
+// What visiting every cell of count untouched records one by one adds.
+void Walker::add_untouched_records(std::int32_t count) {
+  const std::int32_t num_vars = summary_.num_vars;
+  for (std::int32_t i = 1; i < num_vars; ++i) {
+    VariableTotals& totals = walk_.variables[static_cast<std::size_t>(i)];
+    totals.n_untouched += count;
+    totals.w_untouched += static_cast<double>(count);
+  }
+  if (num_vars > 1) state_ = kAdvancedNone;
+  walk_.run.rec_ok += count;
+}
+
+ErrorPair Walker::run() {
+  const std::int32_t num_vars = summary_.num_vars;
+  for (std::int32_t k = 0; k < summary_.num_obs; ++k) {
+    if (const std::int32_t untouched_records = untouched_records_from(k); untouched_records > 1) {
+      add_untouched_records(untouched_records);
+      k += untouched_records - 1;
+      continue;
+    }
+    if (const std::int32_t stuck_records = out_of_step_records_from(k); stuck_records > 1) {
+      walk_.run.n_out_of_step += static_cast<std::int64_t>(stuck_records) * (num_vars - 1);
+      walk_.run.rec_ok += stuck_records;
+      k += stuck_records - 1;
+      continue;
+    }
+    Cell cell{};
+    cell.weight = walk_.weights->weight(k);
+    cell.prob = 0.0;
+    no_change_ = true;
+    no_error_ = true;
+    if (walk_.probabilities != nullptr) {
+      const ErrorPair outcome = walk_.probabilities->begin_record(k);
+      if (!outcome.ok()) return outcome;
+    }
+    // Cells before the next difference record are untouched: they take the short
+    // way as long as no identifier difference is waiting to be discarded.
+    const bool probabilities_apply = walk_.probabilities != nullptr &&
+                                     walk_.probabilities->state() == ProbabilitySource::kApplies;
+    const std::int64_t record_start = cell_key(k, 0);
+    for (std::int32_t i = 0; i < num_vars;) {
+      if (i > 0 && perturbed_.variable() != 0 && edited_.variable() != 0) {
+        const std::int64_t next = perturbed_.key() < edited_.key() ? perturbed_.key() : edited_.key();
+        // Keys span the whole int64 range, so they are compared before they are subtracted.
+        if (next > record_start + i) {
+          const std::int32_t stop = next >= record_start + num_vars
+                                        ? num_vars
+                                        : static_cast<std::int32_t>(next - record_start);
+          for (; i < stop; ++i) {
+            VariableTotals& totals = walk_.variables[static_cast<std::size_t>(i)];
+            totals.n_untouched += 1;
+            totals.w_untouched += cell.weight;
+            if (probabilities_apply) walk_.run.prob_score += walk_.probabilities->probability(i);
+          }
+          state_ = kAdvancedNone;
+          continue;
+        }
+      }
+      const ErrorPair outcome = visit(k, i, cell);
+      if (!outcome.ok()) return outcome;
+      ++i;
+    }
+    if (no_change_) {
+      if (no_error_) {
+        walk_.run.rec_ok += 1;
+      } else {
+        walk_.run.rec_missed += 1;
+      }
+    } else if (no_error_) {
+      walk_.run.rec_false += 1;
+    } else {
+      walk_.run.rec_treated += 1;
+    }
+  }
+  return kSuccess;
+}
+
+}  // namespace
+
+ErrorPair prepare_cell_walk(CellWalk& walk) {
+  const SummaryStatistics& summary = *walk.summary;
+  const std::size_t num_vars = static_cast<std::size_t>(summary.num_vars);
+  if (!walk.variables.allocate(num_vars)) return ErrorPair{99, kVariableTotals};
+  for (std::size_t i = 0; i < num_vars; ++i) {
+    const VariableInfo& info = summary.variables[i];
+    ImputationAccumulators& sums = walk.variables[i].imputation;
+    sums.true_mean = info.s1 / walk.weights->sum;
+    sums.final_mean = sums.true_mean;
+    sums.final_mean_sq = info.m;
+    sums.final_q = info.q;
+    sums.w_true_final = summary.total_weight;
+  }
+
+  // Change tables and pairs are read only by the imputation measures.
+  if (!walk.imputed) return kSuccess;
+  if (walk.most_pairs > 0) {
+    if (!walk.pair_list.reserve(walk.most_pairs)) return ErrorPair{99, kPairList};
+    if (!walk.pair_variables.reserve(walk.most_pairs)) return ErrorPair{99, kPairListVariables};
+  }
+  if (!walk.change_table_offsets.allocate(num_vars)) return ErrorPair{99, kChangeTables};
+  std::size_t cells = 0;
+  constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max() / 16;
+  for (std::size_t i = 0; i < num_vars; ++i) {
+    walk.change_table_offsets[i] = cells;
+    const std::size_t ncat = static_cast<std::size_t>(summary.variables[i].ncat);
+    if (i == 0 || ncat == 0) continue;
+    if (ncat > kLargest / ncat || cells > kLargest - ncat * ncat) return ErrorPair{99, kChangeTables};
+    cells += ncat * ncat;
+  }
+  if (cells > 0 && !walk.change_tables.allocate(cells)) return ErrorPair{99, kChangeTables};
+  return kSuccess;
+}
+
+ErrorPair walk_cells(CellWalk& walk, DiffStream& perturbed, DiffStream& edited) {
+  Walker walker(walk, perturbed, edited);
+  return walker.run();
+}
+
+}  // namespace olvaren

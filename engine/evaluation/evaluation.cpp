@@ -1,0 +1,308 @@
+// eval_stats from start to end: open the inputs, read the summary statistics
+// and the weights, read the headers and first records of both differences
+// files, walk the cells, compute the measures and write the results table.
+#include "engine/evaluation/evaluation.h"
+
+#include <cstdio>
+
+#include "engine/evaluation/cell_walk.h"
+#include "engine/evaluation/diff_stream.h"
+#include "engine/evaluation/editing_measures.h"
+#include "engine/evaluation/eval_allocations.h"
+#include "engine/evaluation/eval_inputs.h"
+#include "engine/evaluation/imputation_measures.h"
+#include "engine/common/input_file.h"
+#include "engine/common/output_file.h"
+#include "engine/evaluation/probability_source.h"
+#include "engine/evaluation/results_file.h"
+#include "engine/evaluation/text_cursor.h"
+#include "engine/common/values.h"
+
+namespace olvaren {
+namespace {
+
+// Values equal to this code are missing when the valid value lower bound lies above it.
+constexpr double kReservedMissingCode = -30990407.0;
+
+// The results file. It is made sure to be writable when the run starts, emptied
+// once every input is known not to be it, and left empty by every failure after
+// that; a path naming an input is never touched.
+class ResultsTarget {
+ public:
+  ~ResultsTarget() {
+    if (opened_ && !emptied_ && !untouchable_) {
+      OutputFile file;
+      if (file.create(path_)) (void)file.finish();
+    }
+  }
+
+  [[nodiscard]] bool open(const char* path) {
+    path_ = path;
+    std::FILE* probe = path == nullptr ? nullptr : std::fopen(path, "ab");
+    if (probe == nullptr) return false;
+    std::fclose(probe);
+    opened_ = true;
+    return true;
+  }
+  // Keeps the file as it is: it is one of the inputs.
+  void leave_untouched() { untouchable_ = true; }
+  [[nodiscard]] bool empty() {
+    emptied_ = file_.create(path_);
+    return emptied_;
+  }
+  [[nodiscard]] OutputFile& file() { return file_; }
+  [[nodiscard]] const char* path() const { return path_; }
+
+ private:
+  const char* path_ = nullptr;
+  bool opened_ = false;
+  bool emptied_ = false;
+  bool untouchable_ = false;
+  OutputFile file_;
+};
+
+constexpr ErrorPair kResultsLocked{4, 0};
+
+bool names_an_input(const EvaluationRequest& request) {
+  const char* results = request.results_file;
+  if (same_file(results, request.sum_file) || same_file(results, request.pert_diff_file) ||
+      same_file(results, request.imp_diff_file)) {
+    return true;
+  }
+  return request.prob_flag >= 1 &&
+         (same_file(results, request.prob_file) || same_file(results, request.id_file));
+}
+
+// The order of the imputed pairs by variable: variable i's pairs, in recorded
+// order, are pair_list[order[j]] for j in [offsets[i], offsets[i + 1]).
+struct PairsByVariable {
+  WorkArray<std::size_t> order;
+  WorkArray<std::size_t> offsets;
+  std::size_t largest = 0;
+};
+
+ErrorPair group_pairs(const CellWalk& walk, std::int32_t num_vars, PairsByVariable& grouped) {
+  const std::size_t count = static_cast<std::size_t>(num_vars);
+  if (!grouped.offsets.allocate(count + 1)) return ErrorPair{99, kPairOffsets};
+  if (!grouped.order.allocate_for_overwrite(walk.pair_list.size())) {
+    return ErrorPair{99, kPairsByVariable};
+  }
+  const std::int32_t* variables = walk.pair_variables.data();
+  const std::size_t pairs = walk.pair_variables.size();
+  for (std::size_t j = 0; j < pairs; ++j) {
+    grouped.offsets[static_cast<std::size_t>(variables[j]) + 1] += 1;
+  }
+  for (std::size_t v = 0; v < count; ++v) {
+    const std::size_t in_variable = grouped.offsets[v + 1];
+    if (in_variable > grouped.largest) grouped.largest = in_variable;
+    grouped.offsets[v + 1] += grouped.offsets[v];
+  }
+  // Each variable's next free slot, kept in the first entries while filling.
+  std::size_t* order = grouped.order.data();
+  for (std::size_t j = 0; j < pairs; ++j) {
+    order[grouped.offsets[static_cast<std::size_t>(variables[j])]++] = j;
+  }
+  for (std::size_t v = count; v > 0; --v) grouped.offsets[v] = grouped.offsets[v - 1];
+  grouped.offsets[0] = 0;
+  return kSuccess;
+}
+
+// The imputed pairs an edit/impute file can give: no more than the records its
+// header states, nor than its length holds. A record is four fields of at least one
+// character, each apart from the next by white space, so n records take at least
+// 8n - 1 bytes. 0 when the length cannot be told.
+std::size_t most_pairs(std::int64_t stated_records, long file_length) {
+  if (stated_records <= 0 || file_length <= 0) return 0;
+  const std::int64_t held = (static_cast<std::int64_t>(file_length) + 1) / 8;
+  return static_cast<std::size_t>(stated_records < held ? stated_records : held);
+}
+
+ErrorPair imputation_rows(const CellWalk& walk, const RunWeights& weights, ResultsTable& table) {
+  const SummaryStatistics& summary = *walk.summary;
+  PairsByVariable grouped;
+  const ErrorPair grouping = group_pairs(walk, summary.num_vars, grouped);
+  if (!grouping.ok()) return grouping;
+  std::int32_t most_categories = 0;
+  for (std::int32_t i = 1; i < summary.num_vars; ++i) {
+    const std::int32_t ncat = summary.variables[static_cast<std::size_t>(i)].ncat;
+    if (ncat > most_categories) most_categories = ncat;
+  }
+  ImputationWorkspace workspace;
+  if (!workspace.reserve(grouped.largest, most_categories)) {
+    return ErrorPair{99, kImputationWorkspace};
+  }
+
+  for (std::int32_t i = 1; i < summary.num_vars; ++i) {
+    const std::size_t v = static_cast<std::size_t>(i);
+    const VariableInfo& info = summary.variables[v];
+    const ImputationAccumulators& sums = walk.variables[v].imputation;
+    ImputationRows rows{};
+    if (info.ncat == 0) {
+      const std::size_t first = grouped.offsets[v];
+      if (!continuous_imputation_rows(walk.pair_list.data(), grouped.order.data() + first,
+                                      grouped.offsets[v + 1] - first, sums, weights, workspace,
+                                      rows)) {
+        return ErrorPair{99, kRobustFit};
+      }
+    } else {
+      CategoricalVariable variable;
+      variable.type = info.type;
+      variable.num_cats = info.ncat;
+      variable.codes = summary.codes_of(i);
+      variable.change_table = walk.change_tables.data() + walk.change_table_offsets[v];
+      categorical_imputation_rows(variable, sums, weights, workspace, rows);
+    }
+    for (int row = kFirstImputationRow; row <= kLastImputationRow; ++row) {
+      table.at(row, i) = rows.row(row);
+    }
+  }
+  return kSuccess;
+}
+
+ErrorPair measures(const CellWalk& walk, bool probabilities_used, ResultsTable& table) {
+  const SummaryStatistics& summary = *walk.summary;
+  if (!table.allocate(row_layout(walk.imputed, probabilities_used), summary.num_vars)) {
+    return ErrorPair{99, kResultsTable};
+  }
+  WorkArray<double> variances;
+  if (!jackknife_variances(walk.missed_list, summary.num_vars, variances)) {
+    return ErrorPair{99, kJackknifeSums};
+  }
+  for (std::int32_t i = 1; i < summary.num_vars; ++i) {
+    const std::size_t v = static_cast<std::size_t>(i);
+    editing_rows(summary.variables[v], walk.variables[v], variances[v], summary.total_weight, i,
+                 table);
+  }
+  if (walk.imputed) {
+    RunWeights weights;
+    weights.total_weight = summary.total_weight;
+    weights.total_squared_weight = walk.weights->sum_squares;
+    weights.rbound = walk.rbound;
+    const ErrorPair outcome = imputation_rows(walk, weights, table);
+    if (!outcome.ok()) return outcome;
+  }
+  record_rows(walk.run, summary.num_obs, summary.num_vars, table);
+  return kSuccess;
+}
+
+}  // namespace
+
+ErrorPair compute_evaluation(const EvaluationRequest& request) {
+  InputFile sum_file;
+  if (!sum_file.open(request.sum_file)) return ErrorPair{3, 0};
+  InputFile pert_file;
+  if (!pert_file.open(request.pert_diff_file)) return ErrorPair{1, 0};
+  InputFile imp_file;
+  if (!imp_file.open(request.imp_diff_file)) return ErrorPair{2, 0};
+  const long imp_file_length = imp_file.length();
+
+  ResultsTarget results;
+  if (names_an_input(request)) {
+    results.leave_untouched();
+    return kResultsLocked;
+  }
+  if (!results.open(request.results_file)) return kResultsLocked;
+
+  const bool probabilities_used = request.prob_flag >= 1;
+  InputFile prob_file;
+  InputFile id_file;
+  if (probabilities_used) {
+    if (!prob_file.open(request.prob_file)) return ErrorPair{6, 0};
+    if (!id_file.open(request.id_file)) return ErrorPair{7, 0};
+  }
+  TextCursor id_source(id_file.get());
+  TextCursor prob_source(prob_file.get());
+  if (probabilities_used && request.id_header == 1) {
+    const TextStatus status = id_source.skip_line();
+    if (status == TextStatus::kNoMemory) return ErrorPair{99, kIdReaderBuffer};
+    if (status != TextStatus::kOk) return ErrorPair{7, 1};
+  }
+
+  SummaryStatistics summary;
+  TextCursor sum_source(sum_file.get());
+  ErrorPair outcome = read_summary(sum_source, summary);
+  if (!outcome.ok()) return outcome;
+
+  WeightTable weights;
+  InputFile weights_file;
+  if (summary.use_weights < 0) {
+    GrowingArray<char> weights_name;
+    outcome = read_weights_file_name(sum_source, weights_name);
+    if (!outcome.ok()) return outcome;
+    if (same_file(weights_name.data(), request.results_file)) {
+      results.leave_untouched();
+      return kResultsLocked;
+    }
+    if (!results.empty()) return kResultsLocked;
+    if (!weights_file.open(weights_name.data())) return ErrorPair{14, 0};
+    TextCursor weights_source(weights_file.get());
+    outcome = read_weights(weights_source, summary.num_obs, summary.total_weight, weights);
+    if (!outcome.ok()) return outcome;
+  } else {
+    if (!results.empty()) return kResultsLocked;
+    if (summary.use_weights > 0) {
+      const TextStatus status = sum_source.skip_line();
+      if (status == TextStatus::kNoMemory) return ErrorPair{99, kSummaryReaderBuffer};
+      outcome = read_weights(sum_source, summary.num_obs, summary.total_weight, weights);
+      if (!outcome.ok()) return outcome;
+    } else {
+      set_unit_weights(summary.num_obs, weights);
+    }
+  }
+
+  TextCursor pert_source(pert_file.get());
+  TextCursor imp_source(imp_file.get());
+  std::int64_t pert_count = 0;
+  std::int64_t imp_count = 0;
+  outcome = read_diff_header(pert_source, 1, pert_count, kPertReaderBuffer);
+  if (!outcome.ok()) return outcome;
+  outcome = read_diff_header(imp_source, 2, imp_count, kImpReaderBuffer);
+  if (!outcome.ok()) return outcome;
+
+  CellWalk walk;
+  walk.summary = &summary;
+  walk.weights = &weights;
+  walk.bound = request.na_bound;
+  walk.rbound = round_half_up_to_int32(request.na_bound);
+  walk.imputed = request.imp_flag > 0;
+  walk.most_pairs = most_pairs(imp_count, imp_file_length);
+  ProbabilitySource probabilities(id_source, prob_source, request.prob_delin, summary.num_vars);
+  if (probabilities_used) {
+    if (!probabilities.allocate()) return ErrorPair{99, kProbabilityLine};
+    walk.probabilities = &probabilities;
+  }
+  outcome = prepare_cell_walk(walk);
+  if (!outcome.ok()) return outcome;
+
+  const bool reserved_code_is_missing = request.na_bound > kReservedMissingCode;
+  DiffStream perturbed(pert_source, 1, pert_count, summary.num_obs, summary.num_vars,
+                       reserved_code_is_missing, kPertReaderBuffer);
+  DiffStream edited(imp_source, 2, imp_count, summary.num_obs, summary.num_vars,
+                    reserved_code_is_missing, kImpReaderBuffer);
+  outcome = perturbed.start();
+  if (!outcome.ok()) return outcome;
+  outcome = edited.start();
+  if (!outcome.ok()) return outcome;
+
+  outcome = walk_cells(walk, perturbed, edited);
+  if (!outcome.ok()) return outcome;
+
+  ResultsTable table;
+  outcome = measures(walk, probabilities_used, table);
+  if (!outcome.ok()) return outcome;
+
+  OutputFile& file = results.file();
+  if (!write_results(file, table, summary) || !file.finish()) {
+    // A partial table must not pass for a result.
+    OutputFile emptied;
+    if (emptied.create(results.path())) (void)emptied.finish();
+    return kResultsLocked;
+  }
+  if (walk.run.n_out_of_step > 0) {
+    const std::int64_t count = walk.run.n_out_of_step;
+    return ErrorPair{66, count > 2147483647 ? 2147483647 : static_cast<std::int32_t>(count)};
+  }
+  return kSuccess;
+}
+
+}  // namespace olvaren

@@ -1,0 +1,154 @@
+#include "engine/summary/summary_stats.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/summary/data_matrix.h"
+#include "engine/summary/fourth_spread.h"
+#include "engine/common/input_file.h"
+#include "engine/common/line_reader.h"
+#include "engine/common/output_file.h"
+#include "engine/summary/summary_file.h"
+#include "engine/summary/summary_sums.h"
+#include "engine/summary/weights_file.h"
+#include "engine/common/work_array.h"
+
+namespace olvaren {
+namespace {
+
+constexpr std::int32_t kContinuous = 1;
+
+// Allocates count elements, refusing counts whose size in bytes does not fit.
+// Blocks written whole before they are read need not be cleared first.
+template <class T>
+[[nodiscard]] bool allocate_elements(WorkArray<T>& array, std::uint64_t count,
+                                     bool overwritten = false) {
+  if (count > SIZE_MAX / sizeof(T)) return false;
+  const std::size_t size = static_cast<std::size_t>(count);
+  return overwritten ? array.allocate_for_overwrite(size) : array.allocate(size);
+}
+
+// The weights of step 9 taken from variable number use_weights (1-based).
+[[nodiscard]] ErrorPair take_variable_weights(const double* matrix, std::int32_t num_obs,
+                                              std::int32_t use_weights,
+                                              double* weights) {
+  const Column column{matrix + static_cast<std::size_t>(use_weights - 1) * num_obs, 1, num_obs};
+  for (std::int32_t i = 0; i < num_obs; ++i) {
+    // A missing weight is negative infinity, so it is refused here as well.
+    if (!(column[i] >= 0.0)) return ErrorPair{12, 3};
+    weights[i] = column[i];
+  }
+  return kSuccess;
+}
+
+}  // namespace
+
+ErrorPair compute_summary_stats(const SummaryRequest& request) {
+  const std::int32_t num_obs = request.num_obs;
+  const std::int32_t num_vars = request.num_vars;
+  const std::int32_t use_weights = request.use_weights;
+  const bool weights_in_variable = use_weights > 0;
+  const bool weights_in_file = use_weights < 0;
+
+  if (num_vars < 1) return ErrorPair{4, 1};
+  if (num_obs < 1) return ErrorPair{3, 1};
+  if (weights_in_variable && use_weights > num_vars) return ErrorPair{11, use_weights};
+
+  InputFile data_file;
+  if (!data_file.open(request.data_file)) return ErrorPair{1, 1};
+  // The summary file must not empty an input that it happens to name.
+  if (same_file(request.sum_file, request.data_file) ||
+      (weights_in_file && same_file(request.sum_file, request.weights_file))) {
+    return ErrorPair{2, 1};
+  }
+  OutputFile out;
+  if (!out.create(request.sum_file)) return ErrorPair{2, 1};
+  InputFile weights_file;
+  if (weights_in_file && !weights_file.open(request.weights_file)) return ErrorPair{12, 1};
+
+  // The data matrix and the work list are allocated once; the work list holds
+  // each variable's column in turn.
+  const std::uint64_t rows = static_cast<std::uint64_t>(num_obs);
+  WorkArray<double> matrix;
+  if (!allocate_elements(matrix, rows * static_cast<std::uint64_t>(num_vars), true)) {
+    return ErrorPair{99, 1};
+  }
+  WorkArray<double> work_list;
+  WorkArray<double> row;
+  if (!allocate_elements(work_list, rows, true) ||
+      !allocate_elements(row, static_cast<std::uint64_t>(num_vars))) {
+    return ErrorPair{99, 2};
+  }
+  WorkArray<double> weights;
+  if (use_weights != 0 && !allocate_elements(weights, rows)) return ErrorPair{99, 3};
+
+  LineReader data_reader(data_file.get());
+  if (request.header == 1) {
+    Line header;
+    const ReadStatus status = data_reader.next_line(header);
+    if (status == ReadStatus::kNoMemory) return ErrorPair{99, 2};
+    if (status != ReadStatus::kOk) return ErrorPair{1, 2};
+  }
+  if (request.delin < 0 || request.delin > 2) return ErrorPair{5, request.delin};
+  if (const ErrorPair read = read_data_matrix(data_reader, num_obs, num_vars, request.delin,
+                                              row.data(), matrix.data());
+      !read.ok()) {
+    return read;
+  }
+
+  write_summary_head(out, num_obs, num_vars);
+
+  double sum_of_weights = static_cast<double>(num_obs);
+  if (use_weights != 0) {
+    const ErrorPair taken =
+        weights_in_variable
+            ? take_variable_weights(matrix.data(), num_obs, use_weights, weights.data())
+            : read_weights_file(weights_file.get(), num_obs, weights.data());
+    if (!taken.ok()) return taken;
+    sum_of_weights = 0.0;
+    for (std::int32_t i = 0; i < num_obs; ++i) sum_of_weights += weights[i];
+  }
+  write_sum_of_weights(out, sum_of_weights);
+
+  // Weights from a file weigh every variable as the same weights in a weights
+  // variable do, so that the evaluation's totals match its weighted errors.
+  const double* statistics_weights = use_weights != 0 ? weights.data() : nullptr;
+  for (std::int32_t v = 0; v < num_vars; ++v) {
+    const Column column = copy_column(
+        Column{matrix.data() + static_cast<std::size_t>(v) * rows, 1, num_obs}, work_list.data());
+    const std::int32_t type = request.var_types[v];
+    write_variable_head(out, request.var_names == nullptr ? nullptr : request.var_names[v],
+                        type);
+    if (type == kContinuous) {
+      const ContinuousPass pass = sum_continuous(column, statistics_weights, request.na_bound);
+      const double variance = variance_value(column, statistics_weights, pass.total_weight,
+                                             pass.sums.s1, request.na_bound);
+      // The valid values replace the column's copy in the work list for their IQR.
+      const std::int32_t valid = keep_valid_values(work_list.data(), num_obs,
+                                                   statistics_weights, request.na_bound);
+      write_continuous_part(out, fourth_spread(work_list.data(), valid),
+                            pass.sums);
+      write_variance(out, variance);
+    } else {
+      const std::int32_t count = request.cat_counts[v];
+      const std::int32_t* codes =
+          count > 0 ? request.cat_values + static_cast<std::ptrdiff_t>(v) * request.max_cats
+                    : nullptr;
+      write_categorical_part(out, count, codes);
+      const double s1 = sum_category_scores(column, request.na_bound, count, codes);
+      write_variance(
+          out, variance_value(column, statistics_weights, sum_of_weights, s1, request.na_bound));
+    }
+  }
+
+  write_weights_head(out, use_weights);
+  if (weights_in_variable) {
+    for (std::int32_t i = 0; i < num_obs; ++i) write_observation_weight(out, weights[i]);
+  } else if (weights_in_file) {
+    write_weights_file_name(out, request.weights_file);
+  }
+  if (!out.finish()) return ErrorPair{2, 1};
+  return kSuccess;
+}
+
+}  // namespace olvaren

@@ -1,0 +1,102 @@
+// The describe command run as a user runs it, and its options file read back by
+// the summary tool's reader.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "workflow/common/shared_state.h"
+#include "workflow/summary/options_file.h"
+#include "tests/support/command_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using olvaren::testing::file_exists;
+using olvaren::testing::CommandRun;
+using olvaren::testing::olvaren;
+using olvaren::testing::read_file;
+using olvaren::testing::TempDir;
+
+class RecordedMessages : public olvaren::summary::MessageSink {
+ public:
+  void message(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
+};
+
+TEST(DescribeCommand, DraftsTheExamplesOptionsFileForTheSummaryToolsReader) {
+  const TempDir dir;
+  const std::string data = dir.write(
+      "true_data.txt", read_file(std::string(OLVAREN_SOURCE_DIR) + "/examples/true_data.txt"));
+  const CommandRun run = olvaren("describe " + data);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string options = dir.path("true_data_ss_opt.txt");
+  EXPECT_EQ(run.output.substr(0, run.output.find("Guessed:")),
+            data +
+                ": 200 records, 6 variables, comma-delimited, with a header line\n"
+                "     #  name       type        codes\n"
+                "     1  id         continuous  \n"
+                "     2  age        continuous  \n"
+                "     3  income     continuous  \n"
+                "     4  region     nominal     1 2 3 4 5\n"
+                "     5  education  nominal     1 2 3 4\n"
+                "     6  hours      continuous  \n");
+  EXPECT_NE(
+      run.output.find("Delineator: comma, because each of the first 49 data lines splits into 6 "
+                      "fields at commas."),
+      std::string::npos);
+  EXPECT_NE(run.output.find("Header line: yes"), std::string::npos);
+  EXPECT_NE(run.output.find("Options file written to " + options), std::string::npos);
+
+  olvaren::shell::SharedState state;
+  state.names_hold_path = 1;
+  state.options_load_name = options;
+  RecordedMessages messages;
+  olvaren::summary::StateOptionsView view(state, messages);
+  ASSERT_TRUE(olvaren::summary::read_options_file(state, view));
+  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_EQ(state.data_file_name, data);
+  EXPECT_EQ(state.num_obs, 200);
+  EXPECT_EQ(state.num_vars, 6);
+  EXPECT_EQ(state.delin_code, 2);
+  EXPECT_EQ(state.header_flag, 1);
+  EXPECT_EQ(state.na_bound, 0.0);
+  EXPECT_EQ(state.use_weights, 0);
+  EXPECT_EQ(state.sum_file_name, dir.path("true_data_sst.txt"));
+  EXPECT_EQ(state.var_names,
+            (std::vector<std::string>{"id", "age", "income", "region", "education", "hours"}));
+  EXPECT_EQ(state.var_types, (std::vector<std::int32_t>{1, 1, 1, 3, 3, 1}));
+  EXPECT_EQ(state.cat_counts, (std::vector<std::int32_t>{0, 0, 0, 5, 4, 0}));
+  for (std::int32_t k = 0; k < 5; ++k) EXPECT_EQ(state.cat_values[300 + k], k + 1);
+  for (std::int32_t k = 0; k < 4; ++k) EXPECT_EQ(state.cat_values[400 + k], k + 1);
+
+  // A second run keeps the draft the user may have edited.
+  const std::string edited = read_file(options) + "edited";
+  dir.write("true_data_ss_opt.txt", edited);
+  const CommandRun again = olvaren("describe " + data);
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.output.find("exists already"), std::string::npos);
+  EXPECT_EQ(read_file(options), edited);
+  EXPECT_EQ(olvaren("describe " + data + " --force").status, 0);
+  EXPECT_NE(read_file(options), edited);
+}
+
+TEST(DescribeCommand, TakesTheUsersChoicesAndRefusesToWriteOverTheData) {
+  const TempDir dir;
+  const std::string data = dir.write("plain", "1 5 2\n2 6 1\n3 7 2\n");
+  const CommandRun run =
+      olvaren("describe " + data + " --delin tab --no-header --out " + dir.path("o.txt"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find(data + ": 3 records, 1 variables, tab-delimited, no header line\n"),
+            std::string::npos);
+  EXPECT_EQ(run.output.find("Delineator:"), std::string::npos);
+  EXPECT_TRUE(file_exists(dir.path("o.txt")));
+
+  EXPECT_EQ(olvaren("describe " + data + " --out " + data + " --force").status, 1);
+  EXPECT_EQ(read_file(data), "1 5 2\n2 6 1\n3 7 2\n");
+  EXPECT_EQ(olvaren("describe " + dir.path("none.txt")).status, 1);
+  EXPECT_EQ(olvaren("describe").status, 2);
+  EXPECT_EQ(olvaren("describe " + data + " --delin semicolon").status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,401 @@
+#include "engine/summary/summary_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace olvaren {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+
+constexpr std::int32_t kMaxCats = 100;  // the stride the front end passes
+
+struct Variable {
+  std::string name;
+  std::int32_t type = 1;
+  std::vector<std::int32_t> codes;
+};
+
+// The variable tables of one call, laid out as the front end passes them.
+class VariableTables {
+ public:
+  explicit VariableTables(std::vector<Variable> variables) : variables_(std::move(variables)) {
+    cat_values_.assign(variables_.size() * kMaxCats, -777);
+    for (std::size_t v = 0; v < variables_.size(); ++v) {
+      names_.push_back(variables_[v].name.data());
+      types_.push_back(variables_[v].type);
+      counts_.push_back(static_cast<std::int32_t>(variables_[v].codes.size()));
+      for (std::size_t k = 0; k < variables_[v].codes.size(); ++k) {
+        cat_values_[v * kMaxCats + k] = variables_[v].codes[k];
+      }
+    }
+  }
+
+  [[nodiscard]] SummaryRequest request(const std::string& data_file, const std::string& sum_file,
+                                       std::int32_t num_obs, std::int32_t delin) {
+    SummaryRequest request;
+    request.data_file = data_file.c_str();
+    request.sum_file = sum_file.c_str();
+    request.num_obs = num_obs;
+    request.num_vars = static_cast<std::int32_t>(variables_.size());
+    request.delin = delin;
+    request.var_names = names_.data();
+    request.var_types = types_.data();
+    request.cat_counts = counts_.data();
+    request.cat_values = cat_values_.data();
+    request.max_cats = kMaxCats;
+    return request;
+  }
+
+ private:
+  std::vector<Variable> variables_;
+  std::vector<char*> names_;
+  std::vector<std::int32_t> types_;
+  std::vector<std::int32_t> counts_;
+  std::vector<std::int32_t> cat_values_;
+};
+
+// The expected texts below are written with "\n"; the file holds CR LF.
+std::string crlf(std::string_view text) {
+  std::string lines;
+  for (const char c : text) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  return lines;
+}
+
+constexpr const char* kHeadOfTwoByTwo = R"(//Summary Statistics 
+//Number of Observations 
+ 2 
+//Number of Variables  
+ 2 
+//Sum of weights 
+)";
+
+TEST(SummaryStats, WritesAMixedDataSetWithWeightsInAVariable) {
+  TempDir dir;
+  // A header line (its quote is never looked at), a "." inner field (0), a
+  // value below the bound, a quoted field (0), a missing category and a zero
+  // weight.
+  const std::string data = dir.write("true.csv",
+                                     "Id,Income,Size,Region,\"Weight\r\n"
+                                     "1,1200.5,2,3,1.5\r\n"
+                                     "2,.,1,1,2\r\n"
+                                     "3,-5,3,2,0.5\r\n"
+                                     "4,800,2,,2.5\n"
+                                     "5,\"1,000\",4,3,0\r\n"
+                                     "6,950.25,1,2,3\r\n"
+                                     "this line is after the last observation\r\n");
+  VariableTables tables({{"Id", 1, {}},
+                         {"Income", 1, {}},
+                         {"Size", 2, {1, 2, 3}},
+                         {"Region", 3, {1, 2, 3}},
+                         {"Weight", 1, {}}});
+  const std::string sum = dir.path("true_sst.txt");
+  SummaryRequest request = tables.request(data, sum, 6, 2);
+  request.header = 1;
+  request.use_weights = 5;
+
+  ASSERT_EQ(compute_summary_stats(request), kSuccess);
+  EXPECT_EQ(read_file(sum), crlf(R"(//Summary Statistics 
+//Number of Observations 
+ 6 
+//Number of Variables  
+ 5 
+//Sum of weights 
+ 9.500000 
+//Variable <var>Id<\var> 
+//Variable type 
+1 
+//IQR 
+ 2.000000 
+//Sums 
+ 35.000000 162.000000 4.137931 72.086207 
+//Var 
+ 121.203123 
+//Variable <var>Income<\var> 
+//Variable type 
+1 
+//IQR 
+ 675.375000 
+//Sums 
+ 6651.500000 6470725.562500 755.970930 3082397.106831 
+//Var 
+ 4381349.153349 
+//Variable <var>Size<\var> 
+//Variable type 
+2 
+//Number of Categories 
+3 
+1 2 3  
+//Var 
+ 27.117173 
+//Variable <var>Region<\var> 
+//Variable type 
+3 
+//Number of Categories 
+3 
+1 2 3  
+//Var 
+ 52.676214 
+//Variable <var>Weight<\var> 
+//Variable type 
+1 
+//IQR 
+ 1.000000 
+//Sums 
+ 21.750000 54.125000 2.488506 6.497126 
+//Var 
+ 11.352598 
+//End of Summary Statistics 
+//Use weights 
+ 5 
+//Weights 
+ 1.500000 
+ 2.000000 
+ 0.500000 
+ 2.500000 
+ 0.000000 
+ 3.000000 
+)"));
+}
+
+// A weights file weighs every variable as the same weights in a weights
+// variable do: the files agree up to the weights part. A categorical variable
+// before any continuous one (Group) and after one (Class) take the sum of
+// weights as W; a zero weight leaves its observation out of Value.
+TEST(SummaryStats, AWeightsFileGivesTheStatisticsOfTheSameWeightsInAVariable) {
+  TempDir dir;
+  const std::string data =
+      dir.write("blank.txt", "1 10 5 1.5\r\n2  20 6 0\r\n1 . 7 0.5\r\n9 40 x 3\r\n");
+  const std::string weights = dir.write("weights.txt", "1.5\n 0\t0.5\r\n\n3");
+  VariableTables tables(
+      {{"Group", 2, {1, 2}}, {"Value", 1, {}}, {"Class", 3, {5, 6, 7}}, {"Weight", 1, {}}});
+  const std::string in_variable = dir.path("variable_sst.txt");
+  SummaryRequest request = tables.request(data, in_variable, 4, 0);
+  request.header = 2;  // only exactly 1 means a header line
+  request.use_weights = 4;
+  ASSERT_EQ(compute_summary_stats(request), kSuccess);
+
+  const std::string in_file = dir.path("file_sst.txt");
+  request.sum_file = in_file.c_str();
+  request.use_weights = -1;
+  request.weights_file = weights.c_str();
+  ASSERT_EQ(compute_summary_stats(request), kSuccess);
+
+  const std::string variable_text = read_file(in_variable);
+  const std::string end = crlf("//End of Summary Statistics \n");
+  const std::size_t end_at = variable_text.find(end);
+  ASSERT_NE(end_at, std::string::npos);
+  const std::size_t statistics = end_at + end.size();
+  EXPECT_EQ(variable_text.substr(statistics),
+            crlf("//Use weights \n 4 \n//Weights \n 1.500000 \n 0.000000 \n 0.500000 \n"
+                 " 3.000000 \n"));
+  EXPECT_EQ(read_file(in_file),
+            variable_text.substr(0, statistics) +
+                crlf("//Use weights \n -1 \n//Weights \n<file>" + weights + "<\\file>\n"));
+}
+
+TEST(SummaryStats, WritesTheSumsOfOneToFourWithoutWeights) {
+  TempDir dir;
+  const std::string data = dir.write("x.txt", "1\n2\n3\n4\n");
+  VariableTables tables({{"x", 1, {}}});
+  const std::string sum = dir.path("x_sst.txt");
+  ASSERT_EQ(compute_summary_stats(tables.request(data, sum, 4, 0)), kSuccess);
+  EXPECT_EQ(read_file(sum), crlf(R"(//Summary Statistics 
+//Number of Observations 
+ 4 
+//Number of Variables  
+ 1 
+//Sum of weights 
+ 4.000000 
+//Variable <var>x<\var> 
+//Variable type 
+1 
+//IQR 
+ 2.000000 
+//Sums 
+ 10.000000 30.000000 2.500000 5.000000 
+//Var 
+ 6.666667 
+//End of Summary Statistics 
+//Use weights 
+ 0 
+//Weights 
+)"));
+}
+
+// A continuous variable without a valid value has IQR 0 and zero sums; a
+// categorical variable without categories writes " " as its code line.
+TEST(SummaryStats, WritesAVariableWithoutValidValuesAndOneWithoutCategories) {
+  TempDir dir;
+  const std::string data = dir.write("empty.txt", "\t.\n-3\tx\n");
+  VariableTables tables({{"low", 1, {}}, {"", 2, {}}});
+  const std::string sum = dir.path("empty_sst.txt");
+  ASSERT_EQ(compute_summary_stats(tables.request(data, sum, 2, 1)), kSuccess);
+  EXPECT_EQ(read_file(sum), crlf(std::string(kHeadOfTwoByTwo) + R"( 2.000000 
+//Variable <var>low<\var> 
+//Variable type 
+1 
+//IQR 
+ 0.000000 
+//Sums 
+ 0.000000 0.000000 0.000000 0.000000 
+//Var 
+ 0.000000 
+//Variable <var><\var> 
+//Variable type 
+2 
+//Number of Categories 
+0 
+ 
+//Var 
+ 0.000000 
+//End of Summary Statistics 
+//Use weights 
+ 0 
+//Weights 
+)"));
+}
+
+// What a failed call leaves behind.
+enum class FileState {
+  kUntouched,   // no summary file made; one that existed keeps its bytes
+  kEmpty,       // the summary file was created and nothing written
+  kSixHeadLines,
+};
+
+struct FailureCase {
+  std::string what;
+  std::string data;  // the data file's bytes (two variables, comma-delimited)
+  std::string weights;  // the weights file's bytes; no weights file when empty
+  std::function<void(SummaryRequest&)> change;
+  ErrorPair expected;
+  FileState state;
+};
+
+TEST(SummaryStats, ReportsEveryFailureWithItsItemAndFileState) {
+  const std::string good = "1,2\r\n3,4\r\n";
+  const auto none = [](SummaryRequest&) {};
+  const std::vector<FailureCase> cases = {
+      {"no variables", good, "", [](SummaryRequest& r) { r.num_vars = 0; },
+       {4, 1}, FileState::kUntouched},
+      {"no variables comes before no observations", good, "",
+       [](SummaryRequest& r) { r.num_vars = -1; r.num_obs = 0; }, {4, 1},
+       FileState::kUntouched},
+      {"no observations", good, "", [](SummaryRequest& r) { r.num_obs = 0; },
+       {3, 1}, FileState::kUntouched},
+      {"weights variable beyond the variables", good, "",
+       [](SummaryRequest& r) { r.use_weights = 3; }, {11, 3},
+       FileState::kUntouched},
+      {"data file missing", good, "",
+       [](SummaryRequest& r) { r.data_file = "/nonexistent/data.csv"; }, {1, 1},
+       FileState::kUntouched},
+      {"summary file in a missing folder", good, "",
+       [](SummaryRequest& r) { r.sum_file = "/nonexistent/sum.txt"; }, {2, 1},
+       FileState::kUntouched},
+      {"weights file missing", good, "",
+       [](SummaryRequest& r) { r.use_weights = -1; },
+       {12, 1}, FileState::kEmpty},
+      {"data matrix larger than memory can address", good, "",
+       [](SummaryRequest& r) {
+         r.num_obs = INT32_MAX;
+         r.num_vars = INT32_MAX;
+       },
+       {99, 1}, FileState::kEmpty},
+      {"header line missing", "", "", [](SummaryRequest& r) { r.header = 1; },
+       {1, 2}, FileState::kEmpty},
+      {"delineator code 3", good, "", [](SummaryRequest& r) { r.delin = 3; },
+       {5, 3}, FileState::kEmpty},
+      {"delineator code -1", good, "", [](SummaryRequest& r) { r.delin = -1; },
+       {5, -1}, FileState::kEmpty},
+      {"data file ends after two observations", good, "",
+       [](SummaryRequest& r) { r.num_obs = 3; }, {1, 2}, FileState::kEmpty},
+      {"header counts as no observation", good, "",
+       [](SummaryRequest& r) { r.header = 1; }, {1, 1}, FileState::kEmpty},
+      {"unbalanced quote", "1,2\r\n\"3,4\r\n", "", none, {70, 2}, FileState::kEmpty},
+      {"too few fields", "1,2\r\n3\r\n", "", none, {53, 2}, FileState::kEmpty},
+      {"weights file too short", good, "1.5\n",
+       [](SummaryRequest& r) { r.use_weights = -1; },
+       {12, 2}, FileState::kSixHeadLines},
+      {"weights file holding a word", good, "1 two\n",
+       [](SummaryRequest& r) { r.use_weights = -7; },
+       {12, 2}, FileState::kSixHeadLines},
+      {"weights file with a negative weight", good, "-0.5 3 x",
+       [](SummaryRequest& r) { r.use_weights = -1; },
+       {12, 3}, FileState::kSixHeadLines},
+      {"weights variable holding a missing field", "1,2\r\n3,\r\n", "",
+       [](SummaryRequest& r) { r.use_weights = 2; }, {12, 3},
+       FileState::kSixHeadLines},
+      {"weights variable holding a negative weight", "1,-2\r\n3,4\r\n", "",
+       [](SummaryRequest& r) { r.use_weights = 2; }, {12, 3},
+       FileState::kSixHeadLines},
+  };
+  const std::string old_contents = "an earlier summary\r\n";
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string data = dir.write("data.csv", c.data);
+    if (!c.weights.empty()) dir.write("w.txt", c.weights);
+    const std::string sum = dir.write("sum.txt", old_contents);
+    VariableTables tables({{"a", 1, {}}, {"b", 2, {1}}});
+    const std::string weights = dir.path("w.txt");
+    SummaryRequest request = tables.request(data, sum, 2, 2);
+    request.weights_file = weights.c_str();
+    c.change(request);
+
+    EXPECT_EQ(compute_summary_stats(request), c.expected);
+    switch (c.state) {
+      case FileState::kUntouched:
+        EXPECT_EQ(read_file(sum), old_contents);
+        break;
+      case FileState::kEmpty:
+        EXPECT_EQ(read_file(sum), "");
+        break;
+      case FileState::kSixHeadLines:
+        EXPECT_EQ(read_file(sum), crlf(kHeadOfTwoByTwo));
+        break;
+    }
+  }
+}
+
+// However the path is spelled, a summary file naming an input fails with
+// code 2 and leaves the input as it was.
+TEST(SummaryStats, RefusesASummaryFileThatNamesAnInput) {
+  TempDir dir;
+  const std::string data_bytes = "1,2\r\n3,4\r\n";
+  const std::string data = dir.write("data.csv", data_bytes);
+  const std::string weights = dir.write("w.txt", "1 2\n");
+  VariableTables tables({{"a", 1, {}}, {"b", 1, {}}});
+
+  const std::string data_again = dir.path("./data.csv");
+  SummaryRequest onto_data = tables.request(data, data_again, 2, 2);
+  EXPECT_EQ(compute_summary_stats(onto_data), (ErrorPair{2, 1}));
+  EXPECT_EQ(read_file(data), data_bytes);
+
+  const std::string weights_again = dir.path("../" + dir.root().filename().string() + "/w.txt");
+  SummaryRequest onto_weights = tables.request(data, weights_again, 2, 2);
+  onto_weights.use_weights = -1;
+  onto_weights.weights_file = weights.c_str();
+  EXPECT_EQ(compute_summary_stats(onto_weights), (ErrorPair{2, 1}));
+  EXPECT_EQ(read_file(weights), "1 2\n");
+}
+
+// A write that fails (here: a full device) is never reported as success.
+TEST(SummaryStats, ReportsAFailedWriteAsCodeTwo) {
+  TempDir dir;
+  const std::string data = dir.write("data.csv", "1,2\r\n3,4\r\n");
+  VariableTables tables({{"a", 1, {}}, {"b", 1, {}}});
+  EXPECT_EQ(compute_summary_stats(tables.request(data, "/dev/full", 2, 2)), (ErrorPair{2, 1}));
+}
+
+}  // namespace
+}  // namespace olvaren

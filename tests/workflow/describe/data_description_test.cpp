@@ -1,0 +1,101 @@
+// A data file described from its contents: each delineator with and without a
+// header line, the types guessed, the bound, and files that cannot be described.
+#include "workflow/describe/data_description.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/common/records.h"
+#include "tests/support/temp_dir.h"
+
+namespace olvaren::scripted {
+namespace {
+
+using testing::TempDir;
+
+// Four variables: the identifier, a measurement, a code of three categories
+// (one cell empty) and a count with many values.
+constexpr const char* kRows[] = {"1 2.5 1 10", "2 3.25 2 11", "3 4 1 12",  "4 8.5 3 13",
+                                 "5 1 2 14",   "6 7 1 15",    "7 2 3 16",  "8 9 1 17",
+                                 "9 4 2 18",   "10 3 1 19",   "11 6 3 20", "12 5 1 21"};
+
+std::string data_text(char delimiter, bool header, const char* line_end) {
+  std::string text;
+  if (header) {
+    text += delimiter == ' ' ? "id  weight   group  visits"
+                             : std::string("id") + delimiter + "weight" + delimiter + "\"group\"" +
+                                   delimiter + "visits";
+    text += line_end;
+  }
+  for (std::string row : kRows) {
+    for (char& c : row) c = c == ' ' ? delimiter : c;
+    if (delimiter == ' ') row.insert(0, "  ");  // blanks before the first field too
+    text += row + line_end;
+  }
+  return text + line_end;  // an empty line at the end
+}
+
+TEST(DataDescription, FindsDelineatorHeaderCountsNamesAndTypes) {
+  const struct {
+    char delimiter;
+    std::int32_t code;
+  } delimiters[] = {{' ', kBlank}, {'\t', kTab}, {',', kComma}};
+  for (const auto& d : delimiters) {
+    for (const bool header : {true, false}) {
+      SCOPED_TRACE(std::to_string(d.code) + (header ? " with header" : " without header"));
+      const TempDir dir;
+      const std::string path =
+          dir.write("data.txt", data_text(d.delimiter, header, header ? "\r\n" : "\n"));
+      DataDescription description;
+      ASSERT_FALSE(describe_data_file(path, {}, description));
+      EXPECT_EQ(description.num_obs, 12);
+      EXPECT_EQ(description.num_vars, 4);
+      EXPECT_EQ(description.delin_code, d.code);
+      EXPECT_EQ(description.header, header);
+      EXPECT_EQ(description.na_bound, 0.0);
+      ASSERT_EQ(description.variables.size(), 4u);
+      const std::vector<std::string> names =
+          header ? std::vector<std::string>{"id", "weight", "group", "visits"}
+                 : std::vector<std::string>{"Var  1", "Var  2", "Var  3", "Var  4"};
+      for (std::size_t v = 0; v < 4; ++v) EXPECT_EQ(description.variables[v].name, names[v]);
+      EXPECT_EQ(description.variables[0].type, 1);  // the identifier
+      EXPECT_EQ(description.variables[1].type, 1);  // fractions
+      EXPECT_EQ(description.variables[2].type, 3);
+      EXPECT_EQ(description.variables[2].codes, (std::vector<std::int32_t>{1, 2, 3}));
+      EXPECT_EQ(description.variables[3].type, 1);  // twelve distinct whole numbers
+      EXPECT_EQ(description.guesses.size(), 5u);
+    }
+  }
+}
+
+TEST(DataDescription, ProposesABoundBelowNegativeValuesAndTakesTheUsersChoices) {
+  const TempDir dir;
+  const std::string path = dir.write("d.txt", "1,2,-9\n2,1,5\n3,2,-9\n4,1,7\n");
+  DataDescription description;
+  ASSERT_FALSE(describe_data_file(path, {}, description));
+  EXPECT_EQ(description.na_bound, -10.0);
+  EXPECT_TRUE(description.na_bound_guessed);
+  EXPECT_EQ(description.variables[1].codes, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(description.variables[2].codes, (std::vector<std::int32_t>{-9, 5, 7}));
+
+  // With the bound above -9 the codes of column 3 are 5 and 7 alone.
+  ASSERT_FALSE(describe_data_file(path, {kComma, true, -8.5}, description));
+  EXPECT_TRUE(description.header);
+  EXPECT_EQ(description.num_obs, 3);
+  EXPECT_EQ(description.variables[1].name, "2");
+  EXPECT_EQ(description.variables[2].codes, (std::vector<std::int32_t>{5, 7}));
+  EXPECT_EQ(description.guesses.size(), 2u);  // only counts and types were guessed
+}
+
+TEST(DataDescription, SaysWhenAFileCannotBeDescribed) {
+  const TempDir dir;
+  DataDescription description;
+  EXPECT_TRUE(describe_data_file(dir.path("none.txt"), {}, description));
+  EXPECT_TRUE(describe_data_file(dir.write("empty.txt", "\n\n"), {}, description));
+  EXPECT_TRUE(describe_data_file(dir.write("names.txt", "a,b,c\n"), {}, description));
+}
+
+}  // namespace
+}  // namespace olvaren::scripted

@@ -1,0 +1,65 @@
+// The pairs of true and final values taken from the two differences files.
+#include "workflow/report/imputed_pairs.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace olvaren::report {
+namespace {
+
+using testing::TempDir;
+
+// True against perturbed: record 1 variable 2 and record 2 variable 3 perturbed
+// (the second made missing); record 3 variable 2 perturbed and left alone.
+constexpr const char* kPerturbed =
+    "<Number of Edits>\r\n 3              \r\n<Start of Edits>\r\n"
+    " 1 2                 10                 99 \r\n"
+    " 2 3                  4 .  \r\n"
+    " 3 2                  7                 70 \r\n"
+    "<End of Edits>";
+// Perturbed against final: both perturbed cells imputed, record 2 variable 2
+// changed though it was correct, record 4 variable 2 imputed as missing, and a
+// value below the bound of -1.
+constexpr const char* kImputed =
+    "<Number of Edits>\r\n 5              \r\n<Start of Edits>\r\n"
+    " 1 2                 99                 11 \r\n"
+    " 2 2                  5                  6 \r\n"
+    " 2 3 .                   4 \r\n"
+    " 4 2                  8 .  \r\n"
+    " 5 3                  1                 -3 \r\n"
+    "<End of Edits>";
+
+TEST(ImputedPairs, TakesTheTrueValueFromThePerturbationWhereThereWasOne) {
+  const TempDir dir;
+  ImputedPairs pairs;
+  ASSERT_FALSE(read_imputed_pairs(dir.write("p.txt", kPerturbed), dir.write("i.txt", kImputed),
+                                  -1.0, pairs));
+  ASSERT_EQ(pairs.of(2).size(), 2u);
+  EXPECT_EQ(pairs.of(2)[0].true_value, 10);
+  EXPECT_EQ(pairs.of(2)[0].final_value, 11);
+  EXPECT_EQ(pairs.of(2)[1].true_value, 5);  // edited though correct: true = perturbed
+  EXPECT_EQ(pairs.of(2)[1].final_value, 6);
+  ASSERT_EQ(pairs.of(3).size(), 1u);
+  EXPECT_EQ(pairs.of(3)[0].true_value, 4);
+  EXPECT_EQ(pairs.of(3)[0].final_value, 4);
+  EXPECT_TRUE(pairs.of(1).empty());
+  EXPECT_TRUE(pairs.of(9).empty());
+
+  ASSERT_FALSE(read_imputed_pairs(dir.path("p.txt"), dir.path("i.txt"), 5.0, pairs));
+  EXPECT_EQ(pairs.of(2).size(), 2u);
+  EXPECT_TRUE(pairs.of(3).empty());  // 4 is below the bound
+}
+
+TEST(ImputedPairs, RefusesAnUnfinishedOrMissingFile) {
+  const TempDir dir;
+  ImputedPairs pairs;
+  const std::string done = dir.write("p.txt", kPerturbed);
+  const std::string unfinished =
+      dir.write("u.txt", "<Not complete   >\r\n                \r\n<Start of Edits>\r\n");
+  EXPECT_TRUE(read_imputed_pairs(done, unfinished, 0.0, pairs));
+  EXPECT_TRUE(read_imputed_pairs(dir.path("none.txt"), done, 0.0, pairs));
+}
+
+}  // namespace
+}  // namespace olvaren::report

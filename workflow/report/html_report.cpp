@@ -1,0 +1,262 @@
+#include "workflow/report/html_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "workflow/report/measure_words.h"
+#include "workflow/report/svg_charts.h"
+#include "workflow/common/output_guard.h"
+#include "engine/common/output_file.h"
+
+namespace olvaren::report {
+namespace {
+
+// Beyond this many categories a change table is listed by its size only.
+constexpr std::size_t kMostHeatMapCategories = 60;
+
+constexpr const char* kStyle =
+    R"(body{font-family:sans-serif;margin:1.5em;color:#222;max-width:80em}
+h1{font-size:1.5em}h2{font-size:1.25em;margin-top:1.6em}h3{font-size:1.05em;margin:1.2em 0 .3em}
+table{border-collapse:collapse;margin:.5em 0}th,td{border:1px solid #ccc;padding:.2em .5em}
+th{background:#f2f2f2;text-align:left}td.num{text-align:right;font-variant-numeric:tabular-nums}
+td.na{color:#888;text-align:right}td.words{color:#444;font-size:.9em;max-width:28em}
+.charts{display:flex;flex-wrap:wrap;gap:1em;align-items:flex-start}
+.chart{background:#fff;border:1px solid #ddd}.chart text{font-size:11px;fill:#333}
+.note{color:#555;font-size:.9em}code{background:#f4f4f4;padding:0 .2em}
+)";
+
+std::string number_cell(double value, bool rate) {
+  if (std::isnan(value)) return "<td class=\"na\">n/a</td>";
+  std::string cell = "<td class=\"num\"";
+  if (rate) {
+    // A light scale from white (0, best) to a soft red (1 and above).
+    const double share = std::clamp(value, 0.0, 1.0);
+    const int fade = static_cast<int>(std::lround(255 - 100 * share));
+    cell +=
+        " style=\"background:rgb(255," + std::to_string(fade) + "," + std::to_string(fade) + ")\"";
+  }
+  return cell + ">" + short_text(value) + "</td>";
+}
+
+bool is_record_row(const std::string& label) {
+  return label == "Case" || label == "G" || label == "A" || label == "B" || label == "C" ||
+         label == "!vals";
+}
+
+std::string measures_table(const ResultsTable& table) {
+  std::string out = "<table class=\"results\">\n<tr><th>measure</th><th>what it measures</th>";
+  for (const std::string& name : table.names) out += "<th>" + html_escaped(name) + "</th>";
+  out += "</tr>\n";
+  for (const ResultsRow& row : table.rows) {
+    if (is_record_row(row.label)) continue;
+    out += "<tr><th>" + html_escaped(row.label) + "</th><td class=\"words\">" +
+           std::string(measure_words(row.label)) + "</td>";
+    for (std::size_t i = 0; i < table.names.size(); ++i) {
+      out += number_cell(i < row.values.size() ? row.values[i] : NAN, is_rate(row.label));
+    }
+    out += "</tr>\n";
+  }
+  return out + "</table>\n";
+}
+
+// One note per variable with cells missing in the true data that the method filled.
+std::string filled_missing_notes(const ResultsTable& table, const FilledMissingCells& filled) {
+  std::string out;
+  for (std::size_t column = 0; column < table.names.size(); ++column) {
+    // Results column i holds the variable of data column i + 1 (column 1 is the identifier).
+    const FilledMissing& cells = filled.of(static_cast<std::int32_t>(column + 2));
+    if (cells.cells == 0) continue;
+    const bool categorical = !std::isnan(table.value("Dcat", column));
+    const bool in_divisor = !categorical && table.find("dL1") != nullptr;
+    out += "<p class=\"note filled-missing\"><b>" + html_escaped(table.names[column]) +
+           "</b>: " + html_escaped(filled_missing_words(cells, filled.weighted, in_divisor)) +
+           ".</p>\n";
+  }
+  return out;
+}
+
+std::string records_table(const ResultsTable& table) {
+  std::string out =
+      "<table class=\"records\">\n<tr><th>measure</th><th>what it "
+      "measures</th><th>value</th></tr>\n";
+  for (const ResultsRow& row : table.rows) {
+    if (!is_record_row(row.label) || row.label == "Case" || row.label == "!vals") continue;
+    out += "<tr><th>" + html_escaped(row.label) + "</th><td class=\"words\">" +
+           std::string(measure_words(row.label)) + "</td>" +
+           number_cell(row.values.empty() ? NAN : row.values[0], is_rate(row.label)) + "</tr>\n";
+  }
+  out += "</table>\n<table class=\"counts\">\n<tr><th>count</th><th>value</th></tr>\n";
+  const ResultsRow* counts = table.find("!vals");
+  for (std::size_t k = 0; k < 4; ++k) {
+    out += "<tr><td class=\"words\">" + std::string(count_words(k)) + "</td>" +
+           number_cell(counts != nullptr && k < counts->values.size() ? counts->values[k] : NAN,
+                       false) +
+           "</tr>\n";
+  }
+  return out + "</table>\n";
+}
+
+std::string variable_charts(const ResultsTable& table, const ImputedPairs& pairs,
+                            std::size_t column) {
+  const std::string& name = table.names[column];
+  // Results column i holds the variable of data column i + 1 (column 1 is the identifier).
+  const std::vector<ValuePair>& cells = pairs.of(static_cast<std::int32_t>(column + 2));
+  const bool categorical = !std::isnan(table.value("Dcat", column));
+  std::string out = "<section class=\"variable\"><h3>" + html_escaped(name) +
+                    " <span class=\"note\">(" + (categorical ? "categorical" : "continuous") +
+                    ", " + std::to_string(cells.size()) + " imputed " +
+                    (cells.size() == 1 ? "cell" : "cells") +
+                    " with valid true and final values)</span></h3>\n";
+  out += "<div class=\"charts\">\n";
+  out += rate_bars_svg(
+      {table.value("alpha", column), table.value("beta", column), table.value("delta", column)});
+  out += "\n";
+  if (categorical) {
+    const ChangeTable changes = change_table(cells);
+    if (!changes.complete || changes.categories.size() > kMostHeatMapCategories) {
+      out += "<p class=\"note\">" +
+             (changes.complete ? std::to_string(changes.categories.size())
+                               : "More than " + std::to_string(kMostChangeCategories)) +
+             " categories: too many to draw the change table.</p>\n";
+    } else {
+      out += heat_map_svg(changes) + "\n";
+    }
+  } else {
+    out += distribution_svg(cells) + "\n";
+    out += scatter_svg(cells, table.value("Slope", column), "clip" + std::to_string(column)) + "\n";
+  }
+  out += "</div>\n";
+  if (!categorical && cells.size() > kMostScatterPoints) {
+    out += "<p class=\"note\">The scatter shows " + std::to_string(kMostScatterPoints) +
+           " of the " + std::to_string(cells.size()) + " cells, spread evenly over the file.</p>\n";
+  }
+  if (!categorical) {
+    const double slope = table.value("Slope", column);
+    out += "<p class=\"note\">Dashed grey: final = true. " +
+           (std::isnan(slope)
+                ? std::string("No fitted slope (n/a).")
+                : "Red: the fitted line true = " + short_text(slope) + " &#215; final.") +
+           "</p>\n";
+  }
+  return out + "</section>\n";
+}
+
+}  // namespace
+
+std::string html_escaped(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string report_html(const ResultsTable& table, const ImputedPairs& pairs,
+                        const ReportSources& sources, const FilledMissingCells& filled) {
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>Evaluation report</title>\n<style>\n";
+  out += kStyle;
+  out += "</style>\n</head>\n<body>\n<h1>Evaluation report</h1>\n";
+  out += "<p class=\"note\">Results table <code>" + html_escaped(sources.results_file) +
+         "</code>; differences of the true and the perturbed data <code>" +
+         html_escaped(sources.pert_diff_file) +
+         "</code>; of the perturbed and the final data <code>" +
+         html_escaped(sources.imp_diff_file) +
+         "</code>. Rates are shaded from white (0) to red (1); "
+         "n/a marks a measure that was not computed.</p>\n";
+  out += "<h2>Measures per variable</h2>\n" + measures_table(table);
+  out += filled_missing_notes(table, filled);
+  out += "<h2>Measures of whole records</h2>\n" + records_table(table);
+  out +=
+      "<h2>Charts per variable</h2>\n<p class=\"note\">Imputed cells are the cells that the "
+      "method changed; their true value is the one before perturbation.</p>\n";
+  for (std::size_t column = 0; column < table.names.size(); ++column) {
+    out += variable_charts(table, pairs, column);
+  }
+  return out + "</body>\n</html>\n";
+}
+
+namespace {
+
+// The page of write_report; counted null: the filled missing cells are counted
+// from the differences files alone.
+std::optional<std::string> write_page(const ReportSources& sources,
+                                      const FilledMissingCells* counted, double na_bound,
+                                      const std::string& report_file) {
+  const std::vector<std::string> inputs = {sources.results_file, sources.pert_diff_file,
+                                           sources.imp_diff_file};
+  if (const std::optional<std::size_t> input = shell::input_named_by(report_file, inputs)) {
+    return "the report " + report_file + " would overwrite its input " + inputs[*input];
+  }
+  ResultsTable table;
+  if (auto problem = read_results(sources.results_file, table)) return problem;
+  ImputedPairs pairs;
+  if (auto problem =
+          read_imputed_pairs(sources.pert_diff_file, sources.imp_diff_file, na_bound, pairs)) {
+    return problem;
+  }
+  FilledMissingCells filled;
+  if (counted == nullptr) {
+    if (auto problem = count_filled_missing({sources.pert_diff_file, sources.imp_diff_file, ""},
+                                            na_bound, filled)) {
+      return problem;
+    }
+    counted = &filled;
+  }
+  const std::string html = report_html(table, pairs, sources, *counted);
+  OutputFile file;
+  if (!file.create(report_file.c_str())) return "cannot create the report " + report_file;
+  std::size_t begin = 0;
+  while (begin < html.size()) {
+    std::size_t end = html.find('\n', begin);
+    if (end == std::string::npos) end = html.size();
+    file.write(html.data() + begin, end - begin);
+    file.end_line();
+    begin = end + 1;
+  }
+  if (!file.finish()) return "cannot write the report " + report_file;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> write_report(const ReportSources& sources, double na_bound,
+                                        const std::string& report_file) {
+  return write_page(sources, nullptr, na_bound, report_file);
+}
+
+std::optional<std::string> write_report(const ReportSources& sources,
+                                        const FilledMissingCells& filled, double na_bound,
+                                        const std::string& report_file) {
+  return write_page(sources, &filled, na_bound, report_file);
+}
+
+std::string default_report_name(const std::string& results_file) {
+  const std::filesystem::path path(results_file);
+  const std::string bare = path.filename().string();
+  const std::size_t dot = bare.find('.');
+  const std::string stem = dot == std::string::npos ? bare : bare.substr(0, dot);
+  return (path.parent_path() / ((stem.empty() ? std::string("results") : stem) + "_report.html"))
+      .string();
+}
+
+}  // namespace olvaren::report
