@@ -23,11 +23,11 @@ engine/comparison   engine/common engine/numeric
 engine/summary      engine/common engine/numeric
 engine/evaluation   engine/common engine/numeric
 engine              engine/common engine/numeric engine/comparison engine/summary engine/evaluation
-workflow/common
+workflow/common     engine/common
 workflow/summary    workflow/common
 workflow/comparison workflow/common
 workflow/evaluation workflow/common
-workflow/report     workflow/common engine/common
+workflow/report     workflow/common engine/common engine/evaluation
 workflow/describe   workflow/common workflow/summary engine/common
 cli                 workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/describe engine engine/common engine/numeric engine/comparison engine/summary engine/evaluation
 app/ui
