@@ -28,6 +28,12 @@ std::int32_t code_position(const std::int32_t* codes, std::int32_t ncat, double 
   return -1;
 }
 
+// The letters of a cell's values: the perturbation stream's record at the cell
+// carries t, the true value, and p, the perturbed value; the edit stream's
+// carries q, the perturbed value (the true one too where the cell was not
+// perturbed), and f, the final value. w is the record's weight. In a continuous
+// cell d is p - t and a is |f - t|; in a categorical one a and b are the
+// category positions of its true and its other value.
 class Walker {
  public:
   Walker(CellWalk& walk, DiffStream& perturbed, DiffStream& edited)
@@ -96,8 +102,10 @@ ErrorPair Walker::advance(std::int32_t state) {
   return kSuccess;
 }
 
-// Takes the final value in place of the old one in the running mean and sum of
-// squared deviations of the final data.
+// Takes the new value in place of the old one in the running moments of the
+// final data: the mean weighted by w, and the mean and sum of squared deviations
+// weighted by w * w; c is the cell's share of the weight, e the value's
+// deviation from the w * w weighted mean.
 void Walker::replace_value(const Cell& cell, double old_value, double new_value) {
   ImputationAccumulators& sums = cell.totals->imputation;
   const double w = cell.weight;
@@ -112,14 +120,14 @@ void Walker::replace_value(const Cell& cell, double old_value, double new_value)
   }
   sums.final_mean += quotients_.take_out_mean * (old_value - sums.final_mean);
   double c = quotients_.take_out_spread;
-  double e = old_value - sums.final_mean_sq;
-  sums.final_mean_sq += c * e;
+  double e = old_value - sums.final_mean_w2;
+  sums.final_mean_w2 += c * e;
   sums.final_q += c * e * e * total_squared_weight_;
 
   sums.final_mean += quotients_.put_in_mean * (new_value - sums.final_mean);
   c = quotients_.put_in_spread;
-  e = new_value - sums.final_mean_sq;
-  sums.final_mean_sq += c * e;
+  e = new_value - sums.final_mean_w2;
+  sums.final_mean_w2 += c * e;
   sums.final_q += (total_squared_weight_ - w2) * c * e * e;
 }
 
@@ -506,7 +514,7 @@ ErrorPair prepare_cell_walk(CellWalk& walk) {
     ImputationAccumulators& sums = walk.variables[i].imputation;
     sums.true_mean = info.s1 / walk.weights->sum;
     sums.final_mean = sums.true_mean;
-    sums.final_mean_sq = info.m;
+    sums.final_mean_w2 = info.m;
     sums.final_q = info.q;
     sums.w_true_final = summary.total_weight;
   }

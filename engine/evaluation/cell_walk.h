@@ -17,36 +17,64 @@
 
 namespace olvaren {
 
-// The accumulators of one variable. The sums the imputation measures take live
-// in `imputation`.
+// The accumulators of one variable, over its evaluated cells. A cell is valid
+// when its values are at or above the valid value lower bound; w is its record's
+// weight. The sums the imputation measures take live in `imputation`.
 struct VariableTotals {
+  // Untouched cells (in neither differences file): count and sum of w.
   std::int64_t n_untouched = 0;
+  // Perturbed-only cells with a valid true and perturbed value, the perturbations
+  // the method missed: count and sum of w.
   std::int64_t n_missed = 0;
+  // Edited-only cells, correct values the method changed, valid or not: count
+  // (their sum of w is imputation.w_edited_correct).
   std::int64_t n_edited_correct = 0;
+  // Perturbed-and-edited cells whose perturbed value is present: count.
   std::int64_t n_edited_error = 0;
   double w_untouched = 0.0;
   double w_missed = 0.0;
+  // Sum of w * d and of w * d * d over the missed cells of a continuous variable,
+  // d = perturbed minus true value.
   double err_sum = 0.0;
   double err_sq_sum = 0.0;
+  // Smallest and largest d, unweighted; 1e300 and -1e300 while no cell is missed.
   double err_min = 1e300;
   double err_max = -1e300;
+  // The missed cells of a categorical variable: sum of w * |a - b| for an ordinal
+  // one (a, b the category positions of the true and perturbed value), sum of w
+  // over the cells whose category changed for a nominal one.
   double err_cat_sum = 0.0;
+  // What S1 = sum of w * x and S2 = sum of w * x * x of the true data gain to
+  // become the sums over the values the method left in place: -w * x and
+  // -w * x * x for each true value x the method replaced (a valid one of a
+  // continuous variable, or any one whose perturbed value is missing), and
+  // +w * (p - t) and +w * (p * p - t * t) for each continuous missed cell.
   double keep_s1_adj = 0.0;
   double keep_s2_adj = 0.0;
   ImputationAccumulators imputation;
 };
 
-// The run-wide counters.
+// The run-wide counters, over every evaluated cell.
 struct RunTotals {
+  // Records by their two flags: neither a changed cell nor a perturbation
+  // (rec_ok), missed perturbations but no change (rec_missed), changes but no
+  // present perturbed value (rec_false), both (rec_treated). Unweighted counts.
   std::int64_t rec_ok = 0;
   std::int64_t rec_missed = 0;
   std::int64_t rec_false = 0;
   std::int64_t rec_treated = 0;
+  // Sum of the probability errors, unweighted: 1 - prob at a cell whose present
+  // perturbed value is an error (perturbed-and-edited, missed), prob at an
+  // untouched or edited-only cell.
   double prob_score = 0.0;
+  // Cells left missing although imputations were supplied.
   std::int64_t n_unimputed = 0;
+  // Categorical true, final and perturbed values whose rounded value is none of
+  // the variable's codes; the cell adds nothing after that.
   std::int64_t n_bad_code_true = 0;
   std::int64_t n_bad_code_final = 0;
   std::int64_t n_bad_code_perturbed = 0;
+  // Cells that a differences record is behind while none is at them.
   std::int64_t n_out_of_step = 0;
 };
 

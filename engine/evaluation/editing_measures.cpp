@@ -83,6 +83,7 @@ void editing_rows(const VariableInfo& info, const VariableTotals& totals, double
   const double n_untouched = as_double(totals.n_untouched);
   const double total = n_edited_error + n_untouched + n_missed + n_edited_correct;
   const bool continuous = info.type == 1;
+  // Scales the sums over the values left in place (untouched and missed cells) up to W.
   const double r = total_weight / (totals.w_missed + totals.w_untouched);
 
   table.at(kAlpha, column) = totals.n_missed == 0 ? 0.0 : n_missed / (n_missed + n_edited_error);

@@ -179,7 +179,9 @@ bool continuous_rows(PairAt pair_at, std::size_t count, const ImputationAccumula
     rows.row(kM2) = std::abs(sums.imp_m2_sum) / wi;
   }
   if (sums.w_true_final > 0.0) {
-    const double spread = sums.final_mean - sums.final_mean_sq;
+    // final_q holds the squared deviations from the w * w weighted mean; this moves
+    // them to the w weighted one.
+    const double spread = sums.final_mean - sums.final_mean_w2;
     const double final_q = sums.final_q + spread * spread * weights.total_squared_weight;
     const double shift = sums.final_mean - sums.true_mean;
     rows.row(kMse) = final_q / weights.total_weight / sums.w_true_final + shift * shift;

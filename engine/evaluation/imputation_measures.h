@@ -18,22 +18,45 @@ struct ImputedPair {
   double weight;
 };
 
-// What the cell walk gathered for one variable.
+// What the cell walk gathered for one variable. A pair is a cell whose true and
+// final values are both valid (a perturbed-and-edited cell, or an edited-only
+// cell, whose perturbed value is the true one); w is its record's weight, t its
+// true value, f its final value. The final data are the true data with the
+// final values of the pairs and the perturbed values the method missed in place.
 struct ImputationAccumulators {
+  // Pairs, unweighted; a categorical pair counts when both its values are among
+  // the codes, or when it is a perturbed-and-edited pair with f equal to t.
   std::int32_t n_pairs = 0;
+  // Categorical perturbed-and-edited pairs whose final value is the true value.
   std::int32_t exact_matches = 0;
+  // Sum of |a - b|, unweighted, over the categorical pairs of the change table
+  // whose true code is at least the rounded bound (a, b the category positions
+  // of the true and final value).
   double cat_dist_sum = 0.0;
+  // Sum of w over the continuous pairs of perturbed-and-edited cells.
   double w_pairs_both = 0.0;
+  // Sum of w over all edited-only cells; with w_pairs_both the divisor of the
+  // distance measures.
   double w_edited_correct = 0.0;
+  // Sum of w * a, sum of w * a * a and the largest w * a over the continuous
+  // pairs, a = |f - t|.
   double imp_abs_sum = 0.0;
   double imp_sq_sum = 0.0;
   double imp_max = 0.0;
+  // Sum of w * (t - f) and of w * (t * t - f * f) over the continuous pairs.
   double imp_m1_sum = 0.0;
   double imp_m2_sum = 0.0;
+  // Running sum of w * w * (x - final_mean_w2)^2 over the final data, from Q of
+  // the true data.
   double final_q = 0.0;
+  // Running mean of the final data weighted by w, from true_mean.
   double final_mean = 0.0;
-  double final_mean_sq = 0.0;
+  // Running mean of the final data weighted by w * w, from M of the true data.
+  double final_mean_w2 = 0.0;
+  // S1 / Wt: the mean of the true data weighted by w.
   double true_mean = 0.0;
+  // W less w for every continuous cell whose true value the final data replace
+  // in the running moments.
   double w_true_final = 0.0;
 };
 

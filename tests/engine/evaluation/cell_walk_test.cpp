@@ -247,7 +247,7 @@ TEST(CellWalk, AFinalValueEqualToTheTrueValueLeavesTheMomentsAlone) {
   EXPECT_EQ(sums.n_pairs, 1);
   EXPECT_EQ(sums.w_true_final, 2.0);
   EXPECT_EQ(sums.final_mean, sums.true_mean);
-  EXPECT_EQ(sums.final_mean_sq, 10.0);
+  EXPECT_EQ(sums.final_mean_w2, 10.0);
   EXPECT_EQ(sums.final_q, 0.0);
 }
 
@@ -262,7 +262,7 @@ TEST(CellWalk, ReplacesValuesInTheRunningMoments) {
   // here, and Q becomes 50.
   const ImputationAccumulators& sums = run.variable(2).imputation;
   EXPECT_NEAR(sums.final_mean, 25.0, 1e-12);
-  EXPECT_NEAR(sums.final_mean_sq, 25.0, 1e-12);
+  EXPECT_NEAR(sums.final_mean_w2, 25.0, 1e-12);
   EXPECT_NEAR(sums.final_q, 50.0, 1e-12);
   EXPECT_EQ(sums.w_true_final, 1.0);
 }

@@ -61,7 +61,7 @@ TEST(ContinuousImputationRows, SinglePairGivesOnlyTheDistancesAndMse) {
   // Running moments of the final data, W = 4, W2 = 4.
   sums.final_q = 8;
   sums.final_mean = 3;
-  sums.final_mean_sq = 2;
+  sums.final_mean_w2 = 2;
   sums.true_mean = 1.5;
   sums.w_true_final = 3;
   const ImputationRows rows = continuous_rows(pairs, sums, {4, 4, 0});
