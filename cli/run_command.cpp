@@ -168,19 +168,15 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-}  // namespace
-
-int run_run(int argc, char** argv) {
+bool help_asked(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      print_run_usage(stdout);
-      return 0;
-    }
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
   }
-  RunArguments arguments;
-  if (const std::optional<std::string> problem = parse_arguments(argc, argv, arguments)) {
-    return usage_error(*problem);
-  }
+  return false;
+}
+
+// The options file beside TRUE and TRUE as the identifier file, unless given.
+void take_default_inputs(RunArguments& arguments) {
   const std::filesystem::path true_path(arguments.true_file);
   if (arguments.options_file.empty()) {
     arguments.options_file =
@@ -190,157 +186,221 @@ int run_run(int argc, char** argv) {
   if (!arguments.probabilities.empty() && arguments.identifiers.empty()) {
     arguments.identifiers = arguments.true_file;
   }
+}
 
-  // Every output under the name its tool gives it, in the output folder.
+// The files a run writes, in the order of its steps.
+struct RunOutputs {
+  std::string sum_file;
+  std::string pert_diff;
+  std::string imp_diff;
+  std::string results;
+  std::string report_file;
+};
+
+// Every output under the name its tool gives it, in the output folder.
+RunOutputs output_names(const RunArguments& arguments) {
   const std::filesystem::path out(arguments.out_dir);
+  RunOutputs names;
   const std::string sum_name = summary::default_names(bare(arguments.true_file)).sum_file;
-  const std::string sum_file = (out / (sum_name.empty() ? "true_sst.txt" : sum_name)).string();
-  const std::string pert_diff =
-      (out / comparison::diff_file_name_for(bare(arguments.true_file),
-                                            comparison::CompareMode::kTruePerturbed))
-          .string();
-  const std::string imp_diff =
+  names.sum_file = (out / (sum_name.empty() ? "true_sst.txt" : sum_name)).string();
+  names.pert_diff = (out / comparison::diff_file_name_for(bare(arguments.true_file),
+                                                          comparison::CompareMode::kTruePerturbed))
+                        .string();
+  names.imp_diff =
       (out / comparison::diff_file_name_for(bare(arguments.perturbed_file),
                                             comparison::CompareMode::kPerturbedImputed))
           .string();
-  const std::string results = (out / evaluation::results_file_name_for(bare(sum_file))).string();
-  const std::string report_file = report::default_report_name(results);
+  names.results = (out / evaluation::results_file_name_for(bare(names.sum_file))).string();
+  names.report_file = report::default_report_name(names.results);
+  return names;
+}
 
+// False, after saying why, when an output would be written over an input or the
+// output folder cannot be made.
+bool outputs_can_be_written(const RunArguments& arguments, const RunOutputs& names) {
   const std::vector<std::string> inputs = {arguments.true_file,     arguments.perturbed_file,
                                            arguments.final_file,    arguments.options_file,
                                            arguments.probabilities, arguments.identifiers};
-  const std::vector<std::string> outputs = {sum_file, pert_diff, imp_diff, results, report_file};
+  const std::vector<std::string> outputs = {names.sum_file, names.pert_diff, names.imp_diff,
+                                            names.results, names.report_file};
   for (const std::string& output : outputs) {
     if (const std::optional<std::size_t> input = shell::input_named_by(output, inputs)) {
       std::fprintf(stderr, "Error: %s would be written over the input %s; choose another --out\n",
                    output.c_str(), inputs[*input].c_str());
-      return kStepFailed;
+      return false;
     }
   }
   std::error_code made;
-  std::filesystem::create_directories(out, made);
+  std::filesystem::create_directories(std::filesystem::path(arguments.out_dir), made);
   if (made) {
     std::fprintf(stderr, "Error: cannot create the output folder %s: %s\n",
                  arguments.out_dir.c_str(), made.message().c_str());
-    return kStepFailed;
+    return false;
   }
+  return true;
+}
 
-  shell::SharedState state;
-  const bool summarised = run_step(1, "summary statistics of " + arguments.true_file, [&] {
-    CollectedMessages messages;
-    state.names_hold_path = 1;
-    state.options_load_name = arguments.options_file;
-    summary::StateOptionsView view(state, messages);
-    if (!summary::read_options_file(state, view)) {
-      return StepOutcome{false, joined(messages.messages)};
-    }
-    state.data_file_name = arguments.true_file;
-    state.sum_file_name = sum_file;
-    if (!summary::check_calculation(state, messages))
-      return StepOutcome{false, joined(messages.messages)};
-    EngineSummaryLibrary library;
-    const std::optional<summary::SummaryErrorPair> err =
-        summary::run_es_stats(state, summary::calculation_files(state), library);
-    if (!err || (*err)[0] != 0) {
-      messages.messages.push_back(
-          summary::calculation_message(err.value_or(summary::SummaryErrorPair{99, 0})));
-      return StepOutcome{false, joined(messages.messages)};
-    }
-    // Warnings of the reader and the checks that did not stop the calculation.
-    for (const std::string& warning : messages.messages)
-      std::fprintf(stderr, "%s\n", warning.c_str());
-    return StepOutcome{true, "wrote " + sum_file + " from " + arguments.options_file};
-  });
-  if (!summarised) return kStepFailed;
-
-  const auto compare = [&](const std::string& base, const std::string& edits,
-                           const std::string& diff) {
-    ComparisonRequest request;
-    request.base_file = base.c_str();
-    request.edits_file = edits.c_str();
-    request.diff_file = diff.c_str();
-    request.num_records = state.num_obs;
-    request.num_vars = state.num_vars;
-    request.base_header = request.edits_header = state.header_flag;
-    request.base_delin = request.edits_delin = state.delin_code;
-    request.match_first = arguments.match_first ? 1 : 0;
-    std::int32_t num_edits = 0;
-    ErrorPair outcome;
-    {
-      const ScopedCLocale c_locale;
-      outcome = compare_files(request, num_edits);
-    }
-    if (!outcome.ok()) {
-      return StepOutcome{false,
-                         comparison::compare_error_message(outcome.code, outcome.item, diff)};
-    }
-    return StepOutcome{true, "wrote " + diff + " (" + std::to_string(num_edits) +
-                                 (num_edits == 1 ? " difference)" : " differences)")};
-  };
-  if (!run_step(2, arguments.true_file + " against " + arguments.perturbed_file, [&] {
-        return compare(arguments.true_file, arguments.perturbed_file, pert_diff);
-      })) {
-    return kStepFailed;
+// Step 1: the options file into the shared state, and the summary statistics of TRUE.
+StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file,
+                      shell::SharedState& state) {
+  CollectedMessages messages;
+  state.names_hold_path = 1;
+  state.options_load_name = arguments.options_file;
+  summary::StateOptionsView view(state, messages);
+  if (!summary::read_options_file(state, view)) {
+    return StepOutcome{false, joined(messages.messages)};
   }
-  if (!run_step(3, arguments.perturbed_file + " against " + arguments.final_file, [&] {
-        return compare(arguments.perturbed_file, arguments.final_file, imp_diff);
-      })) {
-    return kStepFailed;
+  state.data_file_name = arguments.true_file;
+  state.sum_file_name = sum_file;
+  if (!summary::check_calculation(state, messages))
+    return StepOutcome{false, joined(messages.messages)};
+  EngineSummaryLibrary library;
+  const std::optional<summary::SummaryErrorPair> err =
+      summary::run_es_stats(state, summary::calculation_files(state), library);
+  if (!err || (*err)[0] != 0) {
+    messages.messages.push_back(
+        summary::calculation_message(err.value_or(summary::SummaryErrorPair{99, 0})));
+    return StepOutcome{false, joined(messages.messages)};
   }
+  // Warnings of the reader and the checks that did not stop the calculation.
+  for (const std::string& warning : messages.messages)
+    std::fprintf(stderr, "%s\n", warning.c_str());
+  return StepOutcome{true, "wrote " + sum_file + " from " + arguments.options_file};
+}
 
-  report::FilledMissingCells filled;
-  std::optional<std::string> not_counted;
-  const bool evaluated = run_step(4, "evaluation measures", [&] {
-    EvaluationRequest request;
-    request.pert_diff_file = pert_diff.c_str();
-    request.imp_diff_file = imp_diff.c_str();
-    request.sum_file = sum_file.c_str();
-    request.results_file = results.c_str();
-    request.prob_flag = arguments.probabilities.empty() ? 0 : 1;
-    request.prob_file = arguments.probabilities.c_str();
-    request.id_file = arguments.identifiers.c_str();
-    request.prob_delin = arguments.prob_delin;
-    request.id_header = arguments.identifiers == arguments.true_file ? state.header_flag : 0;
-    request.imp_flag = arguments.imputations ? 1 : 0;
-    request.na_bound = state.na_bound;
-    ErrorPair outcome;
-    {
-      const ScopedCLocale c_locale;
-      outcome = compute_evaluation(request);
-      if (outcome.code == 0 || outcome.code == kOutOfStep) {
-        not_counted =
-            report::count_filled_missing({pert_diff, imp_diff, sum_file}, state.na_bound, filled);
-      }
+// Steps 2 and 3: one data file against the next, described as TRUE is.
+StepOutcome compare(const RunArguments& arguments, const shell::SharedState& state,
+                    const std::string& base, const std::string& edits, const std::string& diff) {
+  ComparisonRequest request;
+  request.base_file = base.c_str();
+  request.edits_file = edits.c_str();
+  request.diff_file = diff.c_str();
+  request.num_records = state.num_obs;
+  request.num_vars = state.num_vars;
+  request.base_header = request.edits_header = state.header_flag;
+  request.base_delin = request.edits_delin = state.delin_code;
+  request.match_first = arguments.match_first ? 1 : 0;
+  std::int32_t num_edits = 0;
+  ErrorPair outcome;
+  {
+    const ScopedCLocale c_locale;
+    outcome = compare_files(request, num_edits);
+  }
+  if (!outcome.ok()) {
+    return StepOutcome{false, comparison::compare_error_message(outcome.code, outcome.item, diff)};
+  }
+  return StepOutcome{true, "wrote " + diff + " (" + std::to_string(num_edits) +
+                               (num_edits == 1 ? " difference)" : " differences)")};
+}
+
+// Step 4: the evaluation measures, and the count of the cells missing in the true
+// data that the method filled (not_counted says why it could not be made).
+StepOutcome evaluate(const RunArguments& arguments, const RunOutputs& names,
+                     const shell::SharedState& state, report::FilledMissingCells& filled,
+                     std::optional<std::string>& not_counted) {
+  const std::string& pert_diff = names.pert_diff;
+  const std::string& imp_diff = names.imp_diff;
+  const std::string& sum_file = names.sum_file;
+  const std::string& results = names.results;
+  EvaluationRequest request;
+  request.pert_diff_file = pert_diff.c_str();
+  request.imp_diff_file = imp_diff.c_str();
+  request.sum_file = sum_file.c_str();
+  request.results_file = results.c_str();
+  request.prob_flag = arguments.probabilities.empty() ? 0 : 1;
+  request.prob_file = arguments.probabilities.c_str();
+  request.id_file = arguments.identifiers.c_str();
+  request.prob_delin = arguments.prob_delin;
+  request.id_header = arguments.identifiers == arguments.true_file ? state.header_flag : 0;
+  request.imp_flag = arguments.imputations ? 1 : 0;
+  request.na_bound = state.na_bound;
+  ErrorPair outcome;
+  {
+    const ScopedCLocale c_locale;
+    outcome = compute_evaluation(request);
+    if (outcome.code == 0 || outcome.code == kOutOfStep) {
+      not_counted =
+          report::count_filled_missing({pert_diff, imp_diff, sum_file}, state.na_bound, filled);
     }
-    if (outcome.code == kOutOfStep) {
-      return StepOutcome{true, "wrote " + results + "; " + std::to_string(outcome.item) +
-                                   (outcome.item == 1 ? " cell was" : " cells were") +
-                                   " out of step with the differences files"};
-    }
-    if (outcome.code >= 1)
-      return StepOutcome{false, evaluation::eval_message(outcome.code, outcome.item)};
-    return StepOutcome{true, "wrote " + results};
-  });
-  if (!evaluated) return kStepFailed;
-  // The cells missing in the true data that the method filled, which the measures
-  // count as correct values changed.
+  }
+  if (outcome.code == kOutOfStep) {
+    return StepOutcome{true, "wrote " + results + "; " + std::to_string(outcome.item) +
+                                 (outcome.item == 1 ? " cell was" : " cells were") +
+                                 " out of step with the differences files"};
+  }
+  if (outcome.code >= 1)
+    return StepOutcome{false, evaluation::eval_message(outcome.code, outcome.item)};
+  return StepOutcome{true, "wrote " + results};
+}
+
+// The cells missing in the true data that the method filled, which the measures
+// count as correct values changed; false, after saying why, when they could not
+// be counted.
+bool print_filled_missing(const RunArguments& arguments, const report::FilledMissingCells& filled,
+                          const std::optional<std::string>& not_counted) {
   if (not_counted) {
     std::fprintf(stderr, "Error: the cells missing in the true data could not be counted: %s\n",
                  not_counted->c_str());
-    return kStepFailed;
+    return false;
   }
   for (const std::string& line : report::filled_missing_lines(filled, arguments.imputations)) {
     std::printf("%s\n", line.c_str());
   }
+  return true;
+}
 
-  const bool reported = run_step(5, "report", [&] {
-    const std::optional<std::string> problem =
-        report::write_report({results, pert_diff, imp_diff}, filled, state.na_bound, report_file);
-    if (problem) return StepOutcome{false, "Error: " + *problem};
-    return StepOutcome{true, "wrote " + report_file};
-  });
-  if (!reported) return kStepFailed;
-  std::printf("Report: %s\n", report_file.c_str());
+// Step 5: the report of the evaluation.
+StepOutcome write_run_report(const RunOutputs& names, const report::FilledMissingCells& filled,
+                             const shell::SharedState& state) {
+  const std::optional<std::string> problem = report::write_report(
+      {names.results, names.pert_diff, names.imp_diff}, filled, state.na_bound, names.report_file);
+  if (problem) return StepOutcome{false, "Error: " + *problem};
+  return StepOutcome{true, "wrote " + names.report_file};
+}
+
+}  // namespace
+
+int run_run(int argc, char** argv) {
+  if (help_asked(argc, argv)) {
+    print_run_usage(stdout);
+    return 0;
+  }
+  RunArguments arguments;
+  if (const std::optional<std::string> problem = parse_arguments(argc, argv, arguments)) {
+    return usage_error(*problem);
+  }
+  take_default_inputs(arguments);
+  const RunOutputs names = output_names(arguments);
+  if (!outputs_can_be_written(arguments, names)) return kStepFailed;
+
+  shell::SharedState state;
+  if (!run_step(1, "summary statistics of " + arguments.true_file,
+                [&] { return summarise(arguments, names.sum_file, state); })) {
+    return kStepFailed;
+  }
+  if (!run_step(2, arguments.true_file + " against " + arguments.perturbed_file, [&] {
+        return compare(arguments, state, arguments.true_file, arguments.perturbed_file,
+                       names.pert_diff);
+      })) {
+    return kStepFailed;
+  }
+  if (!run_step(3, arguments.perturbed_file + " against " + arguments.final_file, [&] {
+        return compare(arguments, state, arguments.perturbed_file, arguments.final_file,
+                       names.imp_diff);
+      })) {
+    return kStepFailed;
+  }
+  report::FilledMissingCells filled;
+  std::optional<std::string> not_counted;
+  if (!run_step(4, "evaluation measures",
+                [&] { return evaluate(arguments, names, state, filled, not_counted); })) {
+    return kStepFailed;
+  }
+  if (!print_filled_missing(arguments, filled, not_counted)) return kStepFailed;
+  if (!run_step(5, "report", [&] { return write_run_report(names, filled, state); })) {
+    return kStepFailed;
+  }
+  std::printf("Report: %s\n", names.report_file.c_str());
   return 0;
 }
 
