@@ -14,8 +14,8 @@
 #include "workflow/comparison/diff_file_name.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
-#include "engine/common/c_locale.h"
-#include "engine/comparison/comparison.h"
+#include "engine/common/requests.h"
+#include "engine/engine_calls.h"
 #include "engine/common/input_file.h"
 #include "engine/common/line_reader.h"
 #include "engine/common/records.h"
@@ -277,11 +277,7 @@ int run_compare(int argc, char** argv) {
   request.match_first = arguments.match_first ? 1 : 0;
 
   std::int32_t num_edits = 0;
-  ErrorPair outcome;
-  {
-    const ScopedCLocale c_locale;
-    outcome = compare_files(request, num_edits);
-  }
+  const ErrorPair outcome = call_df_comp(request, num_edits);
   if (!outcome.ok()) {
     std::fprintf(
         stderr, "%s\n",

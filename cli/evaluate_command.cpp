@@ -11,7 +11,8 @@
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "engine/common/c_locale.h"
-#include "engine/evaluation/evaluation.h"
+#include "engine/common/requests.h"
+#include "engine/engine_calls.h"
 #include "engine/common/records.h"
 
 namespace olvaren::cli {
@@ -153,11 +154,7 @@ int run_evaluate(int argc, char** argv) {
   request.imp_flag = arguments.imputations ? 1 : 0;
   request.na_bound = arguments.na_bound;
 
-  ErrorPair outcome;
-  {
-    const ScopedCLocale c_locale;
-    outcome = compute_evaluation(request);
-  }
+  const ErrorPair outcome = call_eval_stats(request);
   if (outcome.code == kOutOfStep) {
     std::printf("Results written to %s\n", request.results_file);
     std::printf("The results are complete, but %d %s out of step with the differences files\n",

@@ -24,10 +24,10 @@
 #include "workflow/summary/summary_calculation.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
-#include "cli/engine_summary_library.h"
 #include "engine/common/c_locale.h"
-#include "engine/comparison/comparison.h"
-#include "engine/evaluation/evaluation.h"
+#include "engine/common/requests.h"
+#include "engine/engine_calls.h"
+#include "engine/in_process_engines.h"
 #include "engine/common/records.h"
 
 namespace olvaren::cli {
@@ -254,9 +254,9 @@ StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file
   state.sum_file_name = sum_file;
   if (!summary::check_calculation(state, messages))
     return StepOutcome{false, joined(messages.messages)};
-  EngineSummaryLibrary library;
+  InProcessEngines engines;
   const std::optional<summary::SummaryErrorPair> err =
-      summary::run_es_stats(state, summary::calculation_files(state), library);
+      summary::run_es_stats(state, summary::calculation_files(state), engines);
   if (!err || (*err)[0] != 0) {
     messages.messages.push_back(
         summary::calculation_message(err.value_or(summary::SummaryErrorPair{99, 0})));
@@ -281,11 +281,7 @@ StepOutcome compare(const RunArguments& arguments, const shell::SharedState& sta
   request.base_delin = request.edits_delin = state.delin_code;
   request.match_first = arguments.match_first ? 1 : 0;
   std::int32_t num_edits = 0;
-  ErrorPair outcome;
-  {
-    const ScopedCLocale c_locale;
-    outcome = compare_files(request, num_edits);
-  }
+  const ErrorPair outcome = call_df_comp(request, num_edits);
   if (!outcome.ok()) {
     return StepOutcome{false, comparison::compare_error_message(outcome.code, outcome.item, diff)};
   }
@@ -314,14 +310,11 @@ StepOutcome evaluate(const RunArguments& arguments, const RunOutputs& names,
   request.id_header = arguments.identifiers == arguments.true_file ? state.header_flag : 0;
   request.imp_flag = arguments.imputations ? 1 : 0;
   request.na_bound = state.na_bound;
-  ErrorPair outcome;
-  {
+  const ErrorPair outcome = call_eval_stats(request);
+  if (outcome.code == 0 || outcome.code == kOutOfStep) {
     const ScopedCLocale c_locale;
-    outcome = compute_evaluation(request);
-    if (outcome.code == 0 || outcome.code == kOutOfStep) {
-      not_counted =
-          report::count_filled_missing({pert_diff, imp_diff, sum_file}, state.na_bound, filled);
-    }
+    not_counted =
+        report::count_filled_missing({pert_diff, imp_diff, sum_file}, state.na_bound, filled);
   }
   if (outcome.code == kOutOfStep) {
     return StepOutcome{true, "wrote " + results + "; " + std::to_string(outcome.item) +

@@ -11,7 +11,7 @@
 #include "workflow/summary/output_checks.h"
 #include "workflow/summary/summary_calculation.h"
 #include "cli/commands.h"
-#include "cli/engine_summary_library.h"
+#include "engine/in_process_engines.h"
 
 namespace olvaren::cli {
 namespace {
@@ -125,8 +125,8 @@ int run_summary(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", refusal->c_str());
     return kSummaryFailed;
   }
-  EngineSummaryLibrary library;
-  const std::optional<summary::SummaryErrorPair> err = summary::run_es_stats(state, files, library);
+  InProcessEngines engines;
+  const std::optional<summary::SummaryErrorPair> err = summary::run_es_stats(state, files, engines);
   const std::string message = summary::calculation_message(*err);
   if ((*err)[0] != 0) {
     std::fprintf(stderr, "%s\n", message.c_str());

@@ -1,15 +1,14 @@
-// The five exports of ocomp_dll. Each is thin: it clears the error pair, holds
-// the "C" locale and double precision, calls its engine and turns anything
-// unexpected into code 99, so that nothing is thrown across the library boundary.
+// The five exports of ocomp_dll. Each is thin: it takes the C arguments into
+// its engine's request and calls the engine through the call layer, which holds
+// the "C" locale and double precision and turns anything unexpected into code
+// 99, so that nothing is thrown across the library boundary.
 #include "engine/ocomp_dll.h"
 
-#include "engine/common/c_locale.h"
-#include "engine/comparison/comparison.h"
 #include "engine/common/error_pair.h"
-#include "engine/evaluation/evaluation.h"
 #include "engine/common/float_precision.h"
+#include "engine/common/requests.h"
 #include "engine/common/string_list.h"
-#include "engine/summary/summary_stats.h"
+#include "engine/engine_calls.h"
 
 #if defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
@@ -45,32 +44,24 @@ OCOMP_EXPORT void OCOMP_CALL df_comp(const char* base_file, const char* edits_fi
                                      int32_t edits_delin, double edits_na_value,
                                      int32_t match_first, int32_t* num_edits, int32_t* err) {
   if (err == nullptr) return;
-  err[0] = 0;
-  err[1] = 0;
-  try {
-    const olvaren::ScopedCLocale c_locale;
-    const olvaren::ScopedDoublePrecision precision;
-    olvaren::ComparisonRequest request;
-    request.base_file = base_file;
-    request.edits_file = edits_file;
-    request.diff_file = diff_file;
-    request.num_records = num_records;
-    request.num_vars = num_vars;
-    request.base_header = base_header;
-    request.base_delin = base_delin;
-    request.base_na_value = base_na_value;
-    request.edits_header = edits_header;
-    request.edits_delin = edits_delin;
-    request.edits_na_value = edits_na_value;
-    request.match_first = match_first;
-    int32_t count = 0;
-    const olvaren::ErrorPair outcome = olvaren::compare_files(request, count);
-    store(err, outcome);
-    // The count is the caller's to keep after a failure.
-    if (outcome.ok() && num_edits != nullptr) *num_edits = count;
-  } catch (...) {
-    store(err, olvaren::ErrorPair{99, 0});
-  }
+  olvaren::ComparisonRequest request;
+  request.base_file = base_file;
+  request.edits_file = edits_file;
+  request.diff_file = diff_file;
+  request.num_records = num_records;
+  request.num_vars = num_vars;
+  request.base_header = base_header;
+  request.base_delin = base_delin;
+  request.base_na_value = base_na_value;
+  request.edits_header = edits_header;
+  request.edits_delin = edits_delin;
+  request.edits_na_value = edits_na_value;
+  request.match_first = match_first;
+  int32_t count = 0;
+  const olvaren::ErrorPair outcome = olvaren::call_df_comp(request, count);
+  store(err, outcome);
+  // The count is the caller's to keep after a failure.
+  if (outcome.ok() && num_edits != nullptr) *num_edits = count;
 }
 
 OCOMP_EXPORT void OCOMP_CALL es_stats(const char* data_file, const char* sum_file,
@@ -79,9 +70,23 @@ OCOMP_EXPORT void OCOMP_CALL es_stats(const char* data_file, const char* sum_fil
                                       const int32_t* cat_counts, const int32_t* cat_values,
                                       int32_t max_cats, int32_t use_weights,
                                       const char* weights_file, double na_bound, int32_t* err) {
-  olvaren::es_stats_call(data_file, sum_file, num_obs, num_vars, delin, header, var_names,
-                         var_types, cat_counts, cat_values, max_cats, use_weights, weights_file,
-                         na_bound, err);
+  if (err == nullptr) return;
+  olvaren::SummaryRequest request;
+  request.data_file = data_file;
+  request.sum_file = sum_file;
+  request.num_obs = num_obs;
+  request.num_vars = num_vars;
+  request.delin = delin;
+  request.header = header;
+  request.var_names = var_names;
+  request.var_types = var_types;
+  request.cat_counts = cat_counts;
+  request.cat_values = cat_values;
+  request.max_cats = max_cats;
+  request.use_weights = use_weights;
+  request.weights_file = weights_file;
+  request.na_bound = na_bound;
+  store(err, olvaren::call_es_stats(request));
 }
 
 OCOMP_EXPORT void OCOMP_CALL eval_stats(const char* pert_diff_file, const char* imp_diff_file,
@@ -91,27 +96,19 @@ OCOMP_EXPORT void OCOMP_CALL eval_stats(const char* pert_diff_file, const char* 
                                         int32_t id_header, int32_t imp_flag, double na_bound,
                                         int32_t* err) {
   if (err == nullptr) return;
-  err[0] = 0;
-  err[1] = 0;
-  try {
-    const olvaren::ScopedCLocale c_locale;
-    const olvaren::ScopedDoublePrecision precision;
-    olvaren::EvaluationRequest request;
-    request.pert_diff_file = pert_diff_file;
-    request.imp_diff_file = imp_diff_file;
-    request.sum_file = sum_file;
-    request.results_file = results_file;
-    request.prob_flag = prob_flag;
-    request.prob_file = prob_file;
-    request.id_file = id_file;
-    request.prob_delin = prob_delin;
-    request.id_header = id_header;
-    request.imp_flag = imp_flag;
-    request.na_bound = na_bound;
-    store(err, olvaren::compute_evaluation(request));
-  } catch (...) {
-    store(err, olvaren::ErrorPair{99, 0});
-  }
+  olvaren::EvaluationRequest request;
+  request.pert_diff_file = pert_diff_file;
+  request.imp_diff_file = imp_diff_file;
+  request.sum_file = sum_file;
+  request.results_file = results_file;
+  request.prob_flag = prob_flag;
+  request.prob_file = prob_file;
+  request.id_file = id_file;
+  request.prob_delin = prob_delin;
+  request.id_header = id_header;
+  request.imp_flag = imp_flag;
+  request.na_bound = na_bound;
+  store(err, olvaren::call_eval_stats(request));
 }
 
 OCOMP_EXPORT void OCOMP_CALL list_names(char*** list, int32_t count, int32_t index,

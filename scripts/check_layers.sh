@@ -24,14 +24,14 @@ engine/summary      engine/common engine/numeric
 engine/evaluation   engine/common engine/numeric
 engine              engine/common engine/numeric engine/comparison engine/summary engine/evaluation
 workflow/common     engine/common
-workflow/summary    workflow/common
+workflow/summary    workflow/common engine/engines.h
 workflow/comparison workflow/common
 workflow/evaluation workflow/common
 workflow/report     workflow/common engine/common engine/evaluation
 workflow/describe   workflow/common workflow/summary engine/common
 cli                 workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/describe engine engine/common engine/numeric engine/comparison engine/summary engine/evaluation
 app/ui
-app/shell           app/ui workflow/common engine/ocomp_dll.h
+app/shell           app/ui workflow/common engine/ocomp_dll.h engine/engines.h
 app/summary         app/ui app/shell workflow/common workflow/summary engine/ocomp_dll.h
 app/comparison      app/ui app/shell workflow/common workflow/comparison engine/ocomp_dll.h
 app/evaluation      app/ui app/shell workflow/common workflow/evaluation engine/ocomp_dll.h

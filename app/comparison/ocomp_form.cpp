@@ -159,20 +159,27 @@ void OcompForm::Go_compare_click() {
     return program().message("Error: Results file must not be Base/Edits file");
   }
 
+  ComparisonRequest request;
+  request.base_file = state_.base_file_name.c_str();
+  request.edits_file = state_.edits_file_name.c_str();
+  request.diff_file = state_.results_file_name.c_str();
+  request.num_records = state_.num_obs;
+  request.num_vars = state_.num_vars;
+  request.base_header = In_head_box.checked() ? 1 : 0;
+  request.base_delin = state_.delin_code;
+  request.edits_header = Out_head_box.checked() ? 1 : 0;
+  request.edits_delin = state_.out_delin_code;
+  request.match_first = match_first_col_;
   std::int32_t count = 0;
-  std::int32_t err[2] = {0, 0};
+  std::optional<ErrorPair> outcome;
   {
     const ui::BusyCursor busy(program());
-    if (!library_.df_comp(state_.base_file_name.c_str(), state_.edits_file_name.c_str(),
-                          state_.results_file_name.c_str(), state_.num_obs, state_.num_vars,
-                          In_head_box.checked() ? 1 : 0, state_.delin_code, 0.0,
-                          Out_head_box.checked() ? 1 : 0, state_.out_delin_code, 0.0,
-                          match_first_col_, &count, err)) {
-      return;  // no library: the program has ended
-    }
+    outcome = library_.compare(request, count);
   }
-  if (err[0] != 0) {
-    program().message(compare_error_message(err[0], err[1], state_.results_file_name));
+  if (!outcome) return;  // no library: the program has ended
+  if (!outcome->ok()) {
+    program().message(
+        compare_error_message(outcome->code, outcome->item, state_.results_file_name));
   }
   Num_edits_text.set_text(shell::signed_number_text(count));
   // The new differences file shows in the lists of the folder it went into.

@@ -129,17 +129,25 @@ void EvalForm::go_calc_click() {
   if (const std::optional<std::size_t> input = shell::input_named_by(results, inputs)) {
     return program().message(results_file_is_input_message(static_cast<EvalInput>(*input)));
   }
-  std::int32_t err[2] = {0, 0};
+  EvaluationRequest request;
+  request.pert_diff_file = pert_diff.c_str();
+  request.imp_diff_file = imp_diff.c_str();
+  request.sum_file = summary.c_str();
+  request.results_file = results.c_str();
+  request.prob_flag = state_.prob_flag;
+  request.prob_file = probabilities.c_str();
+  request.id_file = identifiers.c_str();
+  request.prob_delin = state_.prob_delin_code;
+  request.id_header = state_.id_header_flag;
+  request.imp_flag = state_.imp_flag;
+  request.na_bound = state_.na_bound;
+  std::optional<ErrorPair> outcome;
   {
     const ui::BusyCursor busy(program());
-    if (!library_.eval_stats(pert_diff.c_str(), imp_diff.c_str(), summary.c_str(), results.c_str(),
-                             state_.prob_flag, probabilities.c_str(), identifiers.c_str(),
-                             state_.prob_delin_code, state_.id_header_flag, state_.imp_flag,
-                             state_.na_bound, err)) {
-      return;  // no library: the program has ended
-    }
+    outcome = library_.evaluate(request);
   }
-  program().message(eval_message(err[0], err[1], which_));
+  if (!outcome) return;  // no library: the program has ended
+  program().message(eval_message(outcome->code, outcome->item, which_));
 }
 
 }  // namespace olvaren::evaluation

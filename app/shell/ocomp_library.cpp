@@ -92,46 +92,39 @@ void* OcompLibrary::bind(const char* export_name, void*& slot) {
   return slot;
 }
 
-bool OcompLibrary::df_comp(const char* base_file, const char* edits_file, const char* diff_file,
-                           std::int32_t num_records, std::int32_t num_vars,
-                           std::int32_t base_header, std::int32_t base_delin, double base_na_value,
-                           std::int32_t edits_header, std::int32_t edits_delin,
-                           double edits_na_value, std::int32_t match_first,
-                           std::int32_t* num_edits, std::int32_t* err) {
+std::optional<ErrorPair> OcompLibrary::compare(const ComparisonRequest& request,
+                                               std::int32_t& num_edits) {
   void* address = bind("df_comp", df_comp_);
-  if (address == nullptr) return false;
-  as_function<decltype(::df_comp)>(address)(base_file, edits_file, diff_file, num_records,
-                                            num_vars, base_header, base_delin, base_na_value,
-                                            edits_header, edits_delin, edits_na_value,
-                                            match_first, num_edits, err);
-  return true;
+  if (address == nullptr) return std::nullopt;
+  std::int32_t err[2] = {0, 0};
+  as_function<decltype(::df_comp)>(address)(
+      request.base_file, request.edits_file, request.diff_file, request.num_records,
+      request.num_vars, request.base_header, request.base_delin, request.base_na_value,
+      request.edits_header, request.edits_delin, request.edits_na_value, request.match_first,
+      &num_edits, err);
+  return ErrorPair{err[0], err[1]};
 }
 
-bool OcompLibrary::es_stats(const char* data_file, const char* sum_file, std::int32_t num_obs,
-                            std::int32_t num_vars, std::int32_t delin, std::int32_t header,
-                            char** var_names, const std::int32_t* var_types,
-                            const std::int32_t* cat_counts, const std::int32_t* cat_values,
-                            std::int32_t max_cats, std::int32_t use_weights,
-                            const char* weights_file, double na_bound, std::int32_t* err) {
+std::optional<ErrorPair> OcompLibrary::summarise(const SummaryRequest& request) {
   void* address = bind("es_stats", es_stats_);
-  if (address == nullptr) return false;
-  as_function<decltype(::es_stats)>(address)(data_file, sum_file, num_obs, num_vars, delin, header,
-                                             var_names, var_types, cat_counts, cat_values,
-                                             max_cats, use_weights, weights_file, na_bound, err);
-  return true;
+  if (address == nullptr) return std::nullopt;
+  std::int32_t err[2] = {0, 0};
+  as_function<decltype(::es_stats)>(address)(
+      request.data_file, request.sum_file, request.num_obs, request.num_vars, request.delin,
+      request.header, request.var_names, request.var_types, request.cat_counts, request.cat_values,
+      request.max_cats, request.use_weights, request.weights_file, request.na_bound, err);
+  return ErrorPair{err[0], err[1]};
 }
 
-bool OcompLibrary::eval_stats(const char* pert_diff_file, const char* imp_diff_file,
-                              const char* sum_file, const char* results_file,
-                              std::int32_t prob_flag, const char* prob_file, const char* id_file,
-                              std::int32_t prob_delin, std::int32_t id_header,
-                              std::int32_t imp_flag, double na_bound, std::int32_t* err) {
+std::optional<ErrorPair> OcompLibrary::evaluate(const EvaluationRequest& request) {
   void* address = bind("eval_stats", eval_stats_);
-  if (address == nullptr) return false;
-  as_function<decltype(::eval_stats)>(address)(pert_diff_file, imp_diff_file, sum_file,
-                                               results_file, prob_flag, prob_file, id_file,
-                                               prob_delin, id_header, imp_flag, na_bound, err);
-  return true;
+  if (address == nullptr) return std::nullopt;
+  std::int32_t err[2] = {0, 0};
+  as_function<decltype(::eval_stats)>(address)(
+      request.pert_diff_file, request.imp_diff_file, request.sum_file, request.results_file,
+      request.prob_flag, request.prob_file, request.id_file, request.prob_delin, request.id_header,
+      request.imp_flag, request.na_bound, err);
+  return ErrorPair{err[0], err[1]};
 }
 
 bool OcompLibrary::list_names(char*** list, std::int32_t count, std::int32_t index,

@@ -1,18 +1,21 @@
 // The binding of the computation library ocomp_dll: loaded at the first call of
 // one of its exports, from the running program's folder first and then from the
 // system's search path; each export bound by its plain name at its first call.
+// The desktop programs' engines: each request goes out as the export's arguments.
 #ifndef OLVAREN_APP_SHELL_OCOMP_LIBRARY_H
 #define OLVAREN_APP_SHELL_OCOMP_LIBRARY_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/ui/program.h"
+#include "engine/engines.h"
 #include "engine/ocomp_dll.h"
 
 namespace olvaren::shell {
 
-class OcompLibrary {
+class OcompLibrary : public Engines {
  public:
   // Looks in folder first; an empty folder means the running program's own.
   explicit OcompLibrary(ui::Program& program, std::string folder = {});
@@ -23,29 +26,16 @@ class OcompLibrary {
   // The library's file name on this platform.
   [[nodiscard]] static const char* file_name();
 
-  // Each call returns false, without calling anything, when the library or the
-  // export cannot be found: the message naming what is missing has been shown
-  // and the program ended.
-  [[nodiscard]] bool df_comp(const char* base_file, const char* edits_file, const char* diff_file,
-                             std::int32_t num_records, std::int32_t num_vars,
-                             std::int32_t base_header, std::int32_t base_delin,
-                             double base_na_value, std::int32_t edits_header,
-                             std::int32_t edits_delin, double edits_na_value,
-                             std::int32_t match_first, std::int32_t* num_edits, std::int32_t* err);
-  [[nodiscard]] bool es_stats(const char* data_file, const char* sum_file, std::int32_t num_obs,
-                              std::int32_t num_vars, std::int32_t delin, std::int32_t header,
-                              char** var_names, const std::int32_t* var_types,
-                              const std::int32_t* cat_counts, const std::int32_t* cat_values,
-                              std::int32_t max_cats, std::int32_t use_weights,
-                              const char* weights_file, double na_bound, std::int32_t* err);
-  [[nodiscard]] bool eval_stats(const char* pert_diff_file, const char* imp_diff_file,
-                                const char* sum_file, const char* results_file,
-                                std::int32_t prob_flag, const char* prob_file, const char* id_file,
-                                std::int32_t prob_delin, std::int32_t id_header,
-                                std::int32_t imp_flag, double na_bound, std::int32_t* err);
+  // Each call is empty (list_names and free_list false), without calling
+  // anything, when the library or the export cannot be found: the message
+  // naming what is missing has been shown and the program ended.
+  [[nodiscard]] std::optional<ErrorPair> compare(const ComparisonRequest& request,
+                                                 std::int32_t& num_edits) override;
+  [[nodiscard]] std::optional<ErrorPair> summarise(const SummaryRequest& request) override;
+  [[nodiscard]] std::optional<ErrorPair> evaluate(const EvaluationRequest& request) override;
   [[nodiscard]] bool list_names(char*** list, std::int32_t count, std::int32_t index,
-                                const char* name);
-  [[nodiscard]] bool free_list(char*** list, std::int32_t count);
+                                const char* name) override;
+  [[nodiscard]] bool free_list(char*** list, std::int32_t count) override;
 
  private:
   // The export's address; nullptr once something is missing.

@@ -18,27 +18,6 @@ std::string without_trailing_separator(std::string path) {
 
 }  // namespace
 
-bool OcompSummaryLibrary::list_names(char*** list, std::int32_t count, std::int32_t index,
-                                     const char* name) {
-  return library_.list_names(list, count, index, name);
-}
-
-bool OcompSummaryLibrary::es_stats(const char* data_file, const char* sum_file,
-                                   std::int32_t num_obs, std::int32_t num_vars, std::int32_t delin,
-                                   std::int32_t header, char** var_names,
-                                   const std::int32_t* var_types, const std::int32_t* cat_counts,
-                                   const std::int32_t* cat_values, std::int32_t max_cats,
-                                   std::int32_t use_weights, const char* weights_file,
-                                   double na_bound, std::int32_t* err) {
-  return library_.es_stats(data_file, sum_file, num_obs, num_vars, delin, header, var_names,
-                           var_types, cat_counts, cat_values, max_cats, use_weights, weights_file,
-                           na_bound, err);
-}
-
-bool OcompSummaryLibrary::free_list(char*** list, std::int32_t count) {
-  return library_.free_list(list, count);
-}
-
 SummaryForm::SummaryForm(ui::Program& program, shell::SharedState& state, SetVarForm& set_var_form,
                          shell::OcompLibrary& library)
     : Form(program, "Summary_form", "Olvaren Data Summary Program"),

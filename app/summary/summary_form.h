@@ -13,22 +13,6 @@
 
 namespace olvaren::summary {
 
-// Calculate's three exports, reached through the program's binding of ocomp_dll.
-class OcompSummaryLibrary : public SummaryLibrary {
- public:
-  explicit OcompSummaryLibrary(shell::OcompLibrary& library) : library_(library) {}
-  bool list_names(char*** list, std::int32_t count, std::int32_t index, const char* name) override;
-  bool es_stats(const char* data_file, const char* sum_file, std::int32_t num_obs,
-                std::int32_t num_vars, std::int32_t delin, std::int32_t header, char** var_names,
-                const std::int32_t* var_types, const std::int32_t* cat_counts,
-                const std::int32_t* cat_values, std::int32_t max_cats, std::int32_t use_weights,
-                const char* weights_file, double na_bound, std::int32_t* err) override;
-  bool free_list(char*** list, std::int32_t count) override;
-
- private:
-  shell::OcompLibrary& library_;
-};
-
 class SummaryForm : public ui::Form {
  public:
   SummaryForm(ui::Program& program, shell::SharedState& state, SetVarForm& set_var_form,
@@ -67,7 +51,7 @@ class SummaryForm : public ui::Form {
 
   shell::SharedState& state_;
   SetVarForm& set_var_form_;
-  OcompSummaryLibrary library_;
+  shell::OcompLibrary& library_;
   ProgramMessages messages_;
 };
 

@@ -6,23 +6,9 @@
 #include <cstdint>
 
 #include "engine/common/error_pair.h"
+#include "engine/common/requests.h"
 
 namespace olvaren {
-
-struct ComparisonRequest {
-  const char* base_file = nullptr;
-  const char* edits_file = nullptr;
-  const char* diff_file = nullptr;
-  std::int32_t num_records = 0;
-  std::int32_t num_vars = 0;
-  std::int32_t base_header = 0;
-  std::int32_t base_delin = 0;
-  double base_na_value = 0.0;
-  std::int32_t edits_header = 0;
-  std::int32_t edits_delin = 0;
-  double edits_na_value = 0.0;
-  std::int32_t match_first = 0;
-};
 
 // Runs the comparison; on success num_edits receives the number of difference
 // lines written (saturated at the int32 range).

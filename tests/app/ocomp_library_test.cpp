@@ -70,9 +70,15 @@ TEST(OcompLibrary, MissingExportIsNamedAndEndsTheProgram) {
   char** list = nullptr;
   EXPECT_TRUE(library.list_names(&list, 1, 0, "Id"));
   EXPECT_TRUE(host.messages.empty());
-  std::int32_t err[2] = {0, 0};
-  EXPECT_FALSE(library.es_stats("data.txt", "sum.txt", 1, 1, 0, 0, list, nullptr, nullptr,
-                                nullptr, 100, 0, "", 0.0, err));
+  SummaryRequest request;
+  request.data_file = "data.txt";
+  request.sum_file = "sum.txt";
+  request.num_obs = 1;
+  request.num_vars = 1;
+  request.var_names = list;
+  request.max_cats = 100;
+  request.weights_file = "";
+  EXPECT_FALSE(library.summarise(request).has_value());
   EXPECT_EQ(host.messages, (std::vector<std::string>{
                                "Cannot find the function es_stats in the library ocomp_dll.so"}));
   EXPECT_EQ(host.end_count, 1);

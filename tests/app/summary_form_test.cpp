@@ -294,43 +294,45 @@ TEST(SummaryWithoutTheLibrary, CalculateSaysWhatIsMissingAndEndsTheProgram) {
   EXPECT_EQ(host.busy_changes, (std::vector<bool>{true, false}));
 }
 
-// A library that notes the calls Calculate makes and answers with an error pair.
-struct NotingLibrary : summary::SummaryLibrary {
+// Engines that note the calls Calculate makes and answer with an error pair.
+struct NotingEngines : Engines {
   bool list_names(char*** list, std::int32_t count, std::int32_t index, const char* name) override {
     calls.push_back("list_names " + std::to_string(count) + " " + std::to_string(index) + " " +
                     name);
     if (index == 0) *list = reinterpret_cast<char**>(&handle);
     return true;
   }
-  bool es_stats(const char* data_file, const char* sum_file, std::int32_t num_obs,
-                std::int32_t num_vars, std::int32_t delin, std::int32_t header, char** var_names,
-                const std::int32_t* var_types, const std::int32_t* cat_counts,
-                const std::int32_t* cat_values, std::int32_t max_cats, std::int32_t use_weights,
-                const char* weights_file, double na_bound, std::int32_t* err) override {
-    calls.push_back(std::string("es_stats ") + data_file + " " + sum_file + " " +
-                    std::to_string(num_obs) + " " + std::to_string(num_vars) + " " +
-                    std::to_string(delin) + " " + std::to_string(header) + " " +
-                    (var_names == reinterpret_cast<char**>(&handle) ? "list" : "other") + " " +
-                    std::to_string(var_types[1]) + " " + std::to_string(cat_counts[1]) + " " +
-                    std::to_string(cat_values[101]) + " " + std::to_string(max_cats) + " " +
-                    std::to_string(use_weights) + " " + weights_file + " " +
-                    std::to_string(na_bound) + " " + std::to_string(err[0]) +
-                    std::to_string(err[1]));
-    err[0] = answer[0];
-    err[1] = answer[1];
-    return true;
+  std::optional<ErrorPair> summarise(const SummaryRequest& request) override {
+    calls.push_back(std::string("es_stats ") + request.data_file + " " + request.sum_file + " " +
+                    std::to_string(request.num_obs) + " " + std::to_string(request.num_vars) + " " +
+                    std::to_string(request.delin) + " " + std::to_string(request.header) + " " +
+                    (request.var_names == reinterpret_cast<char**>(&handle) ? "list" : "other") +
+                    " " + std::to_string(request.var_types[1]) + " " +
+                    std::to_string(request.cat_counts[1]) + " " +
+                    std::to_string(request.cat_values[101]) + " " +
+                    std::to_string(request.max_cats) + " " + std::to_string(request.use_weights) +
+                    " " + request.weights_file + " " + std::to_string(request.na_bound));
+    return ErrorPair{answer[0], answer[1]};
   }
   bool free_list(char*** list, std::int32_t count) override {
     calls.push_back("free_list " + std::to_string(count) +
                     (*list == reinterpret_cast<char**>(&handle) ? " list" : " other"));
     return true;
   }
+  std::optional<ErrorPair> compare(const ComparisonRequest&, std::int32_t&) override {
+    calls.push_back("df_comp");
+    return std::nullopt;
+  }
+  std::optional<ErrorPair> evaluate(const EvaluationRequest&) override {
+    calls.push_back("eval_stats");
+    return std::nullopt;
+  }
   int handle = 0;
   summary::SummaryErrorPair answer{53, 7};
   Strings calls;
 };
 
-TEST(SummaryCalculation, BuildsTheListCallsEsStatsWithSixteenWordsAndReleasesTheList) {
+TEST(SummaryCalculation, BuildsTheListCallsEsStatsAndReleasesTheList) {
   shell::SharedState state;
   state.names_hold_path = 0;
   state.work_path = "/data";
@@ -348,14 +350,14 @@ TEST(SummaryCalculation, BuildsTheListCallsEsStatsWithSixteenWordsAndReleasesThe
   state.var_types = {1, 3};
   state.cat_counts = {0, 2};
   state.cat_values[101] = 8;
-  NotingLibrary library;
-  const auto err = summary::run_es_stats(state, summary::calculation_files(state), library);
+  NotingEngines engines;
+  const auto err = summary::run_es_stats(state, summary::calculation_files(state), engines);
   ASSERT_TRUE(err.has_value());
   EXPECT_EQ(*err, (summary::SummaryErrorPair{53, 7}));
-  EXPECT_EQ(library.calls,
+  EXPECT_EQ(engines.calls,
             (Strings{"list_names 2 0 x", "list_names 2 1 y",
                      "es_stats /data/a.dat /data/a_sst.txt 9 2 1 2 list 3 2 8 100 -1 /data/w.txt "
-                     "-1.500000 00",
+                     "-1.500000",
                      "free_list 2 list"}));
   EXPECT_EQ(summary::calculation_message(*err), "Error number  53 ( 7)");
 }

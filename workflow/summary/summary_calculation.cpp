@@ -37,25 +37,34 @@ CalculationFiles calculation_files(const shell::SharedState& state) {
 }
 
 std::optional<SummaryErrorPair> run_es_stats(const shell::SharedState& state,
-                                             const CalculationFiles& files,
-                                             SummaryLibrary& library) {
+                                             const CalculationFiles& files, Engines& engines) {
   char** names = nullptr;
   for (std::int32_t i = 0; i < state.num_vars; ++i) {
-    if (!library.list_names(&names, state.num_vars, i,
+    if (!engines.list_names(&names, state.num_vars, i,
                             state.var_names[static_cast<std::size_t>(i)].c_str())) {
       return std::nullopt;
     }
   }
-  SummaryErrorPair err{0, 0};
-  const bool called = library.es_stats(
-      files.data_file.c_str(), files.sum_file.c_str(), state.num_obs, state.num_vars,
-      state.delin_code, state.header_flag, names, state.var_types.data(), state.cat_counts.data(),
-      state.cat_values.data(), shell::kCategorySlots, state.use_weights, files.weights_file.c_str(),
-      state.na_bound, err.data());
-  // The list is the library's until it is handed back, whatever es_stats did.
-  const bool released = library.free_list(&names, state.num_vars);
-  if (!called || !released) return std::nullopt;
-  return err;
+  SummaryRequest request;
+  request.data_file = files.data_file.c_str();
+  request.sum_file = files.sum_file.c_str();
+  request.num_obs = state.num_obs;
+  request.num_vars = state.num_vars;
+  request.delin = state.delin_code;
+  request.header = state.header_flag;
+  request.var_names = names;
+  request.var_types = state.var_types.data();
+  request.cat_counts = state.cat_counts.data();
+  request.cat_values = state.cat_values.data();
+  request.max_cats = shell::kCategorySlots;
+  request.use_weights = state.use_weights;
+  request.weights_file = files.weights_file.c_str();
+  request.na_bound = state.na_bound;
+  const std::optional<ErrorPair> outcome = engines.summarise(request);
+  // The list is the engines' until it is handed back, whatever es_stats did.
+  const bool released = engines.free_list(&names, state.num_vars);
+  if (!outcome || !released) return std::nullopt;
+  return SummaryErrorPair{outcome->code, outcome->item};
 }
 
 std::string calculation_message(const SummaryErrorPair& err) {

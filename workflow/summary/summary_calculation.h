@@ -1,6 +1,6 @@
 // "Calculate" of the summary tool: the checks of the description, the name
 // list, es_stats and the message for its error pair. The forms reach the
-// library through ocomp_dll; the command-line tool calls the engine directly.
+// engines through ocomp_dll; the command-line tool calls them in its process.
 #ifndef OLVAREN_WORKFLOW_SUMMARY_SUMMARY_CALCULATION_H
 #define OLVAREN_WORKFLOW_SUMMARY_SUMMARY_CALCULATION_H
 
@@ -9,26 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/engines.h"
 #include "workflow/common/shared_state.h"
 #include "workflow/summary/messages.h"
 
 namespace olvaren::summary {
-
-// The three exports that Calculate calls. Each returns false when it could not
-// be called (the library or the export is missing).
-class SummaryLibrary {
- public:
-  virtual ~SummaryLibrary() = default;
-  virtual bool list_names(char*** list, std::int32_t count, std::int32_t index,
-                          const char* name) = 0;
-  virtual bool es_stats(const char* data_file, const char* sum_file, std::int32_t num_obs,
-                        std::int32_t num_vars, std::int32_t delin, std::int32_t header,
-                        char** var_names, const std::int32_t* var_types,
-                        const std::int32_t* cat_counts, const std::int32_t* cat_values,
-                        std::int32_t max_cats, std::int32_t use_weights, const char* weights_file,
-                        double na_bound, std::int32_t* err) = 0;
-  virtual bool free_list(char*** list, std::int32_t count) = 0;
-};
 
 // The data, summary statistics and weights files as es_stats gets them.
 struct CalculationFiles {
@@ -54,7 +39,7 @@ bool check_calculation(const shell::SharedState& state, MessageSink& sink);
 // list. Empty when the library could not be reached.
 [[nodiscard]] std::optional<SummaryErrorPair> run_es_stats(const shell::SharedState& state,
                                                            const CalculationFiles& files,
-                                                           SummaryLibrary& library);
+                                                           Engines& engines);
 
 // The message for es_stats's error pair: "Calculations complete", the texts of
 // codes 1, 2 and 12, else ‹Error number  53 ( 7)›.
