@@ -7,14 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "workflow/describe/data_description.h"
-#include "workflow/common/output_guard.h"
-#include "workflow/common/shared_state.h"
-#include "workflow/summary/file_names.h"
-#include "workflow/summary/options_file.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
+#include "engine/common/codes.h"
 #include "engine/common/records.h"
+#include "workflow/common/output_guard.h"
+#include "workflow/common/shared_state.h"
+#include "workflow/describe/data_description.h"
+#include "workflow/summary/file_names.h"
+#include "workflow/summary/options_file.h"
 
 namespace olvaren::cli {
 namespace {
@@ -86,7 +87,8 @@ void print_description(const std::string& data_file, const scripted::DataDescrip
     for (const std::int32_t code : variable.codes)
       codes += (codes.empty() ? "" : " ") + std::to_string(code);
     std::printf("  %4zu  %-*s  %-10s  %s\n", v + 1, static_cast<int>(width), variable.name.c_str(),
-                variable.type == 1 ? "continuous" : "nominal", codes.c_str());
+                variable.type == code(VariableType::kContinuous) ? "continuous" : "nominal",
+                codes.c_str());
   }
   std::printf("Guessed:\n");
   for (const std::string& guess : description.guesses) std::printf("  %s\n", guess.c_str());

@@ -6,21 +6,22 @@
 #include <string>
 #include <string_view>
 
-#include "workflow/evaluation/eval_messages.h"
-#include "workflow/report/filled_missing.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "engine/common/c_locale.h"
+#include "engine/common/codes.h"
 #include "engine/common/requests.h"
 #include "engine/engine_calls.h"
 #include "engine/common/records.h"
+#include "engine/evaluation/evaluation.h"
+#include "workflow/evaluation/eval_messages.h"
+#include "workflow/report/filled_missing.h"
 
 namespace olvaren::cli {
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kEvaluationFailed = 1;
-constexpr std::int32_t kOutOfStep = 66;
 
 void print_evaluate_usage(std::FILE* out) {
   std::fprintf(out,
@@ -155,7 +156,7 @@ int run_evaluate(int argc, char** argv) {
   request.na_bound = arguments.na_bound;
 
   const ErrorPair outcome = call_eval_stats(request);
-  if (outcome.code == kOutOfStep) {
+  if (outcome.code == code(EvaluationCode::kOutOfStep)) {
     std::printf("Results written to %s\n", request.results_file);
     std::printf("The results are complete, but %d %s out of step with the differences files\n",
                 outcome.item, outcome.item == 1 ? "cell was" : "cells were");

@@ -25,6 +25,7 @@
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "engine/common/c_locale.h"
+#include "engine/common/codes.h"
 #include "engine/common/requests.h"
 #include "engine/engine_calls.h"
 #include "engine/in_process_engines.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kStepFailed = 1;
-constexpr std::int32_t kOutOfStep = 66;
 constexpr int kSteps = 5;
 
 void print_run_usage(std::FILE* out) {
@@ -311,12 +311,12 @@ StepOutcome evaluate(const RunArguments& arguments, const RunOutputs& names,
   request.imp_flag = arguments.imputations ? 1 : 0;
   request.na_bound = state.na_bound;
   const ErrorPair outcome = call_eval_stats(request);
-  if (outcome.code == 0 || outcome.code == kOutOfStep) {
+  if (outcome.code == 0 || outcome.code == code(EvaluationCode::kOutOfStep)) {
     const ScopedCLocale c_locale;
     not_counted =
         report::count_filled_missing({pert_diff, imp_diff, sum_file}, state.na_bound, filled);
   }
-  if (outcome.code == kOutOfStep) {
+  if (outcome.code == code(EvaluationCode::kOutOfStep)) {
     return StepOutcome{true, "wrote " + results + "; " + std::to_string(outcome.item) +
                                  (outcome.item == 1 ? " cell was" : " cells were") +
                                  " out of step with the differences files"};

@@ -1,6 +1,7 @@
 #include "engine/engine_calls.h"
 
 #include "engine/common/c_locale.h"
+#include "engine/common/codes.h"
 #include "engine/common/float_precision.h"
 #include "engine/comparison/comparison.h"
 #include "engine/evaluation/evaluation.h"
@@ -17,7 +18,7 @@ ErrorPair call_df_comp(const ComparisonRequest& request, std::int32_t& num_edits
     if (outcome.ok()) num_edits = count;
     return outcome;
   } catch (...) {
-    return ErrorPair{99, 0};
+    return ErrorPair{code(ComparisonCode::kNoMemory), 0};
   }
 }
 
@@ -29,7 +30,7 @@ ErrorPair call_es_stats(const SummaryRequest& request) {
   } catch (...) {
     // es_stats knows no item 0 for code 99: memory that is not the data
     // matrix or the weight array is one of its work arrays.
-    return ErrorPair{99, 2};
+    return ErrorPair{code(SummaryCode::kNoMemory), 2};
   }
 }
 
@@ -39,7 +40,7 @@ ErrorPair call_eval_stats(const EvaluationRequest& request) {
     const ScopedDoublePrecision precision;
     return compute_evaluation(request);
   } catch (...) {
-    return ErrorPair{99, 0};
+    return ErrorPair{code(EvaluationCode::kNoMemory), 0};
   }
 }
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 #include <string_view>
 
+#include "engine/common/codes.h"
 #include "engine/comparison/comparison.h"
 #include "fuzz/support/memory_file.h"
 
@@ -133,12 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::int32_t num_edits = -1;
   const ErrorPair outcome = compare_files(request, num_edits);
-  static const std::set<std::int32_t> kCodes = {0, 1, 2, 3, 4, 5, 7, 10, 51, 53, 54, 56, 60, 70, 99};
-  if (kCodes.count(outcome.code) == 0) fail("unknown error code", outcome.code, outcome.item);
+  if (!is_one_of(outcome.code, kComparisonCodes))
+    fail("unknown error code", outcome.code, outcome.item);
   const std::string written = diff_file.read();
-  if (outcome.code == 0) {
+  if (outcome.code == code(ComparisonCode::kOk)) {
     check_complete_file(written, num_edits, request);
-  } else if (outcome.code >= 51 && outcome.code <= 70 &&
+  } else if (outcome.code >= code(ComparisonCode::kBaseEnds) &&
+             outcome.code <= code(ComparisonCode::kUnbalancedQuote) &&
              written.compare(0, 19, "<Not complete   >\r\n") != 0) {
     fail("an unfinished differences file does not say so", outcome.code, outcome.item);
   }

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 
+#include "engine/common/codes.h"
 #include "engine/evaluation/evaluation.h"
 #include "fuzz/support/memory_file.h"
 
@@ -22,29 +22,30 @@ using olvaren::fuzzing::fail;
 constexpr std::size_t kParameterBytes = 5;
 const double kBounds[] = {0.0, -1e300, 1.0, -40000000.0, 2.5, -HUGE_VAL};
 
-bool known_outcome(std::int32_t code, std::int32_t item) {
-  switch (code) {
-    case 0:
+bool known_outcome(std::int32_t value, std::int32_t item) {
+  using olvaren::EvaluationCode;
+  if (!olvaren::is_one_of(value, olvaren::kEvaluationCodes)) return false;
+  switch (static_cast<EvaluationCode>(value)) {
+    case EvaluationCode::kOk:
       return item == 0;
-    case 1:
-    case 2:
-    case 3:
+    case EvaluationCode::kPerturbedDifferences:
+    case EvaluationCode::kImputedDifferences:
+    case EvaluationCode::kSummaryFile:
       return item >= 0 && item <= 6;
-    case 4:
+    case EvaluationCode::kResultsFile:
       return item == 0;
-    case 6:
+    case EvaluationCode::kProbabilities:
       return item >= -1;
-    case 7:
+    case EvaluationCode::kIdentifiers:
       return item <= 2;
-    case 14:
+    case EvaluationCode::kWeights:
       return item == 0 || item == 2 || item == 3 || item == 4 || item == 51 || item == 52;
-    case 66:
+    case EvaluationCode::kOutOfStep:
       return item > 0;
-    case 99:
+    case EvaluationCode::kNoMemory:
       return true;
-    default:
-      return false;
   }
+  return false;
 }
 
 }  // namespace

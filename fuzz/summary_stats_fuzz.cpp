@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/common/codes.h"
 #include "engine/summary/summary_stats.h"
 #include "fuzz/support/memory_file.h"
 
@@ -87,9 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.na_bound = kBounds[data[5] % 6];
 
   const ErrorPair outcome = compute_summary_stats(request);
-  static const std::set<std::int32_t> kCodes = {0, 1, 2, 3, 4, 5, 11, 12, 53, 70, 99};
-  if (kCodes.count(outcome.code) == 0) fail("unknown error code", outcome.code, outcome.item);
-  if (outcome.code == 0) {
+  if (!is_one_of(outcome.code, kSummaryCodes))
+    fail("unknown error code", outcome.code, outcome.item);
+  if (outcome.code == code(SummaryCode::kOk)) {
     const std::string written = sum_file.read();
     if (written.compare(0, 23, "//Summary Statistics \r\n") != 0) {
       fail("summary file without its title", outcome.code, outcome.item);

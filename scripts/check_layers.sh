@@ -24,9 +24,9 @@ engine/summary      engine/common engine/numeric
 engine/evaluation   engine/common engine/numeric
 engine              engine/common engine/numeric engine/comparison engine/summary engine/evaluation
 workflow/common     engine/common
-workflow/summary    workflow/common engine/engines.h
-workflow/comparison workflow/common
-workflow/evaluation workflow/common
+workflow/summary    workflow/common engine/engines.h engine/common/codes.h
+workflow/comparison workflow/common engine/common/codes.h
+workflow/evaluation workflow/common engine/common/codes.h
 workflow/report     workflow/common engine/common engine/evaluation
 workflow/describe   workflow/common workflow/summary engine/common
 cli                 workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/describe engine engine/common engine/numeric engine/comparison engine/summary engine/evaluation

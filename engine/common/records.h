@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/common/codes.h"
+
 namespace olvaren {
 
-// Delineator codes: 0 blank, 1 tab, 2 comma. A negative code is free format
+// Delineator codes as the engines take them. A negative code is free format
 // (comparison engine only).
-inline constexpr std::int32_t kBlank = 0;
-inline constexpr std::int32_t kTab = 1;
-inline constexpr std::int32_t kComma = 2;
+inline constexpr std::int32_t kBlank = code(Delineator::kBlank);
+inline constexpr std::int32_t kTab = code(Delineator::kTab);
+inline constexpr std::int32_t kComma = code(Delineator::kComma);
 
 // The character a delineator code 0, 1 or 2 names.
 [[nodiscard]] constexpr char delineator_char(std::int32_t delin) {

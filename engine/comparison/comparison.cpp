@@ -5,35 +5,36 @@
 #include <initializer_list>
 #include <limits>
 
-#include "engine/comparison/diff_file.h"
+#include "engine/common/codes.h"
 #include "engine/common/input_file.h"
 #include "engine/common/line_reader.h"
 #include "engine/common/output_file.h"
 #include "engine/common/records.h"
 #include "engine/common/values.h"
 #include "engine/common/work_array.h"
+#include "engine/comparison/diff_file.h"
 
 namespace olvaren {
 namespace {
 
-constexpr ErrorPair kNoMemory{99, 0};
+constexpr ErrorPair kNoMemory{code(ComparisonCode::kNoMemory), 0};
 
 // One of the two data files with the codes its failures carry.
 struct RecordSource {
   LineReader& reader;
   std::int32_t delin;
   double na_value;
-  std::int32_t end_code;     // the file ends before the record is complete
-  std::int32_t fields_code;  // a line with fewer fields than variables
+  ComparisonCode end_code;     // the file ends before the record is complete
+  ComparisonCode fields_code;  // a line with fewer fields than variables
 
   [[nodiscard]] bool free_format() const { return delin < 0; }
 };
 
-[[nodiscard]] bool read_header(LineReader& reader, ErrorPair& failure, std::int32_t code) {
+[[nodiscard]] bool read_header(LineReader& reader, ErrorPair& failure, ComparisonCode file_code) {
   Line header;
   const ReadStatus status = reader.next_line(header);
   if (status == ReadStatus::kOk) return true;
-  failure = status == ReadStatus::kNoMemory ? kNoMemory : ErrorPair{code, 0};
+  failure = status == ReadStatus::kNoMemory ? kNoMemory : ErrorPair{code(file_code), 0};
   return false;
 }
 
@@ -44,7 +45,7 @@ struct RecordSource {
   for (std::int32_t k = 0; k < num_vars; ++k) {
     const ReadStatus status = source.reader.next_number(values[k]);
     if (status == ReadStatus::kNoMemory) return kNoMemory;
-    if (status != ReadStatus::kOk) return ErrorPair{source.end_code, r - 1};
+    if (status != ReadStatus::kOk) return ErrorPair{code(source.end_code), r - 1};
     if (values[k] == source.na_value) values[k] = kMissing;
   }
   return kSuccess;
@@ -52,7 +53,7 @@ struct RecordSource {
 
 [[nodiscard]] ErrorPair line_failure(const RecordSource& source, ReadStatus status,
                                      std::int32_t r) {
-  return status == ReadStatus::kNoMemory ? kNoMemory : ErrorPair{source.end_code, r - 1};
+  return status == ReadStatus::kNoMemory ? kNoMemory : ErrorPair{code(source.end_code), r - 1};
 }
 
 [[nodiscard]] bool nul_first(const Line& line) { return line.length > 0 && line.text[0] == '\0'; }
@@ -62,13 +63,14 @@ struct RecordSource {
 [[nodiscard]] ErrorPair take_line(const RecordSource& source, Line& line, std::int32_t r,
                                   std::int32_t num_vars, double* values) {
   // A line whose first byte is NUL holds no values: only its field count fails.
-  if (nul_first(line)) return ErrorPair{source.fields_code, r};
-  if (mask_quoted(line.text, line.length, source.delin) != 0) return ErrorPair{70, r};
+  if (nul_first(line)) return ErrorPair{code(source.fields_code), r};
+  if (mask_quoted(line.text, line.length, source.delin) != 0)
+    return ErrorPair{code(ComparisonCode::kUnbalancedQuote), r};
   const RecordStatus status =
       values == nullptr
           ? check_record_fields(line.text, line.length, source.delin, num_vars)
           : parse_record(line.text, line.length, source.delin, num_vars, DigitSet::kDigits, values);
-  if (status != RecordStatus::kOk) return ErrorPair{source.fields_code, r};
+  if (status != RecordStatus::kOk) return ErrorPair{code(source.fields_code), r};
   return kSuccess;
 }
 
@@ -91,8 +93,9 @@ struct RecordSource {
   ErrorPair failure = take_line(base, base_line, r, num_vars, nullptr);
   if (!failure.ok() || identical) return failure;
   if (edits_status != ReadStatus::kOk) return line_failure(edits, edits_status, r);
-  if (nul_first(edits_line)) return ErrorPair{edits.fields_code, r};
-  if (mask_quoted(edits_line.text, edits_line.length, edits.delin) != 0) return ErrorPair{70, r};
+  if (nul_first(edits_line)) return ErrorPair{code(edits.fields_code), r};
+  if (mask_quoted(edits_line.text, edits_line.length, edits.delin) != 0)
+    return ErrorPair{code(ComparisonCode::kUnbalancedQuote), r};
 
   FieldCursor base_fields(base_line.text, base_line.length, base.delin);
   FieldCursor edits_fields(edits_line.text, edits_line.length, edits.delin);
@@ -103,7 +106,7 @@ struct RecordSource {
     std::size_t edits_length = 0;
     // The Base line has passed its field count, so only the Edits line can end.
     (void)base_fields.next(base_field, base_length);
-    if (!edits_fields.next(edits_field, edits_length)) return ErrorPair{edits.fields_code, r};
+    if (!edits_fields.next(edits_field, edits_length)) return ErrorPair{code(edits.fields_code), r};
     if (base_length == edits_length && std::memcmp(base_field, edits_field, base_length) == 0) {
       base_values[k] = edits_values[k] = 0.0;
     } else {
@@ -157,7 +160,7 @@ std::int32_t key_item(double base_key) {
     if (identical) continue;
 
     if (first_column == 1 && base_values[0] != edits_values[0]) {
-      return ErrorPair{60, key_item(base_values[0])};
+      return ErrorPair{code(ComparisonCode::kKeysDisagree), key_item(base_values[0])};
     }
     // Two missing values compare equal, so a cell missing in both files is
     // not a difference.
@@ -167,7 +170,7 @@ std::int32_t key_item(double base_key) {
       }
     }
     // A full disk ends the comparison at once rather than after both files.
-    if (diff.failed()) return ErrorPair{3, 0};
+    if (diff.failed()) return ErrorPair{code(ComparisonCode::kDiffFile), 0};
   }
   return kSuccess;
 }
@@ -176,19 +179,19 @@ std::int32_t key_item(double base_key) {
 
 ErrorPair compare_files(const ComparisonRequest& request, std::int32_t& num_edits) {
   InputFile base_file;
-  if (!base_file.open(request.base_file)) return ErrorPair{1, 0};
+  if (!base_file.open(request.base_file)) return ErrorPair{code(ComparisonCode::kBaseFile), 0};
   InputFile edits_file;
-  if (!edits_file.open(request.edits_file)) return ErrorPair{2, 0};
+  if (!edits_file.open(request.edits_file)) return ErrorPair{code(ComparisonCode::kEditsFile), 0};
   // A differences file that names one of the inputs would empty it.
   if (request.diff_file == nullptr || same_file(request.diff_file, request.base_file) ||
       same_file(request.diff_file, request.edits_file)) {
-    return ErrorPair{3, 0};
+    return ErrorPair{code(ComparisonCode::kDiffFile), 0};
   }
   DiffFile diff;
-  if (!diff.create(request.diff_file)) return ErrorPair{3, 0};
+  if (!diff.create(request.diff_file)) return ErrorPair{code(ComparisonCode::kDiffFile), 0};
 
-  if (request.num_records < 1) return ErrorPair{4, 0};
-  if (request.num_vars < 1) return ErrorPair{5, 0};
+  if (request.num_records < 1) return ErrorPair{code(ComparisonCode::kRecordCount), 0};
+  if (request.num_vars < 1) return ErrorPair{code(ComparisonCode::kVariableCount), 0};
 
   WorkArray<double> base_values;
   WorkArray<double> edits_values;
@@ -198,18 +201,22 @@ ErrorPair compare_files(const ComparisonRequest& request, std::int32_t& num_edit
   LineReader base_reader(base_file.get());
   LineReader edits_reader(edits_file.get());
   ErrorPair failure;
-  if (request.base_header == 1 && !read_header(base_reader, failure, 1)) return failure;
-  if (request.edits_header == 1 && !read_header(edits_reader, failure, 2)) return failure;
+  if (request.base_header == 1 && !read_header(base_reader, failure, ComparisonCode::kBaseFile))
+    return failure;
+  if (request.edits_header == 1 && !read_header(edits_reader, failure, ComparisonCode::kEditsFile))
+    return failure;
 
-  if (request.base_delin > 2) return ErrorPair{7, 0};
-  if (request.edits_delin > 2) return ErrorPair{10, 0};
+  if (request.base_delin > kComma) return ErrorPair{code(ComparisonCode::kBaseDelineator), 0};
+  if (request.edits_delin > kComma) return ErrorPair{code(ComparisonCode::kEditsDelineator), 0};
 
   diff.write_placeholders();
-  RecordSource base{base_reader, request.base_delin, request.base_na_value, 51, 53};
-  RecordSource edits{edits_reader, request.edits_delin, request.edits_na_value, 54, 56};
+  RecordSource base{base_reader, request.base_delin, request.base_na_value,
+                    ComparisonCode::kBaseEnds, ComparisonCode::kBaseTooFewFields};
+  RecordSource edits{edits_reader, request.edits_delin, request.edits_na_value,
+                     ComparisonCode::kEditsEnds, ComparisonCode::kEditsTooFewFields};
   failure = compare_records(request, base, edits, diff, base_values.data(), edits_values.data());
   if (!failure.ok()) return failure;
-  if (!diff.finish()) return ErrorPair{3, 0};
+  if (!diff.finish()) return ErrorPair{code(ComparisonCode::kDiffFile), 0};
 
   constexpr std::int64_t kMostEdits = std::numeric_limits<std::int32_t>::max();
   num_edits = static_cast<std::int32_t>(diff.count() < kMostEdits ? diff.count() : kMostEdits);

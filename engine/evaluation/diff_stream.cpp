@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/common/codes.h"
 #include "engine/common/values.h"
 
 namespace olvaren {
@@ -88,7 +89,7 @@ void DiffStream::move_to_end() {
 ErrorPair DiffStream::start() {
   bool no_memory = false;
   if (read_record(no_memory)) return kSuccess;
-  if (no_memory) return ErrorPair{99, no_memory_item_};
+  if (no_memory) return ErrorPair{code(EvaluationCode::kNoMemory), no_memory_item_};
   // A file that states 0 differences and lists none: the method changed no cell
   // (or the perturbation none), which is a result to evaluate, not a fault.
   if (record_count_ == 0) {
@@ -105,7 +106,8 @@ ErrorPair DiffStream::advance() {
   }
   bool no_memory = false;
   if (read_record(no_memory)) return kSuccess;
-  return no_memory ? ErrorPair{99, no_memory_item_} : ErrorPair{code_, 6};
+  return no_memory ? ErrorPair{code(EvaluationCode::kNoMemory), no_memory_item_}
+                   : ErrorPair{code_, 6};
 }
 
 }  // namespace olvaren

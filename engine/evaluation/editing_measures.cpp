@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/common/codes.h"
+
 namespace olvaren {
 namespace {
 
@@ -82,7 +84,7 @@ void editing_rows(const VariableInfo& info, const VariableTotals& totals, double
   const double n_edited_correct = as_double(totals.n_edited_correct);
   const double n_untouched = as_double(totals.n_untouched);
   const double total = n_edited_error + n_untouched + n_missed + n_edited_correct;
-  const bool continuous = info.type == 1;
+  const bool continuous = info.type == code(VariableType::kContinuous);
   // Scales the sums over the values left in place (untouched and missed cells) up to W.
   const double r = total_weight / (totals.w_missed + totals.w_untouched);
 
@@ -103,7 +105,7 @@ void editing_rows(const VariableInfo& info, const VariableTotals& totals, double
   if (variance > 0.0) {
     if (continuous) {
       table.at(kTj, column) = totals.err_sum / std::sqrt(variance);
-    } else if (info.type > 1) {
+    } else if (info.type > code(VariableType::kContinuous)) {
       table.at(kTj, column) = totals.err_cat_sum / std::sqrt(variance);
     }
   }

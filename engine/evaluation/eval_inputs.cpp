@@ -3,13 +3,18 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/common/codes.h"
 #include "engine/evaluation/eval_allocations.h"
 
 namespace olvaren {
 namespace {
 
-constexpr ErrorPair summary_error(std::int32_t item) { return ErrorPair{3, item}; }
-constexpr ErrorPair no_memory(std::int32_t item) { return ErrorPair{99, item}; }
+constexpr ErrorPair summary_error(std::int32_t item) {
+  return ErrorPair{code(EvaluationCode::kSummaryFile), item};
+}
+constexpr ErrorPair no_memory(std::int32_t item) {
+  return ErrorPair{code(EvaluationCode::kNoMemory), item};
+}
 
 std::int32_t saturate_to_int32(std::int64_t value) {
   if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
@@ -78,7 +83,7 @@ ErrorPair read_variable(TextCursor& source, SummaryStatistics& summary, Variable
   info.type = saturate_to_int32(type);
   info.code_offset = summary.codes.size();
 
-  if (info.type > 1) {
+  if (info.type > code(VariableType::kContinuous)) {
     std::int64_t ncat = 0;
     if (!skip_line(source, out_of_memory) || !read_integer(source, ncat, out_of_memory) ||
         ncat <= 0) {
@@ -183,15 +188,16 @@ ErrorPair read_weights(TextCursor& source, std::int32_t num_obs, double total_we
     double weight = 0.0;
     const TextStatus status = source.read_real(weight);
     if (status == TextStatus::kNoMemory) return no_memory(kWeightsFileBuffer);
-    if (status != TextStatus::kOk) return ErrorPair{14, 2};
-    if (weight < 0.0) return ErrorPair{14, 3};
-    if (weight >= total_weight) return ErrorPair{14, 4};
+    if (status != TextStatus::kOk) return ErrorPair{code(EvaluationCode::kWeights), 2};
+    if (weight < 0.0) return ErrorPair{code(EvaluationCode::kWeights), 3};
+    if (weight >= total_weight) return ErrorPair{code(EvaluationCode::kWeights), 4};
     if (!table.weights.push_back(weight)) return no_memory(kWeightsArray);
     sum += weight;
     sum_squares += weight * weight;
   }
-  if (sum <= 0.0) return ErrorPair{14, 51};
-  if (std::fabs(sum - total_weight) > 1e-8 * total_weight) return ErrorPair{14, 52};
+  if (sum <= 0.0) return ErrorPair{code(EvaluationCode::kWeights), 51};
+  if (std::fabs(sum - total_weight) > 1e-8 * total_weight)
+    return ErrorPair{code(EvaluationCode::kWeights), 52};
   table.sum = sum;
   table.sum_squares = sum_squares;
   return kSuccess;

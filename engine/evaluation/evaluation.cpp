@@ -5,18 +5,19 @@
 
 #include <cstdio>
 
+#include "engine/common/codes.h"
+#include "engine/common/input_file.h"
+#include "engine/common/output_file.h"
+#include "engine/common/values.h"
 #include "engine/evaluation/cell_walk.h"
 #include "engine/evaluation/diff_stream.h"
 #include "engine/evaluation/editing_measures.h"
 #include "engine/evaluation/eval_allocations.h"
 #include "engine/evaluation/eval_inputs.h"
 #include "engine/evaluation/imputation_measures.h"
-#include "engine/common/input_file.h"
-#include "engine/common/output_file.h"
 #include "engine/evaluation/probability_source.h"
 #include "engine/evaluation/results_file.h"
 #include "engine/evaluation/text_cursor.h"
-#include "engine/common/values.h"
 
 namespace olvaren {
 namespace {
@@ -61,7 +62,7 @@ class ResultsTarget {
   OutputFile file_;
 };
 
-constexpr ErrorPair kResultsLocked{4, 0};
+constexpr ErrorPair kResultsLocked{code(EvaluationCode::kResultsFile), 0};
 
 bool names_an_input(const EvaluationRequest& request) {
   const char* results = request.results_file;
@@ -83,9 +84,10 @@ struct PairsByVariable {
 
 ErrorPair group_pairs(const CellWalk& walk, std::int32_t num_vars, PairsByVariable& grouped) {
   const std::size_t count = static_cast<std::size_t>(num_vars);
-  if (!grouped.offsets.allocate(count + 1)) return ErrorPair{99, kPairOffsets};
+  if (!grouped.offsets.allocate(count + 1))
+    return ErrorPair{code(EvaluationCode::kNoMemory), kPairOffsets};
   if (!grouped.order.allocate_for_overwrite(walk.pair_list.size())) {
-    return ErrorPair{99, kPairsByVariable};
+    return ErrorPair{code(EvaluationCode::kNoMemory), kPairsByVariable};
   }
   const std::int32_t* variables = walk.pair_variables.data();
   const std::size_t pairs = walk.pair_variables.size();
@@ -129,7 +131,7 @@ ErrorPair imputation_rows(const CellWalk& walk, const RunWeights& weights, Resul
   }
   ImputationWorkspace workspace;
   if (!workspace.reserve(grouped.largest, most_categories)) {
-    return ErrorPair{99, kImputationWorkspace};
+    return ErrorPair{code(EvaluationCode::kNoMemory), kImputationWorkspace};
   }
 
   for (std::int32_t i = 1; i < summary.num_vars; ++i) {
@@ -142,7 +144,7 @@ ErrorPair imputation_rows(const CellWalk& walk, const RunWeights& weights, Resul
       if (!continuous_imputation_rows(walk.pair_list.data(), grouped.order.data() + first,
                                       grouped.offsets[v + 1] - first, sums, weights, workspace,
                                       rows)) {
-        return ErrorPair{99, kRobustFit};
+        return ErrorPair{code(EvaluationCode::kNoMemory), kRobustFit};
       }
     } else {
       CategoricalVariable variable;
@@ -162,11 +164,11 @@ ErrorPair imputation_rows(const CellWalk& walk, const RunWeights& weights, Resul
 ErrorPair measures(const CellWalk& walk, bool probabilities_used, ResultsTable& table) {
   const SummaryStatistics& summary = *walk.summary;
   if (!table.allocate(row_layout(walk.imputed, probabilities_used), summary.num_vars)) {
-    return ErrorPair{99, kResultsTable};
+    return ErrorPair{code(EvaluationCode::kNoMemory), kResultsTable};
   }
   WorkArray<double> variances;
   if (!jackknife_variances(walk.missed_list, summary.num_vars, variances)) {
-    return ErrorPair{99, kJackknifeSums};
+    return ErrorPair{code(EvaluationCode::kNoMemory), kJackknifeSums};
   }
   for (std::int32_t i = 1; i < summary.num_vars; ++i) {
     const std::size_t v = static_cast<std::size_t>(i);
@@ -189,11 +191,13 @@ ErrorPair measures(const CellWalk& walk, bool probabilities_used, ResultsTable& 
 
 ErrorPair compute_evaluation(const EvaluationRequest& request) {
   InputFile sum_file;
-  if (!sum_file.open(request.sum_file)) return ErrorPair{3, 0};
+  if (!sum_file.open(request.sum_file)) return ErrorPair{code(EvaluationCode::kSummaryFile), 0};
   InputFile pert_file;
-  if (!pert_file.open(request.pert_diff_file)) return ErrorPair{1, 0};
+  if (!pert_file.open(request.pert_diff_file))
+    return ErrorPair{code(EvaluationCode::kPerturbedDifferences), 0};
   InputFile imp_file;
-  if (!imp_file.open(request.imp_diff_file)) return ErrorPair{2, 0};
+  if (!imp_file.open(request.imp_diff_file))
+    return ErrorPair{code(EvaluationCode::kImputedDifferences), 0};
   const long imp_file_length = imp_file.length();
 
   ResultsTarget results;
@@ -207,15 +211,17 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
   InputFile prob_file;
   InputFile id_file;
   if (probabilities_used) {
-    if (!prob_file.open(request.prob_file)) return ErrorPair{6, 0};
-    if (!id_file.open(request.id_file)) return ErrorPair{7, 0};
+    if (!prob_file.open(request.prob_file))
+      return ErrorPair{code(EvaluationCode::kProbabilities), 0};
+    if (!id_file.open(request.id_file)) return ErrorPair{code(EvaluationCode::kIdentifiers), 0};
   }
   TextCursor id_source(id_file.get());
   TextCursor prob_source(prob_file.get());
   if (probabilities_used && request.id_header == 1) {
     const TextStatus status = id_source.skip_line();
-    if (status == TextStatus::kNoMemory) return ErrorPair{99, kIdReaderBuffer};
-    if (status != TextStatus::kOk) return ErrorPair{7, 1};
+    if (status == TextStatus::kNoMemory)
+      return ErrorPair{code(EvaluationCode::kNoMemory), kIdReaderBuffer};
+    if (status != TextStatus::kOk) return ErrorPair{code(EvaluationCode::kIdentifiers), 1};
   }
 
   SummaryStatistics summary;
@@ -234,7 +240,8 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
       return kResultsLocked;
     }
     if (!results.empty()) return kResultsLocked;
-    if (!weights_file.open(weights_name.data())) return ErrorPair{14, 0};
+    if (!weights_file.open(weights_name.data()))
+      return ErrorPair{code(EvaluationCode::kWeights), 0};
     TextCursor weights_source(weights_file.get());
     outcome = read_weights(weights_source, summary.num_obs, summary.total_weight, weights);
     if (!outcome.ok()) return outcome;
@@ -242,7 +249,8 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
     if (!results.empty()) return kResultsLocked;
     if (summary.use_weights > 0) {
       const TextStatus status = sum_source.skip_line();
-      if (status == TextStatus::kNoMemory) return ErrorPair{99, kSummaryReaderBuffer};
+      if (status == TextStatus::kNoMemory)
+        return ErrorPair{code(EvaluationCode::kNoMemory), kSummaryReaderBuffer};
       outcome = read_weights(sum_source, summary.num_obs, summary.total_weight, weights);
       if (!outcome.ok()) return outcome;
     } else {
@@ -254,9 +262,11 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
   TextCursor imp_source(imp_file.get());
   std::int64_t pert_count = 0;
   std::int64_t imp_count = 0;
-  outcome = read_diff_header(pert_source, 1, pert_count, kPertReaderBuffer);
+  outcome = read_diff_header(pert_source, code(EvaluationCode::kPerturbedDifferences), pert_count,
+                             kPertReaderBuffer);
   if (!outcome.ok()) return outcome;
-  outcome = read_diff_header(imp_source, 2, imp_count, kImpReaderBuffer);
+  outcome = read_diff_header(imp_source, code(EvaluationCode::kImputedDifferences), imp_count,
+                             kImpReaderBuffer);
   if (!outcome.ok()) return outcome;
 
   CellWalk walk;
@@ -268,17 +278,19 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
   walk.most_pairs = most_pairs(imp_count, imp_file_length);
   ProbabilitySource probabilities(id_source, prob_source, request.prob_delin, summary.num_vars);
   if (probabilities_used) {
-    if (!probabilities.allocate()) return ErrorPair{99, kProbabilityLine};
+    if (!probabilities.allocate())
+      return ErrorPair{code(EvaluationCode::kNoMemory), kProbabilityLine};
     walk.probabilities = &probabilities;
   }
   outcome = prepare_cell_walk(walk);
   if (!outcome.ok()) return outcome;
 
   const bool reserved_code_is_missing = request.na_bound > kReservedMissingCode;
-  DiffStream perturbed(pert_source, 1, pert_count, summary.num_obs, summary.num_vars,
-                       reserved_code_is_missing, kPertReaderBuffer);
-  DiffStream edited(imp_source, 2, imp_count, summary.num_obs, summary.num_vars,
-                    reserved_code_is_missing, kImpReaderBuffer);
+  DiffStream perturbed(pert_source, code(EvaluationCode::kPerturbedDifferences), pert_count,
+                       summary.num_obs, summary.num_vars, reserved_code_is_missing,
+                       kPertReaderBuffer);
+  DiffStream edited(imp_source, code(EvaluationCode::kImputedDifferences), imp_count,
+                    summary.num_obs, summary.num_vars, reserved_code_is_missing, kImpReaderBuffer);
   outcome = perturbed.start();
   if (!outcome.ok()) return outcome;
   outcome = edited.start();
@@ -300,7 +312,8 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
   }
   if (walk.run.n_out_of_step > 0) {
     const std::int64_t count = walk.run.n_out_of_step;
-    return ErrorPair{66, count > 2147483647 ? 2147483647 : static_cast<std::int32_t>(count)};
+    return ErrorPair{code(EvaluationCode::kOutOfStep),
+                     count > 2147483647 ? 2147483647 : static_cast<std::int32_t>(count)};
   }
   return kSuccess;
 }

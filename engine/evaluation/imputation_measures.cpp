@@ -243,7 +243,7 @@ void categorical_imputation_rows(const CategoricalVariable& variable,
   const double eps = d - 2.0 * std::sqrt(exact) / n_p;
   rows.row(kEps) = eps > 0.0 ? eps : 0.0;
 
-  if (variable.type == 2) {
+  if (variable.type == code(VariableType::kOrdinal)) {
     std::int32_t valid_codes = 0;
     for (std::int32_t k = 0; k < variable.num_cats; ++k) {
       if (variable.codes[k] >= weights.rbound) ++valid_codes;

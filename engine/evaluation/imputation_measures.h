@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/common/codes.h"
+
 namespace olvaren {
 
 // One cell whose final value and true value are both valid, with its weight. The
@@ -71,7 +73,7 @@ struct RunWeights {
 // and its change table of num_cats x num_cats weights, row-major, row = position
 // of the true value, column = position of the final value.
 struct CategoricalVariable {
-  std::int32_t type = 3;
+  std::int32_t type = code(VariableType::kNominal);
   std::int32_t num_cats = 0;
   const std::int32_t* codes = nullptr;
   const double* change_table = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/common/codes.h"
 #include "engine/common/records.h"
 
 namespace olvaren {
@@ -12,12 +13,13 @@ ErrorPair read_data_matrix(LineReader& reader, std::int32_t num_obs, std::int32_
   for (std::int32_t i = 0; i < num_obs; ++i) {
     Line line;
     const ReadStatus status = reader.next_line(line);
-    if (status == ReadStatus::kNoMemory) return ErrorPair{99, 2};
-    if (status != ReadStatus::kOk) return ErrorPair{1, i};
-    if (mask_quoted(line.text, line.length, delin) != 0) return ErrorPair{70, i + 1};
+    if (status == ReadStatus::kNoMemory) return ErrorPair{code(SummaryCode::kNoMemory), 2};
+    if (status != ReadStatus::kOk) return ErrorPair{code(SummaryCode::kDataFile), i};
+    if (mask_quoted(line.text, line.length, delin) != 0)
+      return ErrorPair{code(SummaryCode::kUnbalancedQuote), i + 1};
     if (parse_record(line.text, line.length, delin, num_vars, DigitSet::kDigitsOrPoint, row) !=
         RecordStatus::kOk) {
-      return ErrorPair{53, i + 1};
+      return ErrorPair{code(SummaryCode::kTooFewFields), i + 1};
     }
     double* cell = matrix + i;
     for (std::int32_t v = 0; v < num_vars; ++v, cell += column_length) *cell = row[v];

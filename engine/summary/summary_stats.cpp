@@ -3,20 +3,21 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/summary/data_matrix.h"
-#include "engine/summary/fourth_spread.h"
+#include "engine/common/codes.h"
 #include "engine/common/input_file.h"
 #include "engine/common/line_reader.h"
 #include "engine/common/output_file.h"
+#include "engine/common/work_array.h"
+#include "engine/summary/data_matrix.h"
+#include "engine/summary/fourth_spread.h"
 #include "engine/summary/summary_file.h"
 #include "engine/summary/summary_sums.h"
 #include "engine/summary/weights_file.h"
-#include "engine/common/work_array.h"
 
 namespace olvaren {
 namespace {
 
-constexpr std::int32_t kContinuous = 1;
+constexpr std::int32_t kContinuous = code(VariableType::kContinuous);
 
 // Allocates count elements, refusing counts whose size in bytes does not fit.
 // Blocks written whole before they are read need not be cleared first.
@@ -35,7 +36,7 @@ template <class T>
   const Column column{matrix + static_cast<std::size_t>(use_weights - 1) * num_obs, 1, num_obs};
   for (std::int32_t i = 0; i < num_obs; ++i) {
     // A missing weight is negative infinity, so it is refused here as well.
-    if (!(column[i] >= 0.0)) return ErrorPair{12, 3};
+    if (!(column[i] >= 0.0)) return ErrorPair{code(SummaryCode::kWeightsFile), 3};
     weights[i] = column[i];
   }
   return kSuccess;
@@ -50,46 +51,51 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   const bool weights_in_variable = use_weights > 0;
   const bool weights_in_file = use_weights < 0;
 
-  if (num_vars < 1) return ErrorPair{4, 1};
-  if (num_obs < 1) return ErrorPair{3, 1};
-  if (weights_in_variable && use_weights > num_vars) return ErrorPair{11, use_weights};
+  if (num_vars < 1) return ErrorPair{code(SummaryCode::kVariableCount), 1};
+  if (num_obs < 1) return ErrorPair{code(SummaryCode::kObservationCount), 1};
+  if (weights_in_variable && use_weights > num_vars)
+    return ErrorPair{code(SummaryCode::kWeightsVariable), use_weights};
 
   InputFile data_file;
-  if (!data_file.open(request.data_file)) return ErrorPair{1, 1};
+  if (!data_file.open(request.data_file)) return ErrorPair{code(SummaryCode::kDataFile), 1};
   // The summary file must not empty an input that it happens to name.
   if (same_file(request.sum_file, request.data_file) ||
       (weights_in_file && same_file(request.sum_file, request.weights_file))) {
-    return ErrorPair{2, 1};
+    return ErrorPair{code(SummaryCode::kSummaryFile), 1};
   }
   OutputFile out;
-  if (!out.create(request.sum_file)) return ErrorPair{2, 1};
+  if (!out.create(request.sum_file)) return ErrorPair{code(SummaryCode::kSummaryFile), 1};
   InputFile weights_file;
-  if (weights_in_file && !weights_file.open(request.weights_file)) return ErrorPair{12, 1};
+  if (weights_in_file && !weights_file.open(request.weights_file))
+    return ErrorPair{code(SummaryCode::kWeightsFile), 1};
 
   // The data matrix and the work list are allocated once; the work list holds
   // each variable's column in turn.
   const std::uint64_t rows = static_cast<std::uint64_t>(num_obs);
   WorkArray<double> matrix;
   if (!allocate_elements(matrix, rows * static_cast<std::uint64_t>(num_vars), true)) {
-    return ErrorPair{99, 1};
+    return ErrorPair{code(SummaryCode::kNoMemory), 1};
   }
   WorkArray<double> work_list;
   WorkArray<double> row;
   if (!allocate_elements(work_list, rows, true) ||
       !allocate_elements(row, static_cast<std::uint64_t>(num_vars))) {
-    return ErrorPair{99, 2};
+    return ErrorPair{code(SummaryCode::kNoMemory), 2};
   }
   WorkArray<double> weights;
-  if (use_weights != 0 && !allocate_elements(weights, rows)) return ErrorPair{99, 3};
+  if (use_weights != 0 && !allocate_elements(weights, rows))
+    return ErrorPair{code(SummaryCode::kNoMemory), 3};
 
   LineReader data_reader(data_file.get());
   if (request.header == 1) {
     Line header;
     const ReadStatus status = data_reader.next_line(header);
-    if (status == ReadStatus::kNoMemory) return ErrorPair{99, 2};
-    if (status != ReadStatus::kOk) return ErrorPair{1, 2};
+    if (status == ReadStatus::kNoMemory) return ErrorPair{code(SummaryCode::kNoMemory), 2};
+    if (status != ReadStatus::kOk) return ErrorPair{code(SummaryCode::kDataFile), 2};
   }
-  if (request.delin < 0 || request.delin > 2) return ErrorPair{5, request.delin};
+  if (request.delin < code(Delineator::kBlank) || request.delin > code(Delineator::kComma)) {
+    return ErrorPair{code(SummaryCode::kDelineator), request.delin};
+  }
   if (const ErrorPair read = read_data_matrix(data_reader, num_obs, num_vars, request.delin,
                                               row.data(), matrix.data());
       !read.ok()) {
@@ -147,7 +153,7 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   } else if (weights_in_file) {
     write_weights_file_name(out, request.weights_file);
   }
-  if (!out.finish()) return ErrorPair{2, 1};
+  if (!out.finish()) return ErrorPair{code(SummaryCode::kSummaryFile), 1};
   return kSuccess;
 }
 

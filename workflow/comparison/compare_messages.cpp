@@ -1,5 +1,6 @@
 #include "workflow/comparison/compare_messages.h"
 
+#include "engine/common/codes.h"
 #include "workflow/common/number_text.h"
 
 namespace olvaren::comparison {
@@ -8,26 +9,34 @@ using shell::signed_number_text;
 std::string compare_error_message(std::int32_t code, std::int32_t item,
                                   std::string_view results_file_name) {
   const std::string item_text = signed_number_text(item);
-  switch (code) {
-    case 1:
+  switch (static_cast<ComparisonCode>(code)) {
+    case ComparisonCode::kBaseFile:
       return "Error: Base file empty";
-    case 2:
+    case ComparisonCode::kEditsFile:
       return "Error: Edit file empty";
-    case 3:
+    case ComparisonCode::kDiffFile:
       return "Error: Results file locked file is " + std::string(results_file_name);
-    case 51:
+    case ComparisonCode::kBaseEnds:
       return "Error: only " + item_text + " records input from Base file";
-    case 53:
+    case ComparisonCode::kBaseTooFewFields:
       return "Error: not enough values in Base record " + item_text;
-    case 54:
+    case ComparisonCode::kEditsEnds:
       return "Error: only " + item_text + " records input from Edits file";
-    case 56:
+    case ComparisonCode::kEditsTooFewFields:
       return "Error: not enough values in Edits record " + item_text;
-    case 60:
+    case ComparisonCode::kKeysDisagree:
       return "Error: record " + item_text + " not in correct order";
-    default:
-      return "Error: number" + signed_number_text(code) + " (" + item_text + ")";
+    // These, and any code the library may add, show their number.
+    case ComparisonCode::kOk:
+    case ComparisonCode::kRecordCount:
+    case ComparisonCode::kVariableCount:
+    case ComparisonCode::kBaseDelineator:
+    case ComparisonCode::kEditsDelineator:
+    case ComparisonCode::kUnbalancedQuote:
+    case ComparisonCode::kNoMemory:
+      break;
   }
+  return "Error: number" + signed_number_text(code) + " (" + item_text + ")";
 }
 
 }  // namespace olvaren::comparison

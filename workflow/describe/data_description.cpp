@@ -262,7 +262,7 @@ void guess_types(const std::vector<ColumnTally>& tallies, DataDescription& descr
     if (v > 0 && tally.whole && !distinct.empty() &&
         tally.distinct.size() <= kMostGuessedCategories &&
         static_cast<std::int64_t>(distinct.size()) < tally.valid) {
-      guess.type = 3;
+      guess.type = code(VariableType::kNominal);
       std::sort(distinct.begin(), distinct.end());
       for (const double code : distinct) guess.codes.push_back(static_cast<std::int32_t>(code));
       ++nominal;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/common/codes.h"
+
 namespace olvaren::scripted {
 
 // A column with at most this many distinct values, all whole numbers and at
@@ -17,7 +19,7 @@ inline constexpr std::size_t kMostGuessedCategories = 10;
 
 struct VariableGuess {
   std::string name;
-  std::int32_t type = 1;             // 1 continuous, 3 nominal
+  std::int32_t type = code(VariableType::kContinuous);  // or nominal
   std::vector<std::int32_t> codes;   // ascending; nominal only
   std::int64_t valid_values = 0;     // values at or above the bound
   std::int64_t distinct_values = 0;  // counted up to kMostGuessedCategories + 1

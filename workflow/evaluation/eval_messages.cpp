@@ -1,5 +1,6 @@
 #include "workflow/evaluation/eval_messages.h"
 
+#include "engine/common/codes.h"
 #include "workflow/common/number_text.h"
 
 namespace olvaren::evaluation {
@@ -13,24 +14,27 @@ std::string in_brackets(std::int32_t value) { return "(" + signed_number_text(va
 
 std::string eval_message(std::int32_t code, std::int32_t item, EvalProgram program) {
   if (code < 1) return "Computation complete";
-  switch (code) {
-    case 1:
+  switch (static_cast<EvaluationCode>(code)) {
+    case EvaluationCode::kPerturbedDifferences:
       return "Error in perturbed differences file " + in_brackets(item);
-    case 2:
+    case EvaluationCode::kImputedDifferences:
       return "Error in edit/impute differences file " + in_brackets(item);
-    case 3:
+    case EvaluationCode::kSummaryFile:
       return "Error in summary statistics file " + in_brackets(item);
-    case 4:
+    case EvaluationCode::kResultsFile:
       return "Results file locked";
-    case 6:
+    case EvaluationCode::kProbabilities:
       return item != 0 ? "Error in probabilities"
                        : "Error in probabilities file " + in_brackets(item);
-    case 7:
+    case EvaluationCode::kIdentifiers:
       if (program == EvalProgram::kSuite) return "Error with Identifer file";
       break;
-    case 14:
+    case EvaluationCode::kWeights:
       return item > 2 ? "Weights incorrect" : "Error in weights file " + in_brackets(item);
-    default:
+    // These, and any code the library may add, show their number.
+    case EvaluationCode::kOk:
+    case EvaluationCode::kOutOfStep:
+    case EvaluationCode::kNoMemory:
       break;
   }
   return "Error number " + signed_number_text(code) + " " + in_brackets(item);

@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <limits>
 
-#include "workflow/report/svg_charts.h"
+#include "engine/common/codes.h"
+#include "engine/common/input_file.h"
+#include "engine/common/values.h"
 #include "engine/evaluation/diff_stream.h"
 #include "engine/evaluation/eval_inputs.h"
-#include "engine/common/input_file.h"
 #include "engine/evaluation/text_cursor.h"
-#include "engine/common/values.h"
+#include "workflow/report/svg_charts.h"
 
 namespace olvaren::report {
 namespace {
@@ -17,9 +18,13 @@ namespace {
 // above it, as the evaluation reads them.
 constexpr double kReservedMissingCode = -30990407.0;
 constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
-// True for the error of a differences file (code 1 or 2) that holds no record.
+// The codes that the readers of the two differences files report.
+constexpr std::int32_t kPerturbed = code(EvaluationCode::kPerturbedDifferences);
+constexpr std::int32_t kImputed = code(EvaluationCode::kImputedDifferences);
+
+// True for the error of a differences file that holds no record.
 bool holds_no_record(ErrorPair outcome) {
-  return (outcome.code == 1 || outcome.code == 2) && outcome.item == 5;
+  return (outcome.code == kPerturbed || outcome.code == kImputed) && outcome.item == 5;
 }
 
 std::string problem_text(const std::string& path, ErrorPair outcome) {
@@ -142,15 +147,16 @@ std::optional<std::string> count_filled_missing(const FilledMissingSources& sour
   TextCursor imp_source(imp_file.get());
   std::int64_t pert_count = 0;
   std::int64_t imp_count = 0;
-  ErrorPair outcome = read_diff_header(pert_source, 1, pert_count, 0);
+  ErrorPair outcome = read_diff_header(pert_source, kPerturbed, pert_count, 0);
   if (!outcome.ok()) return problem_text(sources.pert_diff_file, outcome);
-  outcome = read_diff_header(imp_source, 2, imp_count, 0);
+  outcome = read_diff_header(imp_source, kImputed, imp_count, 0);
   if (!outcome.ok()) return problem_text(sources.imp_diff_file, outcome);
 
   const bool reserved_code_is_missing = na_bound > kReservedMissingCode;
-  DiffStream perturbed(pert_source, 1, pert_count, num_records, num_vars, reserved_code_is_missing,
-                       0);
-  DiffStream edited(imp_source, 2, imp_count, num_records, num_vars, reserved_code_is_missing, 0);
+  DiffStream perturbed(pert_source, kPerturbed, pert_count, num_records, num_vars,
+                       reserved_code_is_missing, 0);
+  DiffStream edited(imp_source, kImputed, imp_count, num_records, num_vars,
+                    reserved_code_is_missing, 0);
   outcome = perturbed.start();
   const bool perturbations = outcome.ok();
   if (!perturbations && !holds_no_record(outcome)) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/common/codes.h"
 #include "workflow/common/number_text.h"
 #include "workflow/summary/category_list.h"
 
@@ -66,14 +67,14 @@ bool take_variables(shell::SharedState& state, const std::string& text, MessageS
   if (!text.empty() && state.num_vars < 1) sink.message("Error: number of variables < 1");
   for (std::int32_t i = 0; i < state.num_vars; ++i) {
     state.var_names[static_cast<std::size_t>(i)] = default_variable_name(i);
-    state.var_types[static_cast<std::size_t>(i)] = 1;
+    state.var_types[static_cast<std::size_t>(i)] = code(VariableType::kContinuous);
   }
   return true;
 }
 
 void take_weights_variable(shell::SharedState& state, const std::string& text, MessageSink& sink) {
   if (text.empty()) {
-    state.use_weights = -2;
+    state.use_weights = code(WeightMode::kVariableNotSet);
     return;
   }
   const std::optional<std::int32_t> value = shell::integer_value(text);
@@ -83,10 +84,10 @@ void take_weights_variable(shell::SharedState& state, const std::string& text, M
   }
   if (*value < 1) {
     sink.message("Weight variable < 1");
-    state.use_weights = -2;
+    state.use_weights = code(WeightMode::kVariableNotSet);
   } else if (*value > state.num_vars) {
     sink.message("Weight variable > number of variables");
-    state.use_weights = -2;
+    state.use_weights = code(WeightMode::kVariableNotSet);
   } else {
     state.use_weights = *value;
   }

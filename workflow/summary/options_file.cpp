@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/common/codes.h"
 #include "workflow/common/number_text.h"
 #include "workflow/summary/category_list.h"
 #include "workflow/summary/editor_fields.h"
@@ -18,6 +19,13 @@ namespace olvaren::summary {
 namespace {
 
 using shell::number_line;
+
+constexpr std::int32_t kUseWeightsNone = code(WeightMode::kNone);
+constexpr std::int32_t kUseWeightsFile = code(WeightMode::kWeightsFile);
+constexpr std::int32_t kUseWeightsNotSet = code(WeightMode::kVariableNotSet);
+constexpr std::int32_t kNoDelineator = code(Delineator::kNotChosen);
+constexpr std::int32_t kFirstDelineator = code(Delineator::kBlank);
+constexpr std::int32_t kLastDelineator = code(Delineator::kComma);
 using shell::signed_number_text;
 
 constexpr const char* kOpenMarker = "<var>";
@@ -143,7 +151,13 @@ std::optional<std::string> variable_name(const std::string& line) {
   return line.substr(name_start, close - name_start);
 }
 
-bool is_categorical(std::int32_t type) { return type == 2 || type == 3; }
+bool is_variable_type(std::int32_t type) {
+  return type >= code(VariableType::kContinuous) && type <= code(VariableType::kNominal);
+}
+
+bool is_categorical(std::int32_t type) {
+  return type == code(VariableType::kOrdinal) || type == code(VariableType::kNominal);
+}
 
 // Reads one variable block into the tables; false when the reading stopped.
 bool read_variable(shell::SharedState& state, OptionsReader& in, std::int32_t i) {
@@ -157,7 +171,7 @@ bool read_variable(shell::SharedState& state, OptionsReader& in, std::int32_t i)
 
   std::int32_t type = 0;
   if (!in.skip(1) || !in.integer(type)) return false;
-  if (type < 1 || type > 3) return in.stop("Variable type invalid, variable = " + number);
+  if (!is_variable_type(type)) return in.stop("Variable type invalid, variable = " + number);
   state.var_types[v] = type;
 
   if (is_categorical(type)) {
@@ -191,7 +205,9 @@ bool holds_line_break(const std::string& text) {
 // the message that says so; each check stands for one of the reader's stops.
 std::optional<std::string> unreadable_part(const shell::SharedState& state) {
   if (state.num_vars < 1) return "Number of variables not valid";
-  if (state.delin_code < -1 || state.delin_code > 2) return "Delineator not valid";
+  if (state.delin_code < kNoDelineator || state.delin_code > kLastDelineator) {
+    return "Delineator not valid";
+  }
   // The bound is written with 15 digits, which may round it beyond a double.
   if (!std::isfinite(state.na_bound) || !shell::real_value(number_line(state.na_bound))) {
     return "Valid value lower bound out of range";
@@ -203,7 +219,7 @@ std::optional<std::string> unreadable_part(const shell::SharedState& state) {
   if (holds_line_break(full_name(state, state.data_file_name))) {
     return "Data file name holds a line break";
   }
-  if (state.use_weights < 0 && state.use_weights != -2 &&
+  if (state.use_weights < 0 && state.use_weights != kUseWeightsNotSet &&
       holds_line_break(state.weights_file_name)) {
     return "Weights file name holds a line break";
   }
@@ -219,7 +235,7 @@ std::optional<std::string> unreadable_part(const shell::SharedState& state) {
       return std::string("Variable name holds ") + kCloseMarker + ", variable = " + number;
     }
     const std::int32_t type = state.var_types[v];
-    if (type < 1 || type > 3) return "Variable type invalid, variable = " + number;
+    if (!is_variable_type(type)) return "Variable type invalid, variable = " + number;
     // A categorical variable is read with its category lines, so it needs codes.
     if (is_categorical(type) && state.cat_counts[v] < 1) {
       return "Categories not set, variable = " + number;
@@ -252,7 +268,7 @@ std::string options_text(const shell::SharedState& state) {
   line(number_line(state.use_weights));
   // A weights variable that was chosen but not set (−2) has no file, and
   // reads back as that choice.
-  if (state.use_weights < 0 && state.use_weights != -2) {
+  if (state.use_weights < 0 && state.use_weights != kUseWeightsNotSet) {
     line("//Weights file");
     line(state.weights_file_name);
   }
@@ -298,8 +314,8 @@ void StateOptionsView::show_variables(const std::string& text) {
 }
 
 bool StateOptionsView::select_delineator(std::int32_t code) {
-  if (code < -1 || code > 2) return false;
-  if (code >= 0) state_.delin_code = code;
+  if (code < kNoDelineator || code > kLastDelineator) return false;
+  if (code >= kFirstDelineator) state_.delin_code = code;
   return true;
 }
 
@@ -313,9 +329,9 @@ bool StateOptionsView::show_header(std::int32_t value) {
   return true;
 }
 
-void StateOptionsView::select_no_weights() { state_.use_weights = 0; }
+void StateOptionsView::select_no_weights() { state_.use_weights = kUseWeightsNone; }
 
-void StateOptionsView::select_weights_file() { state_.use_weights = -1; }
+void StateOptionsView::select_weights_file() { state_.use_weights = kUseWeightsFile; }
 
 void StateOptionsView::show_weights_file(const std::string& text) {
   state_.weights_file_name = text;
@@ -346,8 +362,8 @@ bool write_options_file(const shell::SharedState& state, MessageSink& sink) {
     sink.message(*refused);
     return false;
   }
-  if (state.use_weights == -2) sink.message("Weight variable not set");
-  if (state.delin_code == -1) sink.message("Delineator not set");
+  if (state.use_weights == kUseWeightsNotSet) sink.message("Weight variable not set");
+  if (state.delin_code == kNoDelineator) sink.message("Delineator not set");
   if (!tables_cover_variables(state)) {
     sink.message(kTablesDoNotCover);
     return false;
@@ -399,7 +415,9 @@ bool read_options_file(shell::SharedState& state, OptionsView& view) {
   if (!make_variable_tables(state, state.num_vars)) return in.stop(kNoMemoryForTables);
 
   if (!in.skip(1) || !in.integer(state.delin_code)) return false;
-  if (state.delin_code < 0 || state.delin_code > 2) view.message("Delineator not valid");
+  if (state.delin_code < kFirstDelineator || state.delin_code > kLastDelineator) {
+    view.message("Delineator not valid");
+  }
   if (!view.select_delineator(state.delin_code)) {
     return in.fail_at_line("the delineator list has no entry " + std::to_string(state.delin_code));
   }
@@ -415,10 +433,10 @@ bool read_options_file(shell::SharedState& state, OptionsView& view) {
 
   if (!in.skip(1) || !in.integer(state.use_weights)) return false;
   const std::string work_folder = state.work_path + kPathSeparator;
-  if (state.use_weights == 0) {
+  if (state.use_weights == kUseWeightsNone) {
     view.select_no_weights();
     view.show_weights_file(work_folder);
-  } else if (state.use_weights > 0 || state.use_weights == -2) {
+  } else if (state.use_weights > 0 || state.use_weights == kUseWeightsNotSet) {
     if (state.use_weights > state.num_vars) view.message("Weight variable not valid");
     view.select_weights_variable();
     view.show_weights_file(work_folder);
@@ -429,7 +447,7 @@ bool read_options_file(shell::SharedState& state, OptionsView& view) {
     if (!in.skip(1) || !in.text(line)) return false;
     state.weights_file_name = inside_folder_of(source, trimmed(line));
     view.select_weights_file();
-    state.use_weights = -1;
+    state.use_weights = kUseWeightsFile;
     view.show_weights_file(state.weights_file_name);
   }
 

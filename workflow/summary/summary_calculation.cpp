@@ -1,5 +1,6 @@
 #include "workflow/summary/summary_calculation.h"
 
+#include "engine/common/codes.h"
 #include "workflow/common/number_text.h"
 #include "workflow/summary/editor_fields.h"
 #include "workflow/summary/file_names.h"
@@ -19,7 +20,7 @@ bool check_calculation(const shell::SharedState& state, MessageSink& sink) {
   } else if (!tables_cover_variables(state)) {
     // The tables are read for num_vars variables, so they must hold them all.
     failed = kTablesDoNotCover;
-  } else if (state.use_weights == -2) {
+  } else if (state.use_weights == code(WeightMode::kVariableNotSet)) {
     // Without a valid number es_stats would look for a weights file instead.
     failed = kWeightsVariableNotSet;
   }
@@ -27,7 +28,7 @@ bool check_calculation(const shell::SharedState& state, MessageSink& sink) {
     sink.message(failed);
     return false;
   }
-  if (state.delin_code == -1) sink.message("Delineator not set");
+  if (state.delin_code == code(Delineator::kNotChosen)) sink.message("Delineator not set");
   return true;
 }
 
@@ -69,16 +70,23 @@ std::optional<SummaryErrorPair> run_es_stats(const shell::SharedState& state,
 
 std::string calculation_message(const SummaryErrorPair& err) {
   const auto [code, item] = err;
-  switch (code) {
-    case 0:
+  switch (static_cast<SummaryCode>(code)) {
+    case SummaryCode::kOk:
       return "Calculations complete";
-    case 1:
+    case SummaryCode::kDataFile:
       return "Error in data file";
-    case 2:
+    case SummaryCode::kSummaryFile:
       return "Results file locked";
-    case 12:
+    case SummaryCode::kWeightsFile:
       return item == 3 ? "Error weights < 0" : "Error in weights file";
-    default:
+    // These, and any code the library may add, show their number.
+    case SummaryCode::kObservationCount:
+    case SummaryCode::kVariableCount:
+    case SummaryCode::kDelineator:
+    case SummaryCode::kWeightsVariable:
+    case SummaryCode::kTooFewFields:
+    case SummaryCode::kUnbalancedQuote:
+    case SummaryCode::kNoMemory:
       break;
   }
   return "Error number " + shell::signed_number_text(code) + " (" +

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "engine/common/codes.h"
 
 namespace olvaren::comparison {
 namespace {
@@ -32,6 +35,38 @@ TEST(CompareMessages, OneTextPerCodeWithSignedNumbers) {
   };
   for (const MessageCase& c : cases) {
     EXPECT_EQ(compare_error_message(c.code, c.item, "/data/true_pert_res.txt"), c.message);
+  }
+}
+
+// Every code df_comp returns shows either a text of its own or, where the tool
+// has none, its number; a code missing from the message table would show its
+// number where a text is due, and a code missing here fails the count.
+TEST(CompareMessages, EveryCodeOfTheEngineHasItsMessage) {
+  const std::vector<ComparisonCode> own_text = {
+      ComparisonCode::kBaseFile,          ComparisonCode::kEditsFile,
+      ComparisonCode::kDiffFile,          ComparisonCode::kBaseEnds,
+      ComparisonCode::kBaseTooFewFields,  ComparisonCode::kEditsEnds,
+      ComparisonCode::kEditsTooFewFields, ComparisonCode::kKeysDisagree,
+  };
+  const std::vector<ComparisonCode> numbered = {
+      ComparisonCode::kOk,
+      ComparisonCode::kRecordCount,
+      ComparisonCode::kVariableCount,
+      ComparisonCode::kBaseDelineator,
+      ComparisonCode::kEditsDelineator,
+      ComparisonCode::kUnbalancedQuote,
+      ComparisonCode::kNoMemory,
+  };
+  EXPECT_EQ(own_text.size() + numbered.size(), kComparisonCodes.size());
+  for (const ComparisonCode c : kComparisonCodes) {
+    const std::string numbered_text = "Error: number " + std::to_string(code(c)) + " ( 5)";
+    const std::string message = compare_error_message(code(c), 5, "d.txt");
+    if (std::find(numbered.begin(), numbered.end(), c) != numbered.end()) {
+      EXPECT_EQ(message, numbered_text) << code(c);
+    } else {
+      EXPECT_NE(std::find(own_text.begin(), own_text.end(), c), own_text.end()) << code(c);
+      EXPECT_NE(message, numbered_text) << code(c);
+    }
   }
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
+
+#include "engine/common/codes.h"
 
 namespace olvaren::evaluation {
 namespace {
@@ -34,6 +38,35 @@ TEST(EvalMessages, OneMessagePerErrorPair) {
   for (const Case& c : cases) {
     EXPECT_EQ(eval_message(c.code, c.item), c.suite);
     EXPECT_EQ(eval_message(c.code, c.item, EvalProgram::kStandalone), c.standalone);
+  }
+}
+
+// Every code eval_stats returns shows either a text of its own or, where the
+// tool has none, its number; a code missing from the message table would show
+// its number where a text is due, and a code missing here fails the count.
+TEST(EvalMessages, EveryCodeOfTheEngineHasItsMessage) {
+  const std::vector<EvaluationCode> own_text = {
+      EvaluationCode::kOk,
+      EvaluationCode::kPerturbedDifferences,
+      EvaluationCode::kImputedDifferences,
+      EvaluationCode::kSummaryFile,
+      EvaluationCode::kResultsFile,
+      EvaluationCode::kProbabilities,
+      EvaluationCode::kIdentifiers,
+      EvaluationCode::kWeights,
+  };
+  const std::vector<EvaluationCode> numbered = {EvaluationCode::kOutOfStep,
+                                                EvaluationCode::kNoMemory};
+  EXPECT_EQ(own_text.size() + numbered.size(), kEvaluationCodes.size());
+  for (const EvaluationCode c : kEvaluationCodes) {
+    const std::string numbered_text = "Error number  " + std::to_string(code(c)) + " ( 5)";
+    const std::string message = eval_message(code(c), 5);
+    if (std::find(numbered.begin(), numbered.end(), c) != numbered.end()) {
+      EXPECT_EQ(message, numbered_text) << code(c);
+    } else {
+      EXPECT_NE(std::find(own_text.begin(), own_text.end(), c), own_text.end()) << code(c);
+      EXPECT_NE(message, numbered_text) << code(c);
+    }
   }
 }
 
