@@ -134,11 +134,11 @@ void Walker::replace_value(const Cell& cell, double old_value, double new_value)
 
 bool Walker::add_pair(const Cell& cell, double true_value, double final_value) {
   if (!walk_.pair_list.push_back(ImputedPair{true_value, final_value, cell.weight})) {
-    list_failure_ = ErrorPair{code(EvaluationCode::kNoMemory), kPairList};
+    list_failure_ = no_memory(kPairList);
     return false;
   }
   if (!walk_.pair_variables.push_back(cell.variable)) {
-    list_failure_ = ErrorPair{code(EvaluationCode::kNoMemory), kPairListVariables};
+    list_failure_ = no_memory(kPairListVariables);
     return false;
   }
   return true;
@@ -302,7 +302,7 @@ bool Walker::perturbed_only(const Cell& cell) {
   if (cell.continuous) {
     const double d = p - t;
     if (!walk_.missed_list.push_back(MissedEntry{cell.variable, d, w})) {
-      list_failure_ = ErrorPair{code(EvaluationCode::kNoMemory), kMissedList};
+      list_failure_ = no_memory(kMissedList);
       return false;
     }
     totals.err_sum += w * d;
@@ -326,7 +326,7 @@ bool Walker::perturbed_only(const Cell& cell) {
     difference = 1.0;
   }
   if (!walk_.missed_list.push_back(MissedEntry{cell.variable, difference, w})) {
-    list_failure_ = ErrorPair{code(EvaluationCode::kNoMemory), kMissedList};
+    list_failure_ = no_memory(kMissedList);
     return false;
   }
   return true;
@@ -509,8 +509,7 @@ ErrorPair Walker::run() {
 ErrorPair prepare_cell_walk(CellWalk& walk) {
   const SummaryStatistics& summary = *walk.summary;
   const std::size_t num_vars = static_cast<std::size_t>(summary.num_vars);
-  if (!walk.variables.allocate(num_vars))
-    return ErrorPair{code(EvaluationCode::kNoMemory), kVariableTotals};
+  if (!walk.variables.allocate(num_vars)) return no_memory(kVariableTotals);
   for (std::size_t i = 0; i < num_vars; ++i) {
     const VariableInfo& info = summary.variables[i];
     ImputationAccumulators& sums = walk.variables[i].imputation;
@@ -524,25 +523,20 @@ ErrorPair prepare_cell_walk(CellWalk& walk) {
   // Change tables and pairs are read only by the imputation measures.
   if (!walk.imputed) return kSuccess;
   if (walk.most_pairs > 0) {
-    if (!walk.pair_list.reserve(walk.most_pairs))
-      return ErrorPair{code(EvaluationCode::kNoMemory), kPairList};
-    if (!walk.pair_variables.reserve(walk.most_pairs))
-      return ErrorPair{code(EvaluationCode::kNoMemory), kPairListVariables};
+    if (!walk.pair_list.reserve(walk.most_pairs)) return no_memory(kPairList);
+    if (!walk.pair_variables.reserve(walk.most_pairs)) return no_memory(kPairListVariables);
   }
-  if (!walk.change_table_offsets.allocate(num_vars))
-    return ErrorPair{code(EvaluationCode::kNoMemory), kChangeTables};
+  if (!walk.change_table_offsets.allocate(num_vars)) return no_memory(kChangeTables);
   std::size_t cells = 0;
   constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max() / 16;
   for (std::size_t i = 0; i < num_vars; ++i) {
     walk.change_table_offsets[i] = cells;
     const std::size_t ncat = static_cast<std::size_t>(summary.variables[i].ncat);
     if (i == 0 || ncat == 0) continue;
-    if (ncat > kLargest / ncat || cells > kLargest - ncat * ncat)
-      return ErrorPair{code(EvaluationCode::kNoMemory), kChangeTables};
+    if (ncat > kLargest / ncat || cells > kLargest - ncat * ncat) return no_memory(kChangeTables);
     cells += ncat * ncat;
   }
-  if (cells > 0 && !walk.change_tables.allocate(cells))
-    return ErrorPair{code(EvaluationCode::kNoMemory), kChangeTables};
+  if (cells > 0 && !walk.change_tables.allocate(cells)) return no_memory(kChangeTables);
   return kSuccess;
 }
 

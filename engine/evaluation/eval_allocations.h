@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "engine/common/codes.h"
+#include "engine/common/error_pair.h"
+
 namespace olvaren {
 
 enum EvalAllocation : std::int32_t {
@@ -32,6 +35,11 @@ enum EvalAllocation : std::int32_t {
   kWeightsFileName = 22,      // the name of the weights file
   kRobustFit = 23,            // residuals and their order in the robust fit of a variable
 };
+
+// The error pair of a failed allocation: code 99 with the allocation's number.
+[[nodiscard]] constexpr ErrorPair no_memory(std::int32_t allocation) {
+  return ErrorPair{code(EvaluationCode::kNoMemory), allocation};
+}
 
 }  // namespace olvaren
 

@@ -12,9 +12,6 @@ namespace {
 constexpr ErrorPair summary_error(std::int32_t item) {
   return ErrorPair{code(EvaluationCode::kSummaryFile), item};
 }
-constexpr ErrorPair no_memory(std::int32_t item) {
-  return ErrorPair{code(EvaluationCode::kNoMemory), item};
-}
 
 std::int32_t saturate_to_int32(std::int64_t value) {
   if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();

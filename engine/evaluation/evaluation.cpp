@@ -84,10 +84,9 @@ struct PairsByVariable {
 
 ErrorPair group_pairs(const CellWalk& walk, std::int32_t num_vars, PairsByVariable& grouped) {
   const std::size_t count = static_cast<std::size_t>(num_vars);
-  if (!grouped.offsets.allocate(count + 1))
-    return ErrorPair{code(EvaluationCode::kNoMemory), kPairOffsets};
+  if (!grouped.offsets.allocate(count + 1)) return no_memory(kPairOffsets);
   if (!grouped.order.allocate_for_overwrite(walk.pair_list.size())) {
-    return ErrorPair{code(EvaluationCode::kNoMemory), kPairsByVariable};
+    return no_memory(kPairsByVariable);
   }
   const std::int32_t* variables = walk.pair_variables.data();
   const std::size_t pairs = walk.pair_variables.size();
@@ -131,7 +130,7 @@ ErrorPair imputation_rows(const CellWalk& walk, const RunWeights& weights, Resul
   }
   ImputationWorkspace workspace;
   if (!workspace.reserve(grouped.largest, most_categories)) {
-    return ErrorPair{code(EvaluationCode::kNoMemory), kImputationWorkspace};
+    return no_memory(kImputationWorkspace);
   }
 
   for (std::int32_t i = 1; i < summary.num_vars; ++i) {
@@ -144,7 +143,7 @@ ErrorPair imputation_rows(const CellWalk& walk, const RunWeights& weights, Resul
       if (!continuous_imputation_rows(walk.pair_list.data(), grouped.order.data() + first,
                                       grouped.offsets[v + 1] - first, sums, weights, workspace,
                                       rows)) {
-        return ErrorPair{code(EvaluationCode::kNoMemory), kRobustFit};
+        return no_memory(kRobustFit);
       }
     } else {
       CategoricalVariable variable;
@@ -164,11 +163,11 @@ ErrorPair imputation_rows(const CellWalk& walk, const RunWeights& weights, Resul
 ErrorPair measures(const CellWalk& walk, bool probabilities_used, ResultsTable& table) {
   const SummaryStatistics& summary = *walk.summary;
   if (!table.allocate(row_layout(walk.imputed, probabilities_used), summary.num_vars)) {
-    return ErrorPair{code(EvaluationCode::kNoMemory), kResultsTable};
+    return no_memory(kResultsTable);
   }
   WorkArray<double> variances;
   if (!jackknife_variances(walk.missed_list, summary.num_vars, variances)) {
-    return ErrorPair{code(EvaluationCode::kNoMemory), kJackknifeSums};
+    return no_memory(kJackknifeSums);
   }
   for (std::int32_t i = 1; i < summary.num_vars; ++i) {
     const std::size_t v = static_cast<std::size_t>(i);
@@ -219,8 +218,7 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
   TextCursor prob_source(prob_file.get());
   if (probabilities_used && request.id_header == 1) {
     const TextStatus status = id_source.skip_line();
-    if (status == TextStatus::kNoMemory)
-      return ErrorPair{code(EvaluationCode::kNoMemory), kIdReaderBuffer};
+    if (status == TextStatus::kNoMemory) return no_memory(kIdReaderBuffer);
     if (status != TextStatus::kOk) return ErrorPair{code(EvaluationCode::kIdentifiers), 1};
   }
 
@@ -249,8 +247,7 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
     if (!results.empty()) return kResultsLocked;
     if (summary.use_weights > 0) {
       const TextStatus status = sum_source.skip_line();
-      if (status == TextStatus::kNoMemory)
-        return ErrorPair{code(EvaluationCode::kNoMemory), kSummaryReaderBuffer};
+      if (status == TextStatus::kNoMemory) return no_memory(kSummaryReaderBuffer);
       outcome = read_weights(sum_source, summary.num_obs, summary.total_weight, weights);
       if (!outcome.ok()) return outcome;
     } else {
@@ -278,8 +275,7 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
   walk.most_pairs = most_pairs(imp_count, imp_file_length);
   ProbabilitySource probabilities(id_source, prob_source, request.prob_delin, summary.num_vars);
   if (probabilities_used) {
-    if (!probabilities.allocate())
-      return ErrorPair{code(EvaluationCode::kNoMemory), kProbabilityLine};
+    if (!probabilities.allocate()) return no_memory(kProbabilityLine);
     walk.probabilities = &probabilities;
   }
   outcome = prepare_cell_walk(walk);

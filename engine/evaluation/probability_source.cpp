@@ -22,13 +22,11 @@ ErrorPair ProbabilitySource::begin_record(std::int32_t k) {
   if (state_ == kExhausted) return kSuccess;
   const std::int64_t previous_identifier = record_identifier_;
   const TextStatus status = identifiers_.read_leading_integer(record_identifier_);
-  if (status == TextStatus::kNoMemory)
-    return ErrorPair{code(EvaluationCode::kNoMemory), kIdReaderBuffer};
+  if (status == TextStatus::kNoMemory) return no_memory(kIdReaderBuffer);
   if (status == TextStatus::kEnd) return ErrorPair{code(EvaluationCode::kIdentifiers), -k};
   if (status == TextStatus::kNotNumber) return ErrorPair{code(EvaluationCode::kIdentifiers), 2};
   // The rest of the identifier line is not used; the last line may lack its line end.
-  if (identifiers_.skip_line() == TextStatus::kNoMemory)
-    return ErrorPair{code(EvaluationCode::kNoMemory), kIdReaderBuffer};
+  if (identifiers_.skip_line() == TextStatus::kNoMemory) return no_memory(kIdReaderBuffer);
 
   if (record_identifier_ == line_identifier_ && state_ != kBeforeFirstLine) {
     state_ = kApplies;
@@ -43,8 +41,7 @@ ErrorPair ProbabilitySource::begin_record(std::int32_t k) {
 ErrorPair ProbabilitySource::read_probabilities_line(std::int32_t k) {
   std::string_view line;
   const TextStatus status = probabilities_.read_line(line);
-  if (status == TextStatus::kNoMemory)
-    return ErrorPair{code(EvaluationCode::kNoMemory), kProbReaderBuffer};
+  if (status == TextStatus::kNoMemory) return no_memory(kProbReaderBuffer);
   if (status == TextStatus::kEnd) {
     state_ = kExhausted;
     return kSuccess;
