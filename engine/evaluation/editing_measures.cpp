@@ -4,24 +4,14 @@
 #include <limits>
 
 #include "engine/common/codes.h"
+#include "engine/evaluation/results_rows.h"
 
 namespace olvaren {
 namespace {
 
 constexpr double kMissingMeasure = std::numeric_limits<double>::quiet_NaN();
 
-enum EditingRow : std::int32_t {
-  kAlpha = 0,
-  kBeta = 1,
-  kDelta = 2,
-  kRae = 3,
-  kRrase = 4,
-  kRer = 5,
-  kDcat = 6,
-  kTj = 7,
-  kArem1 = 8,
-  kArem2 = 9,
-};
+using namespace measure_row;
 
 // The share of a difference's terms below which the difference is rounding.
 constexpr double kRoundingShare = 1e-12;

@@ -40,25 +40,7 @@ constexpr double kNotComputed = std::numeric_limits<double>::quiet_NaN();
 constexpr double kTuning = 2.0;
 constexpr double kTolerance = 1e-5;
 
-enum Row : int {
-  kW = 10,
-  kD = 11,
-  kEps = 12,
-  kDgen = 13,
-  kSlope = 14,
-  kTValue = 15,
-  kFitMse = 16,
-  kRSquared = 17,
-  kDL1 = 18,
-  kDL2 = 19,
-  kDLinf = 20,
-  kKs = 21,
-  kKs1 = 22,
-  kKs2 = 23,
-  kM1 = 24,
-  kM2 = 25,
-  kMse = 26,
-};
+using namespace measure_row;
 
 void set_all_missing(ImputationRows& rows) {
   for (double& value : rows.value) value = kNotComputed;

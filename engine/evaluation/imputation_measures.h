@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/common/codes.h"
+#include "engine/evaluation/results_rows.h"
 
 namespace olvaren {
 
@@ -79,8 +80,8 @@ struct CategoricalVariable {
   const double* change_table = nullptr;
 };
 
-inline constexpr int kFirstImputationRow = 10;
-inline constexpr int kLastImputationRow = 26;
+inline constexpr int kFirstImputationRow = measure_row::kW;
+inline constexpr int kLastImputationRow = measure_row::kMse;
 
 // Rows 10 to 26 of one variable; NaN marks a measure that is missing.
 struct ImputationRows {

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/evaluation/results_rows.h"
+
 namespace olvaren {
 namespace {
 
-constexpr const char* kMeasureLabels[27] = {
+constexpr const char* kMeasureLabels[measure_row::kCount] = {
     "alpha", "beta ", "delta", "RAE  ", "RRASE", "RER  ", "Dcat ", "tj",    "AREm1",
     "AREm2", "W    ", "D    ", "Eps ",  "Dgen ", "Slope", "t-val", "mse  ", "R^2  ",
     "dL1  ", "dL2  ", "dLinf", "K-S  ", "K-S_1", "K-S_2", "m_1  ", "m_2  ", "MSE",
@@ -37,7 +39,7 @@ void end_row(OutputFile& file) {
 
 RowLayout row_layout(bool imputed, bool probabilities) {
   RowLayout layout;
-  std::int32_t row = imputed ? 27 : 10;
+  std::int32_t row = imputed ? measure_row::kCount : measure_row::kEditingCount;
   layout.case_row = row++;
   if (probabilities) layout.g_row = row++;
   layout.a_row = row++;

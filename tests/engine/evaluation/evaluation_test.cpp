@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/common/codes.h"
 #include "engine/summary/summary_stats.h"
 #include "tests/support/temp_dir.h"
 
@@ -411,7 +412,7 @@ TEST_F(EvaluationTest, ARepeatedRecordIsCountedOutOfStepAndTheResultsAreComplete
   replace_once(files.pert, " 3 4                  9                  5 \n",
                " 3 4                  9                  5 \n 3 4                  9                  5 \n");
   const ErrorPair outcome = run(files);
-  EXPECT_EQ(outcome.code, 66);
+  EXPECT_EQ(outcome.code, code(EvaluationCode::kOutOfStep));
   // The repeat is behind cell (4, 2): out of step, and the perturbation stream moves
   // on (the last event was perturbed-only) to record 4's x, which is then behind
   // too. Cell (4, 3) is edited-only, so cell (4, 4) is out of step as well.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/common/codes.h"
 #include "tests/support/temp_dir.h"
 
 namespace olvaren {
@@ -283,60 +284,62 @@ struct FailureCase {
 };
 
 TEST(SummaryStats, ReportsEveryFailureWithItsItemAndFileState) {
+  using enum SummaryCode;
   const std::string good = "1,2\r\n3,4\r\n";
   const auto none = [](SummaryRequest&) {};
   const std::vector<FailureCase> cases = {
       {"no variables", good, "", [](SummaryRequest& r) { r.num_vars = 0; },
-       {4, 1}, FileState::kUntouched},
+       {code(kVariableCount), 1}, FileState::kUntouched},
       {"no variables comes before no observations", good, "",
-       [](SummaryRequest& r) { r.num_vars = -1; r.num_obs = 0; }, {4, 1},
+       [](SummaryRequest& r) { r.num_vars = -1; r.num_obs = 0; }, {code(kVariableCount), 1},
        FileState::kUntouched},
       {"no observations", good, "", [](SummaryRequest& r) { r.num_obs = 0; },
-       {3, 1}, FileState::kUntouched},
+       {code(kObservationCount), 1}, FileState::kUntouched},
       {"weights variable beyond the variables", good, "",
-       [](SummaryRequest& r) { r.use_weights = 3; }, {11, 3},
+       [](SummaryRequest& r) { r.use_weights = 3; }, {code(kWeightsVariable), 3},
        FileState::kUntouched},
       {"data file missing", good, "",
-       [](SummaryRequest& r) { r.data_file = "/nonexistent/data.csv"; }, {1, 1},
+       [](SummaryRequest& r) { r.data_file = "/nonexistent/data.csv"; }, {code(kDataFile), 1},
        FileState::kUntouched},
       {"summary file in a missing folder", good, "",
-       [](SummaryRequest& r) { r.sum_file = "/nonexistent/sum.txt"; }, {2, 1},
+       [](SummaryRequest& r) { r.sum_file = "/nonexistent/sum.txt"; }, {code(kSummaryFile), 1},
        FileState::kUntouched},
       {"weights file missing", good, "",
        [](SummaryRequest& r) { r.use_weights = -1; },
-       {12, 1}, FileState::kEmpty},
+       {code(kWeightsFile), 1}, FileState::kEmpty},
       {"data matrix larger than memory can address", good, "",
        [](SummaryRequest& r) {
          r.num_obs = INT32_MAX;
          r.num_vars = INT32_MAX;
        },
-       {99, 1}, FileState::kEmpty},
+       {code(kNoMemory), 1}, FileState::kEmpty},
       {"header line missing", "", "", [](SummaryRequest& r) { r.header = 1; },
-       {1, 2}, FileState::kEmpty},
+       {code(kDataFile), 2}, FileState::kEmpty},
       {"delineator code 3", good, "", [](SummaryRequest& r) { r.delin = 3; },
-       {5, 3}, FileState::kEmpty},
+       {code(kDelineator), 3}, FileState::kEmpty},
       {"delineator code -1", good, "", [](SummaryRequest& r) { r.delin = -1; },
-       {5, -1}, FileState::kEmpty},
+       {code(kDelineator), -1}, FileState::kEmpty},
       {"data file ends after two observations", good, "",
-       [](SummaryRequest& r) { r.num_obs = 3; }, {1, 2}, FileState::kEmpty},
+       [](SummaryRequest& r) { r.num_obs = 3; }, {code(kDataFile), 2}, FileState::kEmpty},
       {"header counts as no observation", good, "",
-       [](SummaryRequest& r) { r.header = 1; }, {1, 1}, FileState::kEmpty},
-      {"unbalanced quote", "1,2\r\n\"3,4\r\n", "", none, {70, 2}, FileState::kEmpty},
-      {"too few fields", "1,2\r\n3\r\n", "", none, {53, 2}, FileState::kEmpty},
+       [](SummaryRequest& r) { r.header = 1; }, {code(kDataFile), 1}, FileState::kEmpty},
+      {"unbalanced quote", "1,2\r\n\"3,4\r\n", "", none, {code(kUnbalancedQuote), 2},
+       FileState::kEmpty},
+      {"too few fields", "1,2\r\n3\r\n", "", none, {code(kTooFewFields), 2}, FileState::kEmpty},
       {"weights file too short", good, "1.5\n",
        [](SummaryRequest& r) { r.use_weights = -1; },
-       {12, 2}, FileState::kSixHeadLines},
+       {code(kWeightsFile), 2}, FileState::kSixHeadLines},
       {"weights file holding a word", good, "1 two\n",
        [](SummaryRequest& r) { r.use_weights = -7; },
-       {12, 2}, FileState::kSixHeadLines},
+       {code(kWeightsFile), 2}, FileState::kSixHeadLines},
       {"weights file with a negative weight", good, "-0.5 3 x",
        [](SummaryRequest& r) { r.use_weights = -1; },
-       {12, 3}, FileState::kSixHeadLines},
+       {code(kWeightsFile), 3}, FileState::kSixHeadLines},
       {"weights variable holding a missing field", "1,2\r\n3,\r\n", "",
-       [](SummaryRequest& r) { r.use_weights = 2; }, {12, 3},
+       [](SummaryRequest& r) { r.use_weights = 2; }, {code(kWeightsFile), 3},
        FileState::kSixHeadLines},
       {"weights variable holding a negative weight", "1,-2\r\n3,4\r\n", "",
-       [](SummaryRequest& r) { r.use_weights = 2; }, {12, 3},
+       [](SummaryRequest& r) { r.use_weights = 2; }, {code(kWeightsFile), 3},
        FileState::kSixHeadLines},
   };
   const std::string old_contents = "an earlier summary\r\n";
