@@ -259,7 +259,7 @@ StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file
       summary::run_es_stats(state, summary::calculation_files(state), engines);
   if (!err || (*err)[0] != 0) {
     messages.messages.push_back(
-        summary::calculation_message(err.value_or(summary::SummaryErrorPair{99, 0})));
+        summary::calculation_message(err.value_or(summary::SummaryErrorPair{code(SummaryCode::kNoMemory), 0})));
     return StepOutcome{false, joined(messages.messages)};
   }
   // Warnings of the reader and the checks that did not stop the calculation.
