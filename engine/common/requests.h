@@ -52,6 +52,9 @@ struct EvaluationRequest {
   std::int32_t id_header = 0;
   std::int32_t imp_flag = 0;
   double na_bound = 0.0;
+  // Visits every cell without the cell walk's shortcuts (the fuzz target compares
+  // the results of both walks).
+  bool visit_every_cell = false;
 };
 
 }  // namespace olvaren

@@ -37,13 +37,14 @@ std::int32_t code_position(const std::int32_t* codes, std::int32_t ncat, double 
 // category positions of its true and its other value.
 class Walker {
  public:
-  Walker(CellWalk& walk, DiffStream& perturbed, DiffStream& edited)
+  Walker(CellWalk& walk, DiffStream& perturbed, DiffStream& edited, CellVisits visits)
       : walk_(walk),
         summary_(*walk.summary),
         perturbed_(perturbed),
         edited_(edited),
         total_weight_(walk.summary->total_weight),
-        total_squared_weight_(walk.weights->sum_squares) {}
+        total_squared_weight_(walk.weights->sum_squares),
+        shortcuts_(visits == CellVisits::kShortcuts) {}
 
   [[nodiscard]] ErrorPair run();
 
@@ -57,10 +58,21 @@ class Walker {
     bool continuous;
   };
 
+  [[nodiscard]] ErrorPair walk_record(std::int32_t k);
+  [[nodiscard]] ErrorPair visit(std::int32_t k, std::int32_t i, Cell& cell);
+  void count_record();
+
+  // The shortcuts: each adds at once what visiting the cells it passes over would add.
+  [[nodiscard]] std::int32_t pass_over_records(std::int32_t k);
+  [[nodiscard]] bool no_probabilities_left() const;
   [[nodiscard]] std::int32_t untouched_records_from(std::int32_t k) const;
+  [[nodiscard]] std::int32_t identifier_only_records_from(std::int32_t k) const;
   [[nodiscard]] std::int32_t out_of_step_records_from(std::int32_t k) const;
   void add_untouched_records(std::int32_t count);
-  [[nodiscard]] ErrorPair visit(std::int32_t k, std::int32_t i, Cell& cell);
+  void add_out_of_step_records(std::int32_t count);
+  [[nodiscard]] std::int32_t pass_over_untouched_cells(std::int32_t k, std::int32_t i,
+                                                       double weight, bool probabilities_apply);
+
   [[nodiscard]] ErrorPair advance(std::int32_t state);
   void untouched(const Cell& cell);
   [[nodiscard]] bool perturbed_and_edited(const Cell& cell);
@@ -80,6 +92,7 @@ class Walker {
   DiffStream& edited_;
   double total_weight_;
   double total_squared_weight_;
+  bool shortcuts_;
   std::int32_t state_ = kAdvancedNone;
   bool no_change_ = true;
   bool no_error_ = true;
@@ -378,16 +391,101 @@ ErrorPair Walker::visit(std::int32_t k, std::int32_t i, Cell& cell) {
   return advance(state_);
 }
 
+// Walks the records in order; records that need no visit are passed over.
+ErrorPair Walker::run() {
+  for (std::int32_t k = 0; k < summary_.num_obs;) {
+    if (const std::int32_t passed = shortcuts_ ? pass_over_records(k) : 0; passed > 0) {
+      k += passed;
+      continue;
+    }
+    const ErrorPair outcome = walk_record(k);
+    if (!outcome.ok()) return outcome;
+    ++k;
+  }
+  return kSuccess;
+}
+
+// Visits every cell of record k in variable order; runs of untouched cells are
+// passed over.
+ErrorPair Walker::walk_record(std::int32_t k) {
+  Cell cell{};
+  cell.weight = walk_.weights->weight(k);
+  cell.prob = 0.0;
+  no_change_ = true;
+  no_error_ = true;
+  if (walk_.probabilities != nullptr) {
+    const ErrorPair outcome = walk_.probabilities->begin_record(k);
+    if (!outcome.ok()) return outcome;
+  }
+  const bool probabilities_apply =
+      walk_.probabilities != nullptr && walk_.probabilities->state() == ProbabilitySource::kApplies;
+  const std::int32_t num_vars = summary_.num_vars;
+  for (std::int32_t i = 0; i < num_vars;) {
+    if (const std::int32_t passed =
+            shortcuts_ ? pass_over_untouched_cells(k, i, cell.weight, probabilities_apply) : 0;
+        passed > 0) {
+      i += passed;
+      continue;
+    }
+    const ErrorPair outcome = visit(k, i, cell);
+    if (!outcome.ok()) return outcome;
+    ++i;
+  }
+  count_record();
+  return kSuccess;
+}
+
+// The record by its two flags.
+void Walker::count_record() {
+  if (no_change_) {
+    if (no_error_) {
+      walk_.run.rec_ok += 1;
+    } else {
+      walk_.run.rec_missed += 1;
+    }
+  } else if (no_error_) {
+    walk_.run.rec_false += 1;
+  } else {
+    walk_.run.rec_treated += 1;
+  }
+}
+
+// The records from k on that are counted at once instead of visited, or 0 when
+// record k is to be visited. Each of these shortcuts takes records whose visit
+// would read no probabilities line, discard no identifier difference and advance
+// no stream, so that only counts change there; it is taken only for more than one
+// record.
+std::int32_t Walker::pass_over_records(std::int32_t k) {
+  if (const std::int32_t count = untouched_records_from(k); count > 1) {
+    add_untouched_records(count);
+    return count;
+  }
+  if (const std::int32_t count = identifier_only_records_from(k); count > 1) {
+    add_out_of_step_records(count);
+    return count;
+  }
+  if (const std::int32_t count = out_of_step_records_from(k); count > 1) {
+    add_out_of_step_records(count);
+    return count;
+  }
+  return 0;
+}
+
+// True when no record's visit reads probabilities any more: none are used, or
+// the probabilities file has ended, after which a record begins without reading
+// and every cell's probability stays 0.
+bool Walker::no_probabilities_left() const {
+  return walk_.probabilities == nullptr ||
+         walk_.probabilities->state() == ProbabilitySource::kExhausted;
+}
+
 // The records from k on that no difference record reaches, when every cell of
 // them would be untouched with weight 1 and probability 0: no weights, and no
 // probabilities left to read. A summary file may state far more records than
 // its differences files reach; those are counted at once, not visited.
 std::int32_t Walker::untouched_records_from(std::int32_t k) const {
   if (walk_.weights->weighted) return 0;
-  if (walk_.probabilities != nullptr &&
-      walk_.probabilities->state() != ProbabilitySource::kExhausted) {
-    return 0;
-  }
+  if (!no_probabilities_left()) return 0;
   // A difference in the identifier variable is passed over at the next cell.
   if (perturbed_.variable() == 0 || edited_.variable() == 0) return 0;
   const std::int64_t next = std::min(perturbed_.key(), edited_.key());
@@ -396,24 +494,27 @@ std::int32_t Walker::untouched_records_from(std::int32_t k) const {
   return static_cast<std::int32_t>(std::min<std::int64_t>(record, summary_.num_obs) - k);
 }
 
+// Every record from k on, when the identifier is the only variable: its one cell
+// is never evaluated, so once no identifier difference waits to be discarded no
+// stream moves again and each record counts as one without changes.
+std::int32_t Walker::identifier_only_records_from(std::int32_t k) const {
+  if (summary_.num_vars >= 2 || !no_probabilities_left()) return 0;
+  if (perturbed_.variable() == 0 || edited_.variable() == 0) return 0;
+  return summary_.num_obs - k;
+}
+
 // The records from k on whose every cell is out of step and advances nothing:
 // a record stays behind the cells while the state word advances no stream, or
 // only streams already at their end, until the walk reaches the other stream's
-// record (or the end, when both are behind); with the identifier as the only
-// variable every record is such a record. Only the counts change there, so
-// those records are counted at once as well.
+// record (or the end, when both are behind). Such a cell counts as out of step
+// and leaves the state word and the record's flags as they were.
 std::int32_t Walker::out_of_step_records_from(std::int32_t k) const {
   const bool advances_nothing =
       state_ == kAdvancedNone || (state_ == kAdvancedPerturbed && perturbed_.at_end()) ||
       (state_ == kAdvancedEdited && edited_.at_end()) ||
       (state_ == kAdvancedBoth && perturbed_.at_end() && edited_.at_end());
-  if (walk_.probabilities != nullptr &&
-      walk_.probabilities->state() != ProbabilitySource::kExhausted) {
-    return 0;
-  }
+  if (!no_probabilities_left()) return 0;
   if (perturbed_.variable() == 0 || edited_.variable() == 0) return 0;
-  // With the identifier alone no cell is evaluated and no stream moves again.
-  if (summary_.num_vars < 2) return summary_.num_obs - k;
   if (!advances_nothing) return 0;
   const std::int64_t first_cell = cell_key(k, 1);
   const std::int64_t behind = std::min(perturbed_.key(), edited_.key());
@@ -439,69 +540,35 @@ void Walker::add_untouched_records(std::int32_t count) {
   walk_.run.rec_ok += count;
 }
 
-ErrorPair Walker::run() {
+// What visiting every cell of count records of cells out of step (or of the
+// identifier alone) one by one adds.
+void Walker::add_out_of_step_records(std::int32_t count) {
+  walk_.run.n_out_of_step += static_cast<std::int64_t>(count) * (summary_.num_vars - 1);
+  walk_.run.rec_ok += count;
+}
+
+// The cells from (k, i) on before the next difference record, or 0 when cell
+// (k, i) is to be visited. They are untouched cells: past the identifier, with
+// no identifier difference waiting to be discarded and both streams ahead; each
+// adds its weight and its probability and sets the state word to 0.
+std::int32_t Walker::pass_over_untouched_cells(std::int32_t k, std::int32_t i, double weight,
+                                               bool probabilities_apply) {
+  if (i == 0 || perturbed_.variable() == 0 || edited_.variable() == 0) return 0;
+  const std::int64_t next = std::min(perturbed_.key(), edited_.key());
+  const std::int64_t record_start = cell_key(k, 0);
+  // Keys span the whole int64 range, so they are compared before they are subtracted.
+  if (next <= record_start + i) return 0;
   const std::int32_t num_vars = summary_.num_vars;
-  for (std::int32_t k = 0; k < summary_.num_obs; ++k) {
-    if (const std::int32_t untouched_records = untouched_records_from(k); untouched_records > 1) {
-      add_untouched_records(untouched_records);
-      k += untouched_records - 1;
-      continue;
-    }
-    if (const std::int32_t stuck_records = out_of_step_records_from(k); stuck_records > 1) {
-      walk_.run.n_out_of_step += static_cast<std::int64_t>(stuck_records) * (num_vars - 1);
-      walk_.run.rec_ok += stuck_records;
-      k += stuck_records - 1;
-      continue;
-    }
-    Cell cell{};
-    cell.weight = walk_.weights->weight(k);
-    cell.prob = 0.0;
-    no_change_ = true;
-    no_error_ = true;
-    if (walk_.probabilities != nullptr) {
-      const ErrorPair outcome = walk_.probabilities->begin_record(k);
-      if (!outcome.ok()) return outcome;
-    }
-    // Cells before the next difference record are untouched: they take the short
-    // way as long as no identifier difference is waiting to be discarded.
-    const bool probabilities_apply = walk_.probabilities != nullptr &&
-                                     walk_.probabilities->state() == ProbabilitySource::kApplies;
-    const std::int64_t record_start = cell_key(k, 0);
-    for (std::int32_t i = 0; i < num_vars;) {
-      if (i > 0 && perturbed_.variable() != 0 && edited_.variable() != 0) {
-        const std::int64_t next = perturbed_.key() < edited_.key() ? perturbed_.key() : edited_.key();
-        // Keys span the whole int64 range, so they are compared before they are subtracted.
-        if (next > record_start + i) {
-          const std::int32_t stop = next >= record_start + num_vars
-                                        ? num_vars
-                                        : static_cast<std::int32_t>(next - record_start);
-          for (; i < stop; ++i) {
-            VariableTotals& totals = walk_.variables[static_cast<std::size_t>(i)];
-            totals.n_untouched += 1;
-            totals.w_untouched += cell.weight;
-            if (probabilities_apply) walk_.run.prob_score += walk_.probabilities->probability(i);
-          }
-          state_ = kAdvancedNone;
-          continue;
-        }
-      }
-      const ErrorPair outcome = visit(k, i, cell);
-      if (!outcome.ok()) return outcome;
-      ++i;
-    }
-    if (no_change_) {
-      if (no_error_) {
-        walk_.run.rec_ok += 1;
-      } else {
-        walk_.run.rec_missed += 1;
-      }
-    } else if (no_error_) {
-      walk_.run.rec_false += 1;
-    } else {
-      walk_.run.rec_treated += 1;
-    }
+  const std::int32_t stop =
+      next >= record_start + num_vars ? num_vars : static_cast<std::int32_t>(next - record_start);
+  for (std::int32_t j = i; j < stop; ++j) {
+    VariableTotals& totals = walk_.variables[static_cast<std::size_t>(j)];
+    totals.n_untouched += 1;
+    totals.w_untouched += weight;
+    if (probabilities_apply) walk_.run.prob_score += walk_.probabilities->probability(j);
   }
-  return kSuccess;
+  state_ = kAdvancedNone;
+  return stop - i;
 }
 
 }  // namespace
@@ -540,8 +607,8 @@ ErrorPair prepare_cell_walk(CellWalk& walk) {
   return kSuccess;
 }
 
-ErrorPair walk_cells(CellWalk& walk, DiffStream& perturbed, DiffStream& edited) {
-  Walker walker(walk, perturbed, edited);
+ErrorPair walk_cells(CellWalk& walk, DiffStream& perturbed, DiffStream& edited, CellVisits visits) {
+  Walker walker(walk, perturbed, edited, visits);
   return walker.run();
 }
 

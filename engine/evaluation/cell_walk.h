@@ -113,9 +113,16 @@ struct CellWalk {
 // Allocates and starts the accumulators from the summary statistics and weights.
 [[nodiscard]] ErrorPair prepare_cell_walk(CellWalk& walk);
 
+// How the walk meets the cells. Its shortcuts count runs of cells at once where
+// visiting them would only add counts (untouched cells, records no difference
+// reaches, records out of step, the identifier alone); kEveryCell visits every
+// cell of every record, for the tests and the fuzz target that compare the two.
+enum class CellVisits { kShortcuts, kEveryCell };
+
 // Walks every cell (record k, variable i) once, in record and then variable order.
 // The streams must have read their first records.
-[[nodiscard]] ErrorPair walk_cells(CellWalk& walk, DiffStream& perturbed, DiffStream& edited);
+[[nodiscard]] ErrorPair walk_cells(CellWalk& walk, DiffStream& perturbed, DiffStream& edited,
+                                   CellVisits visits = CellVisits::kShortcuts);
 
 }  // namespace olvaren
 

@@ -292,7 +292,8 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
   outcome = edited.start();
   if (!outcome.ok()) return outcome;
 
-  outcome = walk_cells(walk, perturbed, edited);
+  outcome = walk_cells(walk, perturbed, edited,
+                       request.visit_every_cell ? CellVisits::kEveryCell : CellVisits::kShortcuts);
   if (!outcome.ok()) return outcome;
 
   ResultsTable table;

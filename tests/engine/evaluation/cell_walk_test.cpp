@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/common/records.h"
 #include "engine/common/values.h"
 #include "tests/support/temp_dir.h"
 
@@ -43,30 +48,71 @@ std::string summary_text(int num_obs, const std::vector<std::pair<int, int>>& ty
   return text + "//End of Summary Statistics \n//Use weights \n 0 \n//Weights \n";
 }
 
-// A differences file of the given lines (record, variable, first, second as text).
-std::string diff_text(const std::vector<std::string>& lines) {
-  std::string text = "<Number of Edits>\n " + std::to_string(lines.size()) + "              \n<Start of Edits>\n";
+// A differences file of the given lines (record, variable, first, second as text)
+// that states count records (by default as many as it holds).
+std::string diff_text(const std::vector<std::string>& lines,
+                      std::size_t count = std::string::npos) {
+  if (count == std::string::npos) count = lines.size();
+  std::string text =
+      "<Number of Edits>\n " + std::to_string(count) + "              \n<Start of Edits>\n";
   for (const std::string& line : lines) text += " " + line + " \n";
   return text + "<End of Edits>";
 }
 
+// What one walk reads: the files' texts, the weights of the records (none: unit
+// weights) and the identifier and probabilities files (no identifiers: no
+// probabilities).
+struct WalkInput {
+  std::string summary;
+  std::string pert;
+  std::string imp;
+  bool imputed = false;
+  double bound = 0.0;
+  std::vector<double> weights;
+  std::string ids;
+  std::string probs;
+};
+
 class Walk {
  public:
   Walk(const std::string& summary, const std::string& pert, const std::string& imp, bool imputed,
-       double bound = 0.0) {
-    sum_file_.reset(std::fopen(dir_.write("sst.txt", summary).c_str(), "rb"));
-    pert_file_.reset(std::fopen(dir_.write("pert.txt", pert).c_str(), "rb"));
-    imp_file_.reset(std::fopen(dir_.write("imp.txt", imp).c_str(), "rb"));
+       double bound = 0.0)
+      : Walk(WalkInput{summary, pert, imp, imputed, bound, {}, {}, {}}, CellVisits::kShortcuts) {}
+
+  Walk(const WalkInput& input, CellVisits visits) {
+    sum_file_.reset(std::fopen(dir_.write("sst.txt", input.summary).c_str(), "rb"));
+    pert_file_.reset(std::fopen(dir_.write("pert.txt", input.pert).c_str(), "rb"));
+    imp_file_.reset(std::fopen(dir_.write("imp.txt", input.imp).c_str(), "rb"));
     pert_source_ = std::make_unique<TextCursor>(pert_file_.get());
     imp_source_ = std::make_unique<TextCursor>(imp_file_.get());
     TextCursor sum_source(sum_file_.get());
     EXPECT_EQ(read_summary(sum_source, summary_), kSuccess);
-    set_unit_weights(summary_.num_obs, weights_);
+    if (input.weights.empty()) {
+      set_unit_weights(summary_.num_obs, weights_);
+    } else {
+      weights_.weighted = true;
+      for (const double weight : input.weights) {
+        EXPECT_TRUE(weights_.weights.push_back(weight));
+        weights_.sum += weight;
+        weights_.sum_squares += weight * weight;
+      }
+      summary_.total_weight = weights_.sum;
+    }
+    if (!input.ids.empty()) {
+      id_file_.reset(std::fopen(dir_.write("ids.txt", input.ids).c_str(), "rb"));
+      prob_file_.reset(std::fopen(dir_.write("probs.txt", input.probs).c_str(), "rb"));
+      id_source_ = std::make_unique<TextCursor>(id_file_.get());
+      prob_source_ = std::make_unique<TextCursor>(prob_file_.get());
+      probabilities_ = std::make_unique<ProbabilitySource>(*id_source_, *prob_source_, kBlank,
+                                                           summary_.num_vars);
+      EXPECT_TRUE(probabilities_->allocate());
+      walk.probabilities = probabilities_.get();
+    }
     walk.summary = &summary_;
     walk.weights = &weights_;
-    walk.bound = bound;
-    walk.rbound = round_half_up_to_int32(bound);
-    walk.imputed = imputed;
+    walk.bound = input.bound;
+    walk.rbound = round_half_up_to_int32(input.bound);
+    walk.imputed = input.imputed;
     EXPECT_EQ(prepare_cell_walk(walk), kSuccess);
     std::int64_t pert_count = 0;
     std::int64_t imp_count = 0;
@@ -78,7 +124,7 @@ class Walk {
                                            summary_.num_vars, true, 8);
     EXPECT_EQ(perturbed_->start(), kSuccess);
     EXPECT_EQ(edited_->start(), kSuccess);
-    outcome = walk_cells(walk, *perturbed_, *edited_);
+    outcome = walk_cells(walk, *perturbed_, *edited_, visits);
   }
 
   const VariableTotals& variable(int number) const {
@@ -93,10 +139,15 @@ class Walk {
   File sum_file_;
   File pert_file_;
   File imp_file_;
+  File id_file_;
+  File prob_file_;
   SummaryStatistics summary_;
   WeightTable weights_;
   std::unique_ptr<TextCursor> pert_source_;
   std::unique_ptr<TextCursor> imp_source_;
+  std::unique_ptr<TextCursor> id_source_;
+  std::unique_ptr<TextCursor> prob_source_;
+  std::unique_ptr<ProbabilitySource> probabilities_;
   std::unique_ptr<DiffStream> perturbed_;
   std::unique_ptr<DiffStream> edited_;
 };
@@ -272,6 +323,229 @@ TEST(CellWalk, StopsWhenAStatedRecordCannotBeRead) {
   pert.replace(pert.find(" 1              "), 16, " 3              ");
   const Walk run(summary_text(3, {{1, 0}}), pert, diff_text({"3 2 1 2"}), false);
   EXPECT_EQ(run.outcome, (ErrorPair{1, 6}));
+}
+
+// Generated walks: a few records or many that the differences files do not
+// reach, the identifier alone or several variables of each kind, sparse or dense
+// differences, records out of order, repeated or numbered outside the data,
+// identifier differences, missing values, bad codes, weights, probabilities that
+// apply, belong to later records or run out, and stated counts that differ from
+// the records held.
+class WalkGenerator {
+ public:
+  explicit WalkGenerator(std::uint32_t seed) : random_(seed) {}
+
+  WalkInput next() {
+    WalkInput input;
+    num_obs_ = chance(0.25) ? between(20, 400) : between(2, 12);
+    kinds_.clear();
+    const int num_vars = chance(0.2) ? 1 : between(2, 6);
+    for (int v = 1; v < num_vars; ++v) {
+      const int type = between(1, 3);
+      kinds_.push_back({type, type == 1 ? 0 : between(1, 4)});
+    }
+    input.summary = summary_text(num_obs_, kinds_);
+    input.imputed = chance(0.6);
+    const double bounds[] = {0.0, 1.0, -1e300, 2.5};
+    input.bound = bounds[between(0, 3)];
+    if (chance(0.4)) {
+      const double weights[] = {1.0, 0.5, 2.0, 3.75, 1e-3};
+      for (int k = 0; k < num_obs_; ++k) input.weights.push_back(weights[between(0, 4)]);
+    }
+    if (chance(0.35)) probabilities(input);
+    differences(input);
+    return input;
+  }
+
+ private:
+  int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  bool chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random_) < p; }
+
+  // A value of variable v (1-based as in the files; 1 is the identifier, beyond
+  // the last an unknown variable): a code, now and then none of the codes, or a
+  // number that may lie below the bound; sometimes missing.
+  std::string value(int v) {
+    if (chance(0.1)) return ".";
+    const std::size_t index = static_cast<std::size_t>(v - 2);
+    if (v >= 2 && index < kinds_.size() && kinds_[index].second > 0) {
+      return std::to_string(between(0, kinds_[index].second + 1));
+    }
+    const char* decimals[] = {"", ".5", ".25", ".125"};
+    return std::to_string(between(-3, 20)) + decimals[between(0, 3)];
+  }
+
+  void differences(WalkInput& input) {
+    const int num_vars = static_cast<int>(kinds_.size()) + 1;
+    const double densities[] = {0.02, 0.15, 0.5, 0.9};
+    const double density = densities[between(0, 3)];
+    // With many records the differences often stop early, leaving records no one reaches.
+    const int last_record = num_obs_ > 12 && chance(0.7) ? between(1, 6) : num_obs_ + 1;
+    // Sometimes differences in the identifier alone.
+    const int last_variable = chance(num_vars == 1 ? 0.5 : 0.15) ? 1 : num_vars + 1;
+    std::vector<std::string> pert;
+    std::vector<std::string> imp;
+    for (int r = 1; r <= last_record; ++r) {
+      for (int v = 1; v <= last_variable; ++v) {
+        const std::string cell = std::to_string(r) + " " + std::to_string(v) + " ";
+        if (chance(density)) {
+          const std::string t = value(v);
+          const std::string p = chance(0.1) ? t : value(v);
+          pert.push_back(cell + t + " " + p);
+          if (chance(0.6)) imp.push_back(cell + p + " " + (chance(0.2) ? t : value(v)));
+        } else if (chance(density / 2)) {
+          imp.push_back(cell + value(v) + " " + value(v));
+        }
+      }
+    }
+    for (int n = between(0, 3); n > 0; --n) {
+      out_of_order(pert);
+      out_of_order(imp);
+    }
+    input.pert = diff_text(pert, stated_count(pert.size()));
+    input.imp = diff_text(imp, stated_count(imp.size()));
+  }
+
+  // Now and then a record repeated, two records swapped, a record numbered below
+  // the first record or far beyond the last, or an identifier difference early.
+  void out_of_order(std::vector<std::string>& lines) {
+    if (lines.empty() || !chance(0.4)) return;
+    const std::size_t at = static_cast<std::size_t>(between(0, static_cast<int>(lines.size()) - 1));
+    switch (between(0, 4)) {
+      case 0:
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), lines[at]);
+        break;
+      case 1:
+        if (at + 1 < lines.size()) std::swap(lines[at], lines[at + 1]);
+        break;
+      case 2:
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                     (chance(0.5) ? "0 2 " : "-2147483647 3 ") + value(2) + " " + value(2));
+        break;
+      case 3:
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), "2147483647 2 1 2");
+        break;
+      default:
+        // An identifier difference of a later record, ahead of the records before it.
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                     std::to_string(std::stoll(lines[at]) + between(1, 3)) + " 1 1 2");
+        break;
+    }
+  }
+
+  // Mostly the records held; sometimes fewer (the stream ends early) or one more
+  // (the walk stops at a record it cannot read).
+  std::size_t stated_count(std::size_t held) {
+    if (held == 0) return 0;
+    if (chance(0.1)) return held - 1;
+    if (chance(0.1)) return held + 1;
+    return held;
+  }
+
+  // Identifiers rising by 0, 1 or 2 from record to record (rarely too few of
+  // them), and probabilities lines for some of them, which may run out early.
+  void probabilities(WalkInput& input) {
+    const int num_vars = static_cast<int>(kinds_.size()) + 1;
+    const int num_ids = chance(0.05) ? between(0, num_obs_) : num_obs_;
+    int identifier = between(0, 2);
+    std::vector<int> identifiers;
+    for (int k = 0; k < num_ids; ++k) {
+      identifiers.push_back(identifier);
+      input.ids += std::to_string(identifier) + " x\n";
+      identifier += between(0, 2);
+    }
+    if (input.ids.empty()) input.ids = "\n";
+    const char* values[] = {"0", "0.25", "0.5", "1", "0.125", "."};
+    int lines = between(0, num_ids);
+    for (std::size_t k = 0; k < identifiers.size() && lines > 0; ++k) {
+      if (k > 0 && identifiers[k] == identifiers[k - 1]) continue;
+      if (!chance(0.7)) continue;
+      --lines;
+      input.probs += std::to_string(identifiers[k]);
+      for (int v = 1; v < num_vars; ++v) {
+        input.probs += std::string(" ") + (chance(0.01) ? "1.5" : values[between(0, 5)]);
+      }
+      input.probs += "\n";
+    }
+  }
+
+  std::mt19937 random_;
+  int num_obs_ = 0;
+  std::vector<std::pair<int, int>> kinds_;
+};
+
+// Whether two arrays hold the same bytes. The accumulators hold 8-byte fields
+// (and 4-byte ones in pairs), no padding, so their bytes are their values: every
+// double is compared bit for bit.
+template <typename T>
+::testing::AssertionResult same_bytes(const char* what, const T* a, std::size_t a_size, const T* b,
+                                      std::size_t b_size) {
+  if (a_size != b_size) {
+    return ::testing::AssertionFailure() << what << ": " << a_size << " against " << b_size;
+  }
+  const auto* left = reinterpret_cast<const unsigned char*>(a);
+  const auto* right = reinterpret_cast<const unsigned char*>(b);
+  for (std::size_t at = 0; at < a_size * sizeof(T); ++at) {
+    if (left[at] != right[at]) {
+      return ::testing::AssertionFailure()
+             << what << ": entry " << at / sizeof(T) << " differs at byte " << at % sizeof(T);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult same_walk(const Walk& fast, const Walk& plain) {
+  if (!(fast.outcome == plain.outcome)) {
+    return ::testing::AssertionFailure()
+           << "error pairs (" << fast.outcome.code << ", " << fast.outcome.item << ") and ("
+           << plain.outcome.code << ", " << plain.outcome.item << ")";
+  }
+  const CellWalk& a = fast.walk;
+  const CellWalk& b = plain.walk;
+  ::testing::AssertionResult result = same_bytes(
+      "variables", a.variables.data(), a.variables.size(), b.variables.data(), b.variables.size());
+  if (result) result = same_bytes("run", &a.run, 1, &b.run, 1);
+  if (result) {
+    result = same_bytes("pair_list", a.pair_list.data(), a.pair_list.size(), b.pair_list.data(),
+                        b.pair_list.size());
+  }
+  if (result) {
+    result = same_bytes("pair_variables", a.pair_variables.data(), a.pair_variables.size(),
+                        b.pair_variables.data(), b.pair_variables.size());
+  }
+  if (result) {
+    result = same_bytes("change_tables", a.change_tables.data(), a.change_tables.size(),
+                        b.change_tables.data(), b.change_tables.size());
+  }
+  if (!result) return result;
+  if (a.missed_list.size() != b.missed_list.size()) {
+    return ::testing::AssertionFailure()
+           << "missed_list sizes " << a.missed_list.size() << " and " << b.missed_list.size();
+  }
+  for (std::size_t j = 0; j < a.missed_list.size(); ++j) {
+    const MissedEntry& x = a.missed_list[j];
+    const MissedEntry& y = b.missed_list[j];
+    if (x.variable != y.variable ||
+        std::bit_cast<std::uint64_t>(x.difference) != std::bit_cast<std::uint64_t>(y.difference) ||
+        std::bit_cast<std::uint64_t>(x.weight) != std::bit_cast<std::uint64_t>(y.weight)) {
+      return ::testing::AssertionFailure() << "missed_list entry " << j;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(CellWalk, ShortcutsGatherWhatVisitingEveryCellGathers) {
+  WalkGenerator generator(20260515);
+  for (int n = 0; n < 400; ++n) {
+    const WalkInput input = generator.next();
+    const Walk fast(input, CellVisits::kShortcuts);
+    const Walk plain(input, CellVisits::kEveryCell);
+    ASSERT_TRUE(same_walk(fast, plain)) << "case " << n << "\n"
+                                        << input.summary << "\n"
+                                        << input.pert << "\n"
+                                        << input.imp << "\n"
+                                        << input.ids << "\n"
+                                        << input.probs;
+  }
 }
 
 }  // namespace
