@@ -4,15 +4,21 @@
 // differences file, the edit/impute differences file, the summary statistics
 // file, the probabilities file, the identifier file and a weights file,
 // separated by byte 0x1e. "@WEIGHTS@" in the summary file stands for the path
-// of that weights file.
+// of that weights file. The same call visiting every cell, without the cell
+// walk's shortcuts, must give the same error pair and the same results file
+// (when the summary file states few enough cells to visit them all).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "engine/common/codes.h"
+#include "engine/evaluation/eval_inputs.h"
 #include "engine/evaluation/evaluation.h"
+#include "engine/evaluation/text_cursor.h"
 #include "fuzz/support/memory_file.h"
 
 namespace {
@@ -21,6 +27,20 @@ using olvaren::fuzzing::fail;
 
 constexpr std::size_t kParameterBytes = 5;
 const double kBounds[] = {0.0, -1e300, 1.0, -40000000.0, 2.5, -HUGE_VAL};
+
+// The most cells the walk that visits every cell is given: a summary file may
+// state billions of records, which only the shortcuts pass over in time.
+constexpr std::int64_t kMostVisitedCells = std::int64_t{1} << 18;
+
+bool few_cells(const char* summary_path) {
+  std::FILE* file = std::fopen(summary_path, "rb");
+  if (file == nullptr) return true;
+  olvaren::TextCursor source(file);
+  olvaren::SummaryStatistics summary;
+  const bool read = olvaren::read_summary(source, summary).ok();
+  std::fclose(file);
+  return !read || std::int64_t{summary.num_obs} * summary.num_vars <= kMostVisitedCells;
+}
 
 bool known_outcome(std::int32_t value, std::int32_t item) {
   using olvaren::EvaluationCode;
@@ -60,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static fuzzing::MemoryFile id_file;
   static fuzzing::MemoryFile weights_file;
   static fuzzing::MemoryFile results_file;
+  static fuzzing::MemoryFile every_cell_results_file;
   const std::string_view text(reinterpret_cast<const char*>(data + kParameterBytes),
                               size - kParameterBytes);
   const auto files = fuzzing::split_files(text, 6);
@@ -91,6 +112,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ErrorPair outcome = compute_evaluation(request);
   if (!known_outcome(outcome.code, outcome.item)) {
     fail("unknown error pair", outcome.code, outcome.item);
+  }
+
+  if (!few_cells(sum_file.path())) return 0;
+  every_cell_results_file.write("");
+  request.results_file = every_cell_results_file.path();
+  request.visit_every_cell = true;
+  const ErrorPair every_cell_outcome = compute_evaluation(request);
+  if (!(every_cell_outcome == outcome)) {
+    fail("visiting every cell gives another error pair", every_cell_outcome.code,
+         every_cell_outcome.item);
+  }
+  if (every_cell_results_file.read() != results_file.read()) {
+    fail("visiting every cell gives other results", outcome.code, outcome.item);
   }
   return 0;
 }
