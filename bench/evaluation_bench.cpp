@@ -34,6 +34,56 @@ constexpr const char* kOneCall = "--one-call";
 
 bool categorical(std::int32_t v) { return v % 5 == 4; }
 
+// The draws of the data files, in the order the cells are written.
+struct CellDraws {
+  std::mt19937_64 random{20261224};
+  std::uniform_int_distribution<std::int64_t> cents{0, 9999999};
+  std::uniform_int_distribution<int> code{1, 5};
+  std::uniform_int_distribution<int> per_mille{0, 999};
+
+  // The texts of variable v of record r in the true, perturbed and final data.
+  void cell_texts(std::int32_t r, std::int32_t v, char (&text)[3][32]) {
+    if (v == 0) {
+      std::snprintf(text[0], 32, "%d", r + 1);
+      std::strcpy(text[1], text[0]);
+      std::strcpy(text[2], text[0]);
+    } else {
+      const bool cat = categorical(v);
+      const std::int64_t c = cents(random);
+      if (cat) {
+        std::snprintf(text[0], 32, "%d", code(random));
+      } else {
+        std::snprintf(text[0], 32, "%lld.%02lld", static_cast<long long>(c / 100),
+                      static_cast<long long>(c % 100));
+      }
+      std::strcpy(text[1], text[0]);
+      std::strcpy(text[2], text[0]);
+      const int draw = per_mille(random);
+      if (draw < 50) {
+        if (draw < 5) {
+          text[1][0] = '\0';
+        } else if (cat) {
+          std::snprintf(text[1], 32, "%d", code(random));
+        } else {
+          std::snprintf(text[1], 32, "%lld.%02lld", static_cast<long long>(cents(random) / 100),
+                        static_cast<long long>(c % 100));
+        }
+        std::strcpy(text[2], text[1]);
+        if (draw < 40) {
+          if (cat) {
+            std::snprintf(text[2], 32, "%d", code(random));
+          } else {
+            std::snprintf(text[2], 32, "%lld.%02lld", static_cast<long long>(c / 100 + 1),
+                          static_cast<long long>(c % 100));
+          }
+        }
+      } else if (draw < 55) {
+        std::snprintf(text[2], 32, cat ? "%d" : "%d.5", code(random));
+      }
+    }
+  }
+};
+
 // True data (identifier, continuous values with two decimals, categorical codes
 // 1 to 5 in every fifth variable), the perturbed data (5% of the cells other than
 // the identifier changed, a tenth of them to missing) and the final data (80% of
@@ -44,10 +94,7 @@ bool write_data(const std::string& truth, const std::string& perturbed, const st
   std::FILE* files[3] = {std::fopen(truth.c_str(), "wb"), std::fopen(perturbed.c_str(), "wb"),
                          std::fopen(final_data.c_str(), "wb")};
   bool ok = files[0] != nullptr && files[1] != nullptr && files[2] != nullptr;
-  std::mt19937_64 random(20261224);
-  std::uniform_int_distribution<std::int64_t> cents(0, 9999999);
-  std::uniform_int_distribution<int> code(1, 5);
-  std::uniform_int_distribution<int> per_mille(0, 999);
+  CellDraws draws;
   std::vector<char> lines[3];
   for (auto& line : lines) line.resize(4096);
   for (std::int32_t r = 0; ok && r < num_records; ++r) {
@@ -57,44 +104,7 @@ bool write_data(const std::string& truth, const std::string& perturbed, const st
         for (char*& o : out) *o++ = ',';
       }
       char text[3][32];
-      if (v == 0) {
-        std::snprintf(text[0], 32, "%d", r + 1);
-        std::strcpy(text[1], text[0]);
-        std::strcpy(text[2], text[0]);
-      } else {
-        const bool cat = categorical(v);
-        const std::int64_t c = cents(random);
-        if (cat) {
-          std::snprintf(text[0], 32, "%d", code(random));
-        } else {
-          std::snprintf(text[0], 32, "%lld.%02lld", static_cast<long long>(c / 100),
-                        static_cast<long long>(c % 100));
-        }
-        std::strcpy(text[1], text[0]);
-        std::strcpy(text[2], text[0]);
-        const int draw = per_mille(random);
-        if (draw < 50) {
-          if (draw < 5) {
-            text[1][0] = '\0';
-          } else if (cat) {
-            std::snprintf(text[1], 32, "%d", code(random));
-          } else {
-            std::snprintf(text[1], 32, "%lld.%02lld", static_cast<long long>(cents(random) / 100),
-                          static_cast<long long>(c % 100));
-          }
-          std::strcpy(text[2], text[1]);
-          if (draw < 40) {
-            if (cat) {
-              std::snprintf(text[2], 32, "%d", code(random));
-            } else {
-              std::snprintf(text[2], 32, "%lld.%02lld", static_cast<long long>(c / 100 + 1),
-                            static_cast<long long>(c % 100));
-            }
-          }
-        } else if (draw < 55) {
-          std::snprintf(text[2], 32, cat ? "%d" : "%d.5", code(random));
-        }
-      }
+      draws.cell_texts(r, v, text);
       for (int f = 0; f < 3; ++f) {
         const std::size_t length = std::strlen(text[f]);
         std::memcpy(out[f], text[f], length);
@@ -195,6 +205,7 @@ bool prepare(const Files& files, std::int32_t num_records, std::int32_t& pert_ed
     counts.push_back(categorical(v) ? 5 : 0);
     for (std::int32_t k = 0; k < 5; ++k) codes[static_cast<std::size_t>(v * 100 + k)] = k + 1;
   }
+  name_list.reserve(names.size());
   for (std::string& name : names) name_list.push_back(name.data());
   olvaren::SummaryRequest summary;
   summary.data_file = files.truth.c_str();

@@ -42,6 +42,32 @@ void append_number(std::string& line, double value, bool whole) {
   line.append(text, result.ptr);
 }
 
+// Variable v (not the identifier) of one record in the true, perturbed and final lines.
+void append_cell(std::string (&lines)[3], std::int32_t v, std::mt19937_64& random,
+                 std::uniform_real_distribution<double>& uniform) {
+  const bool whole = categorical(v);
+  const double truth = whole ? static_cast<double>(1 + random() % 5)
+                             : std::round(uniform(random) * 100000.0) / 100.0;
+  append_number(lines[0], truth, whole);
+  const double dice = uniform(random);
+  if (dice < 0.02) {  // emptied, then imputed
+    const double imputed = whole
+                               ? static_cast<double>(1 + random() % 5)
+                               : std::round(truth * (0.9 + 0.2 * uniform(random)) * 100.0) / 100.0;
+    append_number(lines[2], imputed, whole);
+  } else if (dice < 0.07) {  // perturbed, mostly found
+    const double wrong =
+        whole ? static_cast<double>(1 + (static_cast<int>(truth) % 5)) : truth * 10.0;
+    append_number(lines[1], wrong, whole);
+    const double edited = uniform(random) < 0.8 ? truth : wrong;
+    append_number(lines[2], edited, whole);
+  } else {
+    append_number(lines[1], truth, whole);
+    const double kept = uniform(random) < 0.005 ? (whole ? 1.0 : truth + 1.0) : truth;
+    append_number(lines[2], kept, whole);
+  }
+}
+
 // The true, perturbed and final files from one stream of random numbers: about
 // 5% of the cells perturbed (a wrong category, a value ten times too large) and
 // 2% emptied; the final file restores most perturbed cells (near the true value),
@@ -64,27 +90,7 @@ bool write_files(const std::string& folder, std::int32_t records) {
         for (std::string& line : lines) append_number(line, r, true);
         continue;
       }
-      const bool whole = categorical(v);
-      const double truth = whole ? static_cast<double>(1 + random() % 5)
-                                 : std::round(uniform(random) * 100000.0) / 100.0;
-      append_number(lines[0], truth, whole);
-      const double dice = uniform(random);
-      if (dice < 0.02) {  // emptied, then imputed
-        const double imputed =
-            whole ? static_cast<double>(1 + random() % 5)
-                  : std::round(truth * (0.9 + 0.2 * uniform(random)) * 100.0) / 100.0;
-        append_number(lines[2], imputed, whole);
-      } else if (dice < 0.07) {  // perturbed, mostly found
-        const double wrong =
-            whole ? static_cast<double>(1 + (static_cast<int>(truth) % 5)) : truth * 10.0;
-        append_number(lines[1], wrong, whole);
-        const double edited = uniform(random) < 0.8 ? truth : wrong;
-        append_number(lines[2], edited, whole);
-      } else {
-        append_number(lines[1], truth, whole);
-        const double kept = uniform(random) < 0.005 ? (whole ? 1.0 : truth + 1.0) : truth;
-        append_number(lines[2], kept, whole);
-      }
+      append_cell(lines, v, random, uniform);
     }
     for (int f = 0; f < 3; ++f) {
       lines[f] += "\r\n";
@@ -136,7 +142,7 @@ bool run_steps(const std::string& folder, std::int32_t records, double times[4])
   std::vector<std::string> names;
   std::vector<std::int32_t> types;
   std::vector<std::int32_t> counts;
-  std::vector<std::int32_t> codes(kNumVars * 100, 0);
+  std::vector<std::int32_t> codes(static_cast<std::size_t>(kNumVars) * 100, 0);
   for (std::int32_t v = 0; v < kNumVars; ++v) {
     names.push_back("v" + std::to_string(v + 1));
     types.push_back(categorical(v) ? 3 : 1);
@@ -145,6 +151,7 @@ bool run_steps(const std::string& folder, std::int32_t records, double times[4])
       codes[static_cast<std::size_t>(v * 100 + k)] = k + 1;
   }
   std::vector<char*> name_list;
+  name_list.reserve(names.size());
   for (std::string& name : names) name_list.push_back(name.data());
 
   auto start = std::chrono::steady_clock::now();

@@ -210,11 +210,8 @@ int main(int argc, char** argv) {
       // The method fills every missing cell, finds most errors and now and
       // then changes a correct value as well.
       double f = p;
-      if (p == kMissing)
-        f = imputed_value(random, k, value);
-      else if (p != value && random.chance(0.8))
-        f = imputed_value(random, k, value);
-      else if (k > 0 && p == value && random.chance(0.01))
+      if (p == kMissing || (p != value && random.chance(0.8)) ||
+          (k > 0 && p == value && random.chance(0.01)))
         f = imputed_value(random, k, value);
       final_data[i][k] = f;
     }

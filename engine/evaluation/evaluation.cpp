@@ -186,6 +186,37 @@ ErrorPair measures(const CellWalk& walk, bool probabilities_used, ResultsTable& 
   return kSuccess;
 }
 
+// The weight of every record: from the weights file that the summary statistics file
+// names, from the summary statistics file itself, or 1 each. The results file is emptied
+// once it is known not to be the weights file.
+ErrorPair read_record_weights(TextCursor& sum_source, const SummaryStatistics& summary,
+                              const char* results_file, ResultsTarget& results,
+                              WeightTable& weights) {
+  if (summary.use_weights < 0) {
+    GrowingArray<char> weights_name;
+    const ErrorPair outcome = read_weights_file_name(sum_source, weights_name);
+    if (!outcome.ok()) return outcome;
+    if (same_file(weights_name.data(), results_file)) {
+      results.leave_untouched();
+      return kResultsLocked;
+    }
+    if (!results.empty()) return kResultsLocked;
+    InputFile weights_file;
+    if (!weights_file.open(weights_name.data()))
+      return ErrorPair{code(EvaluationCode::kWeights), 0};
+    TextCursor weights_source(weights_file.get());
+    return read_weights(weights_source, summary.num_obs, summary.total_weight, weights);
+  }
+  if (!results.empty()) return kResultsLocked;
+  if (summary.use_weights > 0) {
+    const TextStatus status = sum_source.skip_line();
+    if (status == TextStatus::kNoMemory) return no_memory(kSummaryReaderBuffer);
+    return read_weights(sum_source, summary.num_obs, summary.total_weight, weights);
+  }
+  set_unit_weights(summary.num_obs, weights);
+  return kSuccess;
+}
+
 }  // namespace
 
 ErrorPair compute_evaluation(const EvaluationRequest& request) {
@@ -228,32 +259,8 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
   if (!outcome.ok()) return outcome;
 
   WeightTable weights;
-  InputFile weights_file;
-  if (summary.use_weights < 0) {
-    GrowingArray<char> weights_name;
-    outcome = read_weights_file_name(sum_source, weights_name);
-    if (!outcome.ok()) return outcome;
-    if (same_file(weights_name.data(), request.results_file)) {
-      results.leave_untouched();
-      return kResultsLocked;
-    }
-    if (!results.empty()) return kResultsLocked;
-    if (!weights_file.open(weights_name.data()))
-      return ErrorPair{code(EvaluationCode::kWeights), 0};
-    TextCursor weights_source(weights_file.get());
-    outcome = read_weights(weights_source, summary.num_obs, summary.total_weight, weights);
-    if (!outcome.ok()) return outcome;
-  } else {
-    if (!results.empty()) return kResultsLocked;
-    if (summary.use_weights > 0) {
-      const TextStatus status = sum_source.skip_line();
-      if (status == TextStatus::kNoMemory) return no_memory(kSummaryReaderBuffer);
-      outcome = read_weights(sum_source, summary.num_obs, summary.total_weight, weights);
-      if (!outcome.ok()) return outcome;
-    } else {
-      set_unit_weights(summary.num_obs, weights);
-    }
-  }
+  outcome = read_record_weights(sum_source, summary, request.results_file, results, weights);
+  if (!outcome.ok()) return outcome;
 
   TextCursor pert_source(pert_file.get());
   TextCursor imp_source(imp_file.get());

@@ -86,6 +86,50 @@ void mat_vec_update(std::int32_t trans, std::int32_t m, std::int32_t n, double a
   }
 }
 
+namespace {
+
+// T x = b, row by row: from the last row up for an upper triangle, from the first down for
+// a lower one.
+void solve_by_rows(const Matrix& t, const Strided<double>& xv, std::int32_t n, bool upper,
+                   bool unit) {
+  if (upper) {
+    for (std::int32_t i = n - 1; i >= 0; --i) {
+      double sum = xv[i];
+      for (std::int32_t j = i + 1; j < n; ++j) sum -= t(i, j) * xv[j];
+      xv[i] = unit ? sum : sum / t(i, i);
+    }
+  } else {
+    for (std::int32_t i = 0; i < n; ++i) {
+      double sum = xv[i];
+      for (std::int32_t j = 0; j < i; ++j) sum -= t(i, j) * xv[j];
+      xv[i] = unit ? sum : sum / t(i, i);
+    }
+  }
+}
+
+// T' x = b, a solved element at a time taken out of the rest; an element solved as 0
+// leaves its row of T unread.
+void solve_transposed(const Matrix& t, const Strided<double>& xv, std::int32_t n, bool upper,
+                      bool unit) {
+  if (upper) {
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (!unit) xv[i] /= t(i, i);
+      const double solved = xv[i];
+      if (solved == 0.0) continue;
+      for (std::int32_t j = i + 1; j < n; ++j) xv[j] -= solved * t(i, j);
+    }
+  } else {
+    for (std::int32_t i = n - 1; i >= 0; --i) {
+      if (!unit) xv[i] /= t(i, i);
+      const double solved = xv[i];
+      if (solved == 0.0) continue;
+      for (std::int32_t j = 0; j < i; ++j) xv[j] -= solved * t(i, j);
+    }
+  }
+}
+
+}  // namespace
+
 void tri_solve(std::int32_t uplo, std::int32_t trans, std::int32_t diag, std::int32_t n,
                const double* a, std::int32_t lda, double* x, std::int32_t incx,
                std::int32_t& status) {
@@ -105,33 +149,9 @@ void tri_solve(std::int32_t uplo, std::int32_t trans, std::int32_t diag, std::in
   const Matrix t(a, lda);
   const Strided xv(x, n, incx);
   if (trans == 0) {
-    if (upper) {
-      for (std::int32_t i = n - 1; i >= 0; --i) {
-        double sum = xv[i];
-        for (std::int32_t j = i + 1; j < n; ++j) sum -= t(i, j) * xv[j];
-        xv[i] = unit ? sum : sum / t(i, i);
-      }
-    } else {
-      for (std::int32_t i = 0; i < n; ++i) {
-        double sum = xv[i];
-        for (std::int32_t j = 0; j < i; ++j) sum -= t(i, j) * xv[j];
-        xv[i] = unit ? sum : sum / t(i, i);
-      }
-    }
-  } else if (upper) {
-    for (std::int32_t i = 0; i < n; ++i) {
-      if (!unit) xv[i] /= t(i, i);
-      const double solved = xv[i];
-      if (solved == 0.0) continue;
-      for (std::int32_t j = i + 1; j < n; ++j) xv[j] -= solved * t(i, j);
-    }
+    solve_by_rows(t, xv, n, upper, unit);
   } else {
-    for (std::int32_t i = n - 1; i >= 0; --i) {
-      if (!unit) xv[i] /= t(i, i);
-      const double solved = xv[i];
-      if (solved == 0.0) continue;
-      for (std::int32_t j = 0; j < i; ++j) xv[j] -= solved * t(i, j);
-    }
+    solve_transposed(t, xv, n, upper, unit);
   }
 }
 

@@ -63,7 +63,8 @@ double select_rank(double* values, std::int32_t n, std::int32_t k) {
   if (n >= 8 * kSample) {
     double sample[kSample];
     const std::int32_t spacing = n / kSample;
-    for (std::int32_t j = 0; j < kSample; ++j) sample[j] = values[j * spacing];
+    for (std::int32_t j = 0; j < kSample; ++j)
+      sample[j] = values[static_cast<std::ptrdiff_t>(j) * spacing];
     const auto expected = static_cast<std::int32_t>(static_cast<double>(k) / n * kSample);
     const std::int32_t low_rank = expected > kMargin ? expected - kMargin : 0;
     const std::int32_t high_rank = expected + kMargin < kSample ? expected + kMargin : kSample - 1;
@@ -169,6 +170,35 @@ std::int32_t scaled_mad_by_selection(std::int32_t n, double* values, double* mad
   return 0;
 }
 
+namespace {
+
+// The means of x and y, weighted by w unless it is null; false when the weights sum to
+// no more than 0.
+bool weighted_means(std::int32_t n, const double* x, const double* y, const double* w,
+                    double& x_mean, double& y_mean) {
+  if (w == nullptr) {
+    for (std::int32_t i = 0; i < n; ++i) {
+      x_mean += x[i];
+      y_mean += y[i];
+    }
+    x_mean /= n;
+    y_mean /= n;
+    return true;
+  }
+  double total = 0.0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    total += w[i];
+    x_mean += w[i] * x[i];
+    y_mean += w[i] * y[i];
+  }
+  if (total <= 0.0) return false;
+  x_mean /= total;
+  y_mean /= total;
+  return true;
+}
+
+}  // namespace
+
 std::int32_t robust_slope(std::int32_t n, const double* x, const double* y, const double* w,
                           double* slope, double* t_value, double* mse, double* r2, double c,
                           double tol) {
@@ -218,24 +248,7 @@ std::int32_t robust_slope(std::int32_t n, const double* x, const double* y, cons
 
   double x_mean = 0.0;
   double y_mean = 0.0;
-  if (w == nullptr) {
-    for (std::int32_t i = 0; i < n; ++i) {
-      x_mean += x[i];
-      y_mean += y[i];
-    }
-    x_mean /= n;
-    y_mean /= n;
-  } else {
-    double total = 0.0;
-    for (std::int32_t i = 0; i < n; ++i) {
-      total += w[i];
-      x_mean += w[i] * x[i];
-      y_mean += w[i] * y[i];
-    }
-    if (total <= 0.0) return 4;
-    x_mean /= total;
-    y_mean /= total;
-  }
+  if (!weighted_means(n, x, y, w, x_mean, y_mean)) return 4;
   double cxy = 0.0;
   double cxx = 0.0;
   double cyy = 0.0;

@@ -42,6 +42,33 @@ template <class T>
   return kSuccess;
 }
 
+// Variable v's part of the summary file, from the copy of its column in the work list.
+void write_variable(OutputFile& out, const SummaryRequest& request, std::int32_t v,
+                    const Column& column, double* work_list, const double* statistics_weights,
+                    double sum_of_weights) {
+  const std::int32_t type = request.var_types[v];
+  write_variable_head(out, request.var_names == nullptr ? nullptr : request.var_names[v], type);
+  if (type == kContinuous) {
+    const ContinuousPass pass = sum_continuous(column, statistics_weights, request.na_bound);
+    const double variance = variance_value(column, statistics_weights, pass.total_weight,
+                                           pass.sums.s1, request.na_bound);
+    // The valid values replace the column's copy in the work list for their IQR.
+    const std::int32_t valid =
+        keep_valid_values(work_list, request.num_obs, statistics_weights, request.na_bound);
+    write_continuous_part(out, fourth_spread(work_list, valid), pass.sums);
+    write_variance(out, variance);
+  } else {
+    const std::int32_t count = request.cat_counts[v];
+    const std::int32_t* codes =
+        count > 0 ? request.cat_values + static_cast<std::ptrdiff_t>(v) * request.max_cats
+                  : nullptr;
+    write_categorical_part(out, count, codes);
+    const double s1 = sum_category_scores(column, request.na_bound, count, codes);
+    write_variance(
+        out, variance_value(column, statistics_weights, sum_of_weights, s1, request.na_bound));
+  }
+}
+
 }  // namespace
 
 ErrorPair compute_summary_stats(const SummaryRequest& request) {
@@ -122,29 +149,7 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   for (std::int32_t v = 0; v < num_vars; ++v) {
     const Column column = copy_column(
         Column{matrix.data() + static_cast<std::size_t>(v) * rows, 1, num_obs}, work_list.data());
-    const std::int32_t type = request.var_types[v];
-    write_variable_head(out, request.var_names == nullptr ? nullptr : request.var_names[v],
-                        type);
-    if (type == kContinuous) {
-      const ContinuousPass pass = sum_continuous(column, statistics_weights, request.na_bound);
-      const double variance = variance_value(column, statistics_weights, pass.total_weight,
-                                             pass.sums.s1, request.na_bound);
-      // The valid values replace the column's copy in the work list for their IQR.
-      const std::int32_t valid = keep_valid_values(work_list.data(), num_obs,
-                                                   statistics_weights, request.na_bound);
-      write_continuous_part(out, fourth_spread(work_list.data(), valid),
-                            pass.sums);
-      write_variance(out, variance);
-    } else {
-      const std::int32_t count = request.cat_counts[v];
-      const std::int32_t* codes =
-          count > 0 ? request.cat_values + static_cast<std::ptrdiff_t>(v) * request.max_cats
-                    : nullptr;
-      write_categorical_part(out, count, codes);
-      const double s1 = sum_category_scores(column, request.na_bound, count, codes);
-      write_variance(
-          out, variance_value(column, statistics_weights, sum_of_weights, s1, request.na_bound));
-    }
+    write_variable(out, request, v, column, work_list.data(), statistics_weights, sum_of_weights);
   }
 
   write_weights_head(out, use_weights);

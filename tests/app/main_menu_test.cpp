@@ -20,7 +20,7 @@ using olvaren::testing::TempDir;
 // A tool form that notes its Load and what the shared state held then.
 class NotingForm : public ui::Form {
  public:
-  NotingForm(ui::Program& program, shell::SharedState& state, std::string name,
+  NotingForm(ui::Program& program, shell::SharedState& state, const std::string& name,
              std::vector<std::string>& log)
       : Form(program, name, name), state_(state), log_(log) {}
 

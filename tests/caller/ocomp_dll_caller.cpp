@@ -253,7 +253,7 @@ char** build_list(const Bindings& bindings, const char* const* names, std::int32
 char** build_names(const Bindings& bindings) { return build_list(bindings, kVarNames, kNumVars); }
 
 std::vector<std::int32_t> category_table() {
-  std::vector<std::int32_t> codes(kNumVars * kMaxCats, 0);
+  std::vector<std::int32_t> codes(static_cast<std::size_t>(kNumVars) * kMaxCats, 0);
   const std::int32_t region[] = {1, 2, 3};
   const std::int32_t rating[] = {1, 2, 3, 4};
   for (int k = 0; k < 3; ++k) codes[3 * kMaxCats + k] = region[k];
@@ -334,9 +334,12 @@ std::vector<Fixture> fixtures(const Bindings& bindings) {
                   evaluate("none_res.xls", 0, 1, 0.0, "no_such_sst.txt")});
 
   // The example data end to end: summary, both comparisons, evaluation.
-  list.push_back({"example_summary", "es_stats", {"example_sst.txt"},
+  list.push_back({"example_summary",
+                  "es_stats",
+                  {"example_sst.txt"},
                   [&bindings](const Library& library, const std::string& name, Outcome& outcome) {
-                    std::vector<std::int32_t> codes(kExampleVars * kMaxCats, 0);
+                    std::vector<std::int32_t> codes(
+                        static_cast<std::size_t>(kExampleVars) * kMaxCats, 0);
                     for (int k = 0; k < 5; ++k) codes[3 * kMaxCats + k] = k + 1;
                     for (int k = 0; k < 4; ++k) codes[4 * kMaxCats + k] = k + 1;
                     char** names = build_list(bindings, kExampleNames, kExampleVars);
@@ -571,6 +574,7 @@ void check_concurrent_calls(const Library& library, const Bindings& bindings) {
   const auto codes = category_table();
   const auto es_stats_entry = library.bind<EsStats>("es_stats");
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   std::vector<Outcome> outcomes(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {

@@ -26,6 +26,7 @@ std::string example(const char* name) {
 std::string engine_summary_of_example(const TempDir& dir) {
   std::vector<std::string> names = {"id", "age", "income", "region", "education", "hours"};
   std::vector<char*> name_list;
+  name_list.reserve(names.size());
   for (std::string& name : names) name_list.push_back(name.data());
   const std::int32_t types[] = {1, 1, 1, 3, 2, 1};
   const std::int32_t counts[] = {0, 0, 0, 5, 4, 0};

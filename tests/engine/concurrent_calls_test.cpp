@@ -77,7 +77,7 @@ Outputs evaluate(const DataSet& set) {
   for (std::int32_t i = 0; i < kVars; ++i) list_names(&names, kVars, i, variable_names[i]);
   const std::int32_t types[kVars] = {1, 1, 2, 3};
   const std::int32_t counts[kVars] = {0, 0, 3, 3};
-  std::vector<std::int32_t> codes(kVars * 100, 0);
+  std::vector<std::int32_t> codes(static_cast<std::size_t>(kVars) * 100, 0);
   codes[200] = 1;
   codes[201] = 2;
   codes[202] = 3;
@@ -127,6 +127,7 @@ TEST(ConcurrentCalls, EightThreadsGetWhatOneAfterAnotherGets) {
   constexpr int kRounds = 6;
   std::vector<std::vector<Outputs>> got(kThreads);
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([t, &sets, &got]() {
       for (int round = 0; round < kRounds; ++round) got[t].push_back(evaluate(sets[t]));

@@ -91,6 +91,50 @@ double jackknife(const std::vector<double>& d) {
   return (h - 1.0) / h * squares;
 }
 
+// Cell (t, p, f) of variable v: true, perturbed and final value, counted into e; the
+// record's flags and the count of cells left missing follow it.
+void count_cell(int v, double t, double p, double f, Expected& e, bool& no_change, bool& no_error,
+                double& unimputed) {
+  const bool continuous = kTypes[v] == 1;
+  e.s1 += t;
+  e.s2 += t * t;
+  const bool perturbed_cell = !same(t, p);
+  const bool edited_cell = !same(p, f);
+  double kept = t;  // the value the method left in place, else the true value
+  if (!perturbed_cell && !edited_cell) {
+    e.n_untouched += 1;
+  } else if (perturbed_cell && edited_cell) {
+    kept = 0.0;
+    if (!std::isnan(p)) {
+      e.n_edited_error += 1;
+      no_change = no_error = false;
+    }
+    if (std::isnan(f)) unimputed += 1;
+  } else if (edited_cell) {
+    kept = 0.0;
+    e.n_edited_correct += 1;
+    no_change = false;
+    if (std::isnan(f)) unimputed += 1;
+  } else if (std::isnan(p)) {
+    unimputed += 1;
+  } else {
+    kept = p;
+    e.n_missed += 1;
+    no_error = false;
+    // Category codes are 1 ... c, so a position difference is a code difference.
+    const double d = continuous ? p - t : (kTypes[v] == 2 ? p - t : (p != t ? 1.0 : 0.0));
+    e.missed.push_back(d);
+    if (continuous) {
+      e.err_sum += d;
+      e.err_sq_sum += d * d;
+    } else {
+      e.err_cat_sum += std::fabs(d);
+    }
+  }
+  e.kept1 += kept;
+  e.kept2 += kept * kept;
+}
+
 TEST(EvaluationExample, MeasuresTheExampleMethod) {
   const TempDir dir;
   const std::string pert_res = dir.path("true_pert_res.txt");
@@ -119,8 +163,9 @@ TEST(EvaluationExample, MeasuresTheExampleMethod) {
 
   std::vector<std::string> names(kNames, kNames + kVars);
   std::vector<char*> name_list;
+  name_list.reserve(names.size());
   for (std::string& name : names) name_list.push_back(name.data());
-  std::vector<std::int32_t> codes(kVars * 100, 0);
+  std::vector<std::int32_t> codes(static_cast<std::size_t>(kVars) * 100, 0);
   for (int v = 0; v < kVars; ++v) {
     for (int k = 0; k < kCategories[v]; ++k) codes[static_cast<std::size_t>(v * 100 + k)] = k + 1;
   }
@@ -167,44 +212,7 @@ TEST(EvaluationExample, MeasuresTheExampleMethod) {
       const double f = f_data[r][v];
       ASSERT_FALSE(std::isnan(t));
       ASSERT_GE(t, 0.0);
-      const bool continuous = kTypes[v] == 1;
-      e.s1 += t;
-      e.s2 += t * t;
-      const bool perturbed_cell = !same(t, p);
-      const bool edited_cell = !same(p, f);
-      double kept = t;  // the value the method left in place, else the true value
-      if (!perturbed_cell && !edited_cell) {
-        e.n_untouched += 1;
-      } else if (perturbed_cell && edited_cell) {
-        kept = 0.0;
-        if (!std::isnan(p)) {
-          e.n_edited_error += 1;
-          no_change = no_error = false;
-        }
-        if (std::isnan(f)) unimputed += 1;
-      } else if (edited_cell) {
-        kept = 0.0;
-        e.n_edited_correct += 1;
-        no_change = false;
-        if (std::isnan(f)) unimputed += 1;
-      } else if (std::isnan(p)) {
-        unimputed += 1;
-      } else {
-        kept = p;
-        e.n_missed += 1;
-        no_error = false;
-        // Category codes are 1 ... c, so a position difference is a code difference.
-        const double d = continuous ? p - t : (kTypes[v] == 2 ? p - t : (p != t ? 1.0 : 0.0));
-        e.missed.push_back(d);
-        if (continuous) {
-          e.err_sum += d;
-          e.err_sq_sum += d * d;
-        } else {
-          e.err_cat_sum += std::fabs(d);
-        }
-      }
-      e.kept1 += kept;
-      e.kept2 += kept * kept;
+      count_cell(v, t, p, f, e, no_change, no_error, unimputed);
     }
     if (no_change && no_error) rec_ok += 1;
     if (no_change && !no_error) rec_missed += 1;

@@ -25,7 +25,7 @@ TempDir::~TempDir() {
 std::string TempDir::path(std::string_view name) const { return (root_ / name).string(); }
 
 std::string TempDir::write(std::string_view name, std::string_view contents) const {
-  const std::string full = path(name);
+  std::string full = path(name);
   std::ofstream out(full, std::ios::binary);
   out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
   return full;

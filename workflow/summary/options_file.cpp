@@ -298,6 +298,33 @@ std::string options_text(const shell::SharedState& state) {
   return text;
 }
 
+// The weights: none, a weights variable (chosen, or chosen but not set) or a weights
+// file, whose name is on the next line.
+bool read_weights_choice(shell::SharedState& state, OptionsView& view, OptionsReader& in,
+                         const std::string& source) {
+  if (!in.skip(1) || !in.integer(state.use_weights)) return false;
+  const std::string work_folder = state.work_path + kPathSeparator;
+  if (state.use_weights == kUseWeightsNone) {
+    view.select_no_weights();
+    view.show_weights_file(work_folder);
+  } else if (state.use_weights > 0 || state.use_weights == kUseWeightsNotSet) {
+    if (state.use_weights > state.num_vars) view.message("Weight variable not valid");
+    view.select_weights_variable();
+    view.show_weights_file(work_folder);
+    // −2 is a weights variable chosen but not set: an empty box says so.
+    view.show_weights_variable(state.use_weights > 0 ? shell::plain_number_text(state.use_weights)
+                                                     : std::string());
+  } else {
+    std::string line;
+    if (!in.skip(1) || !in.text(line)) return false;
+    state.weights_file_name = inside_folder_of(source, trimmed(line));
+    view.select_weights_file();
+    state.use_weights = kUseWeightsFile;
+    view.show_weights_file(state.weights_file_name);
+  }
+  return true;
+}
+
 }  // namespace
 
 void StateOptionsView::show_options_name(const std::string& text) {
@@ -431,25 +458,7 @@ bool read_options_file(shell::SharedState& state, OptionsView& view) {
     return in.fail_at_line("the header box has no state " + std::to_string(state.header_flag));
   }
 
-  if (!in.skip(1) || !in.integer(state.use_weights)) return false;
-  const std::string work_folder = state.work_path + kPathSeparator;
-  if (state.use_weights == kUseWeightsNone) {
-    view.select_no_weights();
-    view.show_weights_file(work_folder);
-  } else if (state.use_weights > 0 || state.use_weights == kUseWeightsNotSet) {
-    if (state.use_weights > state.num_vars) view.message("Weight variable not valid");
-    view.select_weights_variable();
-    view.show_weights_file(work_folder);
-    // −2 is a weights variable chosen but not set: an empty box says so.
-    view.show_weights_variable(state.use_weights > 0 ? shell::plain_number_text(state.use_weights)
-                                                     : std::string());
-  } else {
-    if (!in.skip(1) || !in.text(line)) return false;
-    state.weights_file_name = inside_folder_of(source, trimmed(line));
-    view.select_weights_file();
-    state.use_weights = kUseWeightsFile;
-    view.show_weights_file(state.weights_file_name);
-  }
+  if (!read_weights_choice(state, view, in, source)) return false;
 
   if (!in.skip(1) || !in.text(line)) return false;
   state.sum_file_name = inside_folder_of(source, trimmed(line));

@@ -43,7 +43,7 @@ TEST(LineReader, ReadsLinesAcrossBufferBoundaries) {
   std::vector<std::string> expected;
   std::string contents;
   for (std::size_t length : {1u, 65535u, 65536u, 65537u, 200000u, 3u, 131072u}) {
-    expected.push_back(std::string(length, 'a' + static_cast<char>(length % 26)));
+    expected.push_back(std::string(length, static_cast<char>('a' + length % 26)));
     contents += expected.back() + "\r\n";
   }
   EXPECT_EQ(all_lines(dir.write("long.txt", contents)), expected);

@@ -605,7 +605,7 @@ TEST(Comparison, SkippingEqualTextsChangesNothing) {
       std::string edits_line;
       const std::size_t fields = pick(10) == 0 ? 2 : 3 + pick(2);
       for (std::size_t k = 0; k < fields; ++k) {
-        const std::string text = texts[pick(round % 2 == 0 ? 4 : texts.size())];
+        const std::string& text = texts[pick(round % 2 == 0 ? 4 : texts.size())];
         if (k > 0) {
           base_line += separator;
           edits_line += separator;

@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
-#include "engine/evaluation/diff_stream.h"
 #include "engine/common/values.h"
+#include "engine/evaluation/diff_stream.h"
 #include "tests/support/temp_dir.h"
 
 namespace olvaren {
@@ -75,7 +76,9 @@ TextStatus read_fields(TextCursor& cursor, std::int64_t (&integers)[2], double (
   return TextStatus::kOk;
 }
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 TEST(TextCursor, ReadsAPlainRecordAsItsFieldsAreReadOneByOne) {
   const char* const kTexts[] = {

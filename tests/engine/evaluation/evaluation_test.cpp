@@ -216,7 +216,7 @@ TEST_F(EvaluationTest, AWeightsFileGivesTheResultsOfTheSameWeightsInAVariable) {
   for (std::string& name : names) name_list.push_back(name.data());
   const std::int32_t types[] = {1, 1, 2, 3, 1};
   const std::int32_t counts[] = {0, 0, 3, 3, 0};
-  std::vector<std::int32_t> codes(5 * 100, 0);
+  std::vector<std::int32_t> codes(std::size_t{5} * 100, 0);
   for (std::int32_t k = 0; k < 3; ++k) {
     codes[200 + k] = k + 1;      // o: 1 2 3
     codes[300 + k] = 5 + 2 * k;  // c: 5 7 9

@@ -65,52 +65,72 @@ TEST(MatVecUpdate, ChecksItsArgumentsInOrder) {
   }
 }
 
-TEST(MatVecUpdate, AgreesWithARowMajorReference) {
-  std::mt19937_64 random(17);
+// y = alpha op(A) x + beta y element by element, op(A) = A unless transposed.
+void reference_update(bool plain, const Vector& a, std::int32_t lda, const Vector& x,
+                      std::int32_t x_len, std::int32_t incx, double alpha, double beta, Vector& y,
+                      std::int32_t y_len, std::int32_t incy) {
+  for (std::int32_t k = 0; k < y_len; ++k) {
+    double sum = 0;
+    for (std::int32_t l = 0; l < x_len; ++l) {
+      const double element = plain ? a[idx(k * lda + l)] : a[idx(l * lda + k)];
+      sum += element * x[position(l, x_len, incx)];
+    }
+    double& target = y[position(k, y_len, incy)];
+    target = alpha * sum + beta * target;
+  }
+}
+
+// Every combination of the listed arguments of mat_vec_update, in a fixed order.
+struct MatVecCase {
+  std::int32_t trans, m, n;
+  double alpha, beta;
+  std::int32_t incx, incy;
+};
+std::vector<MatVecCase> mat_vec_cases() {
   const std::vector<std::int32_t> sizes = {0, 1, 3, 7};
-  const std::vector<std::int32_t> increments = {1, 2, -1, -3};
-  int checked = 0;
+  std::vector<MatVecCase> cases;
   for (const std::int32_t trans : {0, 1, -2}) {
     for (const std::int32_t m : sizes) {
       for (const std::int32_t n : sizes) {
         for (const double alpha : {0.0, 1.0, -1.5}) {
           for (const double beta : {0.0, 1.0, 0.5}) {
-            for (const std::int32_t incx : increments) {
+            for (const std::int32_t incx : {1, 2, -1, -3}) {
               for (const std::int32_t incy : {1, -2}) {
-                SCOPED_TRACE("trans " + std::to_string(trans) + " m " + std::to_string(m) + " n " +
-                             std::to_string(n) + " alpha " + std::to_string(alpha) + " beta " +
-                             std::to_string(beta) + " incx " + std::to_string(incx) + " incy " +
-                             std::to_string(incy));
-                const std::int32_t lda = n + 2;
-                const std::int32_t x_len = trans == 0 ? n : m;
-                const std::int32_t y_len = trans == 0 ? m : n;
-                const Vector a = random_vector(idx(m * lda), random);
-                const Vector x = random_vector(idx(std::max(1, x_len * std::abs(incx))), random);
-                Vector y = random_vector(idx(std::max(1, y_len * std::abs(incy))), random);
-                Vector expected = y;
-                if (m > 0 && n > 0) {
-                  for (std::int32_t k = 0; k < y_len; ++k) {
-                    double sum = 0;
-                    for (std::int32_t l = 0; l < x_len; ++l) {
-                      const double element = trans == 0 ? a[idx(k * lda + l)] : a[idx(l * lda + k)];
-                      sum += element * x[position(l, x_len, incx)];
-                    }
-                    double& target = expected[position(k, y_len, incy)];
-                    target = alpha * sum + beta * target;
-                  }
-                }
-                std::int32_t status = kUnset;
-                mat_vec_update(trans, m, n, alpha, a.data(), lda, x.data(), incx, beta, y.data(),
-                               incy, status);
-                ASSERT_EQ(status, 0);
-                for (std::size_t i = 0; i < y.size(); ++i) ASSERT_NEAR(y[i], expected[i], 1e-12);
-                ++checked;
+                cases.push_back({trans, m, n, alpha, beta, incx, incy});
               }
             }
           }
         }
       }
     }
+  }
+  return cases;
+}
+
+TEST(MatVecUpdate, AgreesWithARowMajorReference) {
+  std::mt19937_64 random(17);
+  int checked = 0;
+  for (const MatVecCase& c : mat_vec_cases()) {
+    const auto [trans, m, n, alpha, beta, incx, incy] = c;
+    SCOPED_TRACE("trans " + std::to_string(trans) + " m " + std::to_string(m) + " n " +
+                 std::to_string(n) + " alpha " + std::to_string(alpha) + " beta " +
+                 std::to_string(beta) + " incx " + std::to_string(incx) + " incy " +
+                 std::to_string(incy));
+    const std::int32_t lda = n + 2;
+    const std::int32_t x_len = trans == 0 ? n : m;
+    const std::int32_t y_len = trans == 0 ? m : n;
+    const Vector a = random_vector(idx(m * lda), random);
+    const Vector x = random_vector(idx(std::max(1, x_len * std::abs(incx))), random);
+    Vector y = random_vector(idx(std::max(1, y_len * std::abs(incy))), random);
+    Vector expected = y;
+    if (m > 0 && n > 0) {
+      reference_update(trans == 0, a, lda, x, x_len, incx, alpha, beta, expected, y_len, incy);
+    }
+    std::int32_t status = kUnset;
+    mat_vec_update(trans, m, n, alpha, a.data(), lda, x.data(), incx, beta, y.data(), incy, status);
+    ASSERT_EQ(status, 0);
+    for (std::size_t i = 0; i < y.size(); ++i) ASSERT_NEAR(y[i], expected[i], 1e-12);
+    ++checked;
   }
   EXPECT_EQ(checked, 3 * 4 * 4 * 3 * 3 * 4 * 2);
 }
@@ -191,57 +211,74 @@ TEST(TriSolve, SolvesTheListedLowerSystem) {
   EXPECT_DOUBLE_EQ(x[1], r2);
 }
 
-TEST(TriSolve, SolvesEveryTriangleAndReadsNothingElse) {
-  std::mt19937_64 random(23);
+// A triangle of order n in rows of lda, its diagonal left out when it is a unit one.
+// Everything outside the triangle in use is NaN, so reading it shows; off-diagonal
+// elements of order 1/n keep the system well conditioned.
+Vector random_triangle(std::int32_t n, std::int32_t lda, bool upper, bool unit,
+                       std::mt19937_64& random) {
+  Vector a(idx(n * lda), kNaN);
+  for (std::int32_t i = 0; i < n; ++i) {
+    for (std::int32_t j = 0; j < n; ++j) {
+      const bool in_triangle = upper ? j > i : j < i;
+      if (in_triangle) a[idx(i * lda + j)] = std::uniform_real_distribution<>(-1, 1)(random) / n;
+      if (i == j && !unit) a[idx(i * lda + j)] = std::uniform_real_distribution<>(1, 3)(random);
+    }
+  }
+  return a;
+}
+
+// Every combination of the listed arguments of tri_solve, in a fixed order.
+struct TriSolveCase {
+  std::int32_t uplo, trans, diag, n, incx;
+};
+std::vector<TriSolveCase> tri_solve_cases() {
+  std::vector<TriSolveCase> cases;
   for (const std::int32_t uplo : {1, 0, 2}) {
     for (const std::int32_t trans : {0, 1, -1}) {
       for (const std::int32_t diag : {1, 0, 3}) {
         for (const std::int32_t n : {1, 2, 5, 40}) {
-          for (const std::int32_t incx : {1, 3, -1, -2}) {
-            SCOPED_TRACE("uplo " + std::to_string(uplo) + " trans " + std::to_string(trans) +
-                         " diag " + std::to_string(diag) + " n " + std::to_string(n) + " incx " +
-                         std::to_string(incx));
-            const bool upper = uplo == 1;
-            const bool unit = diag == 1;
-            const std::int32_t lda = n + 3;
-            // Everything outside the triangle in use is NaN, so reading it shows.
-            Vector a(idx(n * lda), kNaN);
-            const auto t = [&](std::int32_t i, std::int32_t j) {
-              if (i == j) return unit ? 1.0 : a[idx(i * lda + j)];
-              return (upper ? j > i : j < i) ? a[idx(i * lda + j)] : 0.0;
-            };
-            for (std::int32_t i = 0; i < n; ++i) {
-              for (std::int32_t j = 0; j < n; ++j) {
-                const bool in_triangle = upper ? j > i : j < i;
-                // Off-diagonal elements of order 1/n keep the system well conditioned.
-                if (in_triangle)
-                  a[idx(i * lda + j)] = std::uniform_real_distribution<>(-1, 1)(random) / n;
-                if (i == j && !unit)
-                  a[idx(i * lda + j)] = std::uniform_real_distribution<>(1, 3)(random);
-              }
-            }
-            const Vector solution = random_vector(idx(n), random);
-            Vector x(idx(n * std::abs(incx)), kNaN);
-            for (std::int32_t k = 0; k < n; ++k) {
-              double sum = 0;
-              for (std::int32_t j = 0; j < n; ++j) {
-                sum += (trans == 0 ? t(k, j) : t(j, k)) * solution[idx(j)];
-              }
-              x[position(k, n, incx)] = sum;
-            }
-            std::int32_t status = kUnset;
-            tri_solve(uplo, trans, diag, n, a.data(), lda, x.data(), incx, status);
-            ASSERT_EQ(status, 0);
-            for (std::int32_t k = 0; k < n; ++k) {
-              ASSERT_NEAR(x[position(k, n, incx)], solution[idx(k)], 1e-9) << "element " << k;
-            }
-            for (std::size_t i = 0; i < x.size(); ++i) {
-              if (std::abs(incx) > 1 && i % idx(std::abs(incx)) != 0) {
-                ASSERT_TRUE(std::isnan(x[i]));
-              }
-            }
-          }
+          for (const std::int32_t incx : {1, 3, -1, -2})
+            cases.push_back({uplo, trans, diag, n, incx});
         }
+      }
+    }
+  }
+  return cases;
+}
+
+TEST(TriSolve, SolvesEveryTriangleAndReadsNothingElse) {
+  std::mt19937_64 random(23);
+  for (const TriSolveCase& c : tri_solve_cases()) {
+    const auto [uplo, trans, diag, n, incx] = c;
+    SCOPED_TRACE("uplo " + std::to_string(uplo) + " trans " + std::to_string(trans) + " diag " +
+                 std::to_string(diag) + " n " + std::to_string(n) + " incx " +
+                 std::to_string(incx));
+    const bool upper = uplo == 1;
+    const bool unit = diag == 1;
+    const std::int32_t lda = n + 3;
+    const Vector a = random_triangle(n, lda, upper, unit, random);
+    const Vector solution = random_vector(idx(n), random);
+    Vector x(idx(n * std::abs(incx)), kNaN);
+    const auto t = [&](std::int32_t i, std::int32_t j) {
+      if (i == j) return unit ? 1.0 : a[idx(i * lda + j)];
+      return (upper ? j > i : j < i) ? a[idx(i * lda + j)] : 0.0;
+    };
+    for (std::int32_t k = 0; k < n; ++k) {
+      double sum = 0;
+      for (std::int32_t j = 0; j < n; ++j) {
+        sum += (trans == 0 ? t(k, j) : t(j, k)) * solution[idx(j)];
+      }
+      x[position(k, n, incx)] = sum;
+    }
+    std::int32_t status = kUnset;
+    tri_solve(uplo, trans, diag, n, a.data(), lda, x.data(), incx, status);
+    ASSERT_EQ(status, 0);
+    for (std::int32_t k = 0; k < n; ++k) {
+      ASSERT_NEAR(x[position(k, n, incx)], solution[idx(k)], 1e-9) << "element " << k;
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (std::abs(incx) > 1 && i % idx(std::abs(incx)) != 0) {
+        ASSERT_TRUE(std::isnan(x[i]));
       }
     }
   }
@@ -341,22 +378,27 @@ Vector solve_plainly(std::vector<Vector> m, Vector v) {
   return z;
 }
 
+// A = B B^T + n I, symmetric positive definite, for a random B of order n.
+std::vector<Vector> random_positive_definite(std::int32_t n, std::mt19937_64& random) {
+  std::vector<Vector> b(idx(n), Vector(idx(n)));
+  for (Vector& row : b) row = random_vector(idx(n), random);
+  std::vector<Vector> full(idx(n), Vector(idx(n)));
+  for (std::int32_t i = 0; i < n; ++i) {
+    for (std::int32_t j = 0; j < n; ++j) {
+      double sum = i == j ? n : 0.0;
+      for (std::int32_t k = 0; k < n; ++k) sum += b[idx(i)][idx(k)] * b[idx(j)][idx(k)];
+      full[idx(i)][idx(j)] = sum;
+    }
+  }
+  return full;
+}
+
 TEST(CholFactor, AgreesWithThePlainNormalEquations) {
   std::mt19937_64 random(29);
   for (const std::int32_t n : {1, 2, 3, 10, 57, 250}) {
     SCOPED_TRACE("n " + std::to_string(n));
     const std::int32_t lda = n == 250 ? 250 + 6 : n + 3;
-    // A = B B^T + n I is symmetric positive definite.
-    std::vector<Vector> b(idx(n), Vector(idx(n)));
-    for (Vector& row : b) row = random_vector(idx(n), random);
-    std::vector<Vector> full(idx(n), Vector(idx(n)));
-    for (std::int32_t i = 0; i < n; ++i) {
-      for (std::int32_t j = 0; j < n; ++j) {
-        double sum = i == j ? n : 0.0;
-        for (std::int32_t k = 0; k < n; ++k) sum += b[idx(i)][idx(k)] * b[idx(j)][idx(k)];
-        full[idx(i)][idx(j)] = sum;
-      }
-    }
+    const std::vector<Vector> full = random_positive_definite(n, random);
     const double padding = -12345.0;
     Vector a(idx(n * lda), padding);
     for (std::int32_t i = 0; i < n; ++i) {

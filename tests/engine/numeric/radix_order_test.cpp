@@ -61,9 +61,11 @@ std::vector<double> generated_column(int kind, std::int32_t n, std::mt19937_64& 
       case 4:
         v = 7.25;
         break;  // all equal
-      case 5:
-        v = static_cast<double>(k / 3);
-        break;  // in order
+      case 5: {
+        const std::int32_t group = k / 3;  // in order, three of each
+        v = group;
+        break;
+      }
       case 6:
         v = static_cast<double>(n - k);
         break;  // reversed

@@ -112,6 +112,18 @@ std::vector<Pattern> patterns() {
   };
 }
 
+// A column of n values of the pattern at offset, offset + stride, ...; the elements
+// between them are noise that must not be read.
+std::vector<double> strided_column(const Pattern& pattern, std::int32_t n, std::int32_t offset,
+                                   std::int32_t stride, std::mt19937_64& random) {
+  std::vector<double> storage(static_cast<std::size_t>(offset + stride * n));
+  for (double& v : storage) v = std::uniform_real_distribution<>(-1e9, 1e9)(random);
+  for (std::int32_t k = 0; k < n; ++k) {
+    storage[static_cast<std::size_t>(offset + stride * k)] = pattern.value(k, n, random);
+  }
+  return storage;
+}
+
 TEST(RankValues, AgreesWithAStableSortOnGeneratedColumns) {
   std::vector<std::int32_t> lengths;
   for (std::int32_t n = 2; n <= 32; ++n) lengths.push_back(n);
@@ -128,13 +140,8 @@ TEST(RankValues, AgreesWithAStableSortOnGeneratedColumns) {
         if (n > 5000 && layout.stride == 2) continue;
         SCOPED_TRACE(std::string(pattern.name) + " n " + std::to_string(n) + " offset " +
                      std::to_string(layout.offset) + " stride " + std::to_string(layout.stride));
-        // Elements between the strided ones are noise that must not be read.
-        std::vector<double> storage(static_cast<std::size_t>(layout.offset + layout.stride * n));
-        for (double& v : storage) v = std::uniform_real_distribution<>(-1e9, 1e9)(random);
-        for (std::int32_t k = 0; k < n; ++k) {
-          storage[static_cast<std::size_t>(layout.offset + layout.stride * k)] =
-              pattern.value(k, n, random);
-        }
+        const std::vector<double> storage =
+            strided_column(pattern, n, layout.offset, layout.stride, random);
         const Ranks expected = reference_ranks(storage, n, layout.offset, layout.stride);
         Ranks ranks(static_cast<std::size_t>(n) + 1, kUntouched);
         rank_values(storage.data(), n, layout.offset, layout.stride, ranks.data());

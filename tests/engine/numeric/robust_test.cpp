@@ -28,6 +28,7 @@ double reference_mad(std::vector<double> values) {
   const std::size_t h = (n + 1) / 2;
   const double median = n % 2 == 1 ? values[h - 1] : (values[h - 1] + values[h]) * 0.5;
   std::vector<double> deviations;
+  deviations.reserve(values.size());
   for (const double v : values) deviations.push_back(std::fabs(v - median));
   std::sort(deviations.begin(), deviations.end());
   return deviations[h - 1] * K;

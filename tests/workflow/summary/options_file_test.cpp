@@ -272,6 +272,7 @@ void expect_same_description(const SharedState& read, const SharedState& written
 TEST(OptionsFile, WhatTheWriterWritesReadsBack) {
   const TempDir dir;
   std::vector<std::int32_t> hundred_codes;
+  hundred_codes.reserve(100);
   for (std::int32_t k = 0; k < 100; ++k) hundred_codes.push_back(k * 7 - 300);
   const struct {
     const char* what;
