@@ -33,7 +33,8 @@ elif ! grep -q '^CMAKE_CXX_COMPILER:FILEPATH=.*clang++' "$build_dir/CMakeCache.t
   echo "$build_dir was configured with another compiler; remove it" >&2
   failed+=("clang build")
 elif ! cmake --build "$build_dir" --parallel "$jobs" >"$build_dir/build.log" 2>&1; then
-  grep -E -A6 'error|warning' "$build_dir/build.log" | head -n 80 >&2
+  # Each failed step with what the compiler said, up to the next step ninja starts.
+  sed -n '/^FAILED:/,/^\[[0-9]*\/[0-9]*\]/p' "$build_dir/build.log" | head -n 80 >&2
   failed+=("clang build")
 fi
 
