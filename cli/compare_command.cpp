@@ -102,68 +102,108 @@ std::optional<std::int32_t> positive_count(const char* text) {
   return static_cast<std::int32_t>(value);
 }
 
+// The words after an option, taken one at a time.
+struct OptionValues {
+  int argc;
+  char** argv;
+  int& index;
+  // The next word, or null when the command line ends.
+  const char* next() const { return index + 1 < argc ? argv[++index] : nullptr; }
+};
+
+// --records or --vars and its number.
+std::optional<std::string> take_count(std::string_view option, const OptionValues& values,
+                                      CompareArguments& arguments) {
+  const char* text = values.next();
+  if (text == nullptr) return std::string(option) + " needs a number";
+  const std::optional<std::int32_t> count = positive_count(text);
+  if (!count) {
+    return std::string(option) + " must be a whole number from 1 to 2147483647, not '" + text +
+           "'";
+  }
+  (option == "--records" ? arguments.records : arguments.vars) = count;
+  return std::nullopt;
+}
+
+// --delin, --base-delin or --edits-delin and its delineator.
+std::optional<std::string> take_delineator(std::string_view option, const OptionValues& values,
+                                           CompareArguments& arguments) {
+  const char* text = values.next();
+  if (text == nullptr) return std::string(option) + " needs blank, tab, comma or free";
+  const std::optional<std::int32_t> code = delineator_or_free(text);
+  if (!code) return std::string(option) + " must be blank, tab, comma or free, not '" + text + "'";
+  if (option != "--edits-delin") arguments.base_delin = *code;
+  if (option != "--base-delin") arguments.edits_delin = *code;
+  return std::nullopt;
+}
+
+// --base-na or --edits-na and its value.
+std::optional<std::string> take_missing_value(std::string_view option, const OptionValues& values,
+                                              CompareArguments& arguments) {
+  const char* text = values.next();
+  if (text == nullptr) return std::string(option) + " needs a number";
+  const std::optional<double> number = real_number(text);
+  if (!number) return std::string(option) + " must be a number, not '" + text + "'";
+  (option == "--base-na" ? arguments.base_na : arguments.edits_na) = *number;
+  return std::nullopt;
+}
+
+// --mode and the comparison it names.
+std::optional<std::string> take_mode(const OptionValues& values, CompareArguments& arguments) {
+  const char* text = values.next();
+  const std::string_view mode = text == nullptr ? "" : text;
+  if (mode == "true-perturbed") {
+    arguments.mode = comparison::CompareMode::kTruePerturbed;
+  } else if (mode == "perturbed-imputed") {
+    arguments.mode = comparison::CompareMode::kPerturbedImputed;
+  } else {
+    return "--mode must be true-perturbed or perturbed-imputed";
+  }
+  return std::nullopt;
+}
+
+// One option and what follows it; a message when it is not usable.
+std::optional<std::string> take_option(std::string_view option, const OptionValues& values,
+                                       CompareArguments& arguments) {
+  if (option == "--header") {
+    arguments.base_header = arguments.edits_header = true;
+  } else if (option == "--base-header") {
+    arguments.base_header = true;
+  } else if (option == "--edits-header") {
+    arguments.edits_header = true;
+  } else if (option == "--match-first") {
+    arguments.match_first = true;
+  } else if (option == "--records" || option == "--vars") {
+    return take_count(option, values, arguments);
+  } else if (option == "--delin" || option == "--base-delin" || option == "--edits-delin") {
+    return take_delineator(option, values, arguments);
+  } else if (option == "--base-na" || option == "--edits-na") {
+    return take_missing_value(option, values, arguments);
+  } else if (option == "--out") {
+    const char* text = values.next();
+    if (text == nullptr || *text == '\0') return "--out needs a file name";
+    if (!arguments.diff_file.empty()) return "the differences file is given twice";
+    arguments.diff_file = text;
+  } else if (option == "--mode") {
+    return take_mode(values, arguments);
+  } else {
+    return "unknown option '" + std::string(option) + "'";
+  }
+  return std::nullopt;
+}
+
 // Parses the command line into arguments; a message when it is not usable.
 std::optional<std::string> parse_arguments(int argc, char** argv, CompareArguments& arguments) {
   std::string positional[3];
   int positional_count = 0;
   for (int i = 0; i < argc; ++i) {
     const std::string_view option = argv[i];
-    const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (option.size() < 2 || option.substr(0, 2) != "--") {
       if (positional_count == 3) return "too many file names: '" + std::string(option) + "'";
       positional[positional_count++] = std::string(option);
       continue;
     }
-    if (option == "--header") {
-      arguments.base_header = arguments.edits_header = true;
-    } else if (option == "--base-header") {
-      arguments.base_header = true;
-    } else if (option == "--edits-header") {
-      arguments.edits_header = true;
-    } else if (option == "--match-first") {
-      arguments.match_first = true;
-    } else if (option == "--records" || option == "--vars") {
-      const char* text = value();
-      if (text == nullptr) return std::string(option) + " needs a number";
-      const std::optional<std::int32_t> count = positive_count(text);
-      if (!count) {
-        return std::string(option) + " must be a whole number from 1 to 2147483647, not '" + text +
-               "'";
-      }
-      (option == "--records" ? arguments.records : arguments.vars) = count;
-    } else if (option == "--delin" || option == "--base-delin" || option == "--edits-delin") {
-      const char* text = value();
-      if (text == nullptr) return std::string(option) + " needs blank, tab, comma or free";
-      const std::optional<std::int32_t> code = delineator_or_free(text);
-      if (!code) {
-        return std::string(option) + " must be blank, tab, comma or free, not '" + text + "'";
-      }
-      if (option != "--edits-delin") arguments.base_delin = *code;
-      if (option != "--base-delin") arguments.edits_delin = *code;
-    } else if (option == "--base-na" || option == "--edits-na") {
-      const char* text = value();
-      if (text == nullptr) return std::string(option) + " needs a number";
-      const std::optional<double> number = real_number(text);
-      if (!number) return std::string(option) + " must be a number, not '" + text + "'";
-      (option == "--base-na" ? arguments.base_na : arguments.edits_na) = *number;
-    } else if (option == "--out") {
-      const char* text = value();
-      if (text == nullptr || *text == '\0') return "--out needs a file name";
-      if (!arguments.diff_file.empty()) return "the differences file is given twice";
-      arguments.diff_file = text;
-    } else if (option == "--mode") {
-      const char* text = value();
-      const std::string_view mode = text == nullptr ? "" : text;
-      if (mode == "true-perturbed") {
-        arguments.mode = comparison::CompareMode::kTruePerturbed;
-      } else if (mode == "perturbed-imputed") {
-        arguments.mode = comparison::CompareMode::kPerturbedImputed;
-      } else {
-        return "--mode must be true-perturbed or perturbed-imputed";
-      }
-    } else {
-      return "unknown option '" + std::string(option) + "'";
-    }
+    if (auto problem = take_option(option, OptionValues{argc, argv, i}, arguments)) return problem;
   }
   if (positional_count < 2) return "BASE and EDITS files are needed";
   arguments.base_file = positional[0];

@@ -124,74 +124,96 @@ shell::SharedState options_state(const std::string& data_file, const std::string
   return state;
 }
 
-}  // namespace
-
-int run_describe(int argc, char** argv) {
+// What the command line of describe asks for.
+struct DescribeArguments {
   std::string data_file;
   std::string options_file;
   scripted::DescribeChoices choices;
   bool force = false;
+};
+
+// Parses the command line; a message when it is not usable.
+std::optional<std::string> parse_describe_arguments(int argc, char** argv,
+                                                    DescribeArguments& arguments) {
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (option.size() < 2 || option.substr(0, 2) != "--") {
+      if (!arguments.data_file.empty()) return "one data file only: '" + std::string(option) + "'";
+      arguments.data_file = option;
+    } else if (option == "--out") {
+      if (value == nullptr || *value == '\0') return "--out needs a file name";
+      arguments.options_file = value;
+      ++i;
+    } else if (option == "--delin") {
+      arguments.choices.delin_code = delineator_code(value == nullptr ? "" : value);
+      if (!arguments.choices.delin_code) return "--delin must be blank, tab or comma";
+      ++i;
+    } else if (option == "--header" || option == "--no-header") {
+      arguments.choices.header = option == "--header";
+    } else if (option == "--na-bound") {
+      const std::optional<double> bound = value == nullptr ? std::nullopt : real_number(value);
+      if (!bound) return "--na-bound needs a number";
+      arguments.choices.na_bound = *bound;
+      ++i;
+    } else if (option == "--force") {
+      arguments.force = true;
+    } else {
+      return "unknown option '" + std::string(option) + "'";
+    }
+  }
+  if (arguments.data_file.empty()) return "DATA_FILE is needed";
+  return std::nullopt;
+}
+
+// Whether the options file may be written: never over the data file, and over
+// an existing file only with --force (says why not).
+bool options_file_may_be_written(const DescribeArguments& arguments) {
+  if (shell::input_named_by(arguments.options_file, {arguments.data_file})) {
+    std::fprintf(stderr, "Error: the options file %s is the data file\n",
+                 arguments.options_file.c_str());
+    return false;
+  }
+  std::error_code ignored;
+  if (!arguments.force && std::filesystem::exists(arguments.options_file, ignored)) {
+    std::fprintf(stderr,
+                 "Error: %s exists already; give --force to replace it or --out for another name\n",
+                 arguments.options_file.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int run_describe(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       print_describe_usage(stdout);
       return 0;
     }
   }
-  for (int i = 0; i < argc; ++i) {
-    const std::string_view option = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (option.size() < 2 || option.substr(0, 2) != "--") {
-      if (!data_file.empty())
-        return usage_error("one data file only: '" + std::string(option) + "'");
-      data_file = option;
-    } else if (option == "--out") {
-      if (value == nullptr || *value == '\0') return usage_error("--out needs a file name");
-      options_file = value;
-      ++i;
-    } else if (option == "--delin") {
-      choices.delin_code = delineator_code(value == nullptr ? "" : value);
-      if (!choices.delin_code) return usage_error("--delin must be blank, tab or comma");
-      ++i;
-    } else if (option == "--header" || option == "--no-header") {
-      choices.header = option == "--header";
-    } else if (option == "--na-bound") {
-      const std::optional<double> bound = value == nullptr ? std::nullopt : real_number(value);
-      if (!bound) return usage_error("--na-bound needs a number");
-      choices.na_bound = *bound;
-      ++i;
-    } else if (option == "--force") {
-      force = true;
-    } else {
-      return usage_error("unknown option '" + std::string(option) + "'");
-    }
-  }
-  if (data_file.empty()) return usage_error("DATA_FILE is needed");
+  DescribeArguments arguments;
+  if (auto problem = parse_describe_arguments(argc, argv, arguments)) return usage_error(*problem);
+  const std::string& data_file = arguments.data_file;
   const std::filesystem::path data(data_file);
-  if (options_file.empty()) {
-    options_file =
+  if (arguments.options_file.empty()) {
+    arguments.options_file =
         (data.parent_path() / summary::default_names(data.filename().string()).options_file)
             .string();
   }
-  if (shell::input_named_by(options_file, {data_file})) {
-    std::fprintf(stderr, "Error: the options file %s is the data file\n", options_file.c_str());
-    return kDescribeFailed;
-  }
-  std::error_code ignored;
-  if (!force && std::filesystem::exists(options_file, ignored)) {
-    std::fprintf(stderr,
-                 "Error: %s exists already; give --force to replace it or --out for another name\n",
-                 options_file.c_str());
-    return kDescribeFailed;
-  }
+  const std::string& options_file = arguments.options_file;
+  if (!options_file_may_be_written(arguments)) return kDescribeFailed;
 
   scripted::DataDescription description;
   if (const std::optional<std::string> problem =
-          scripted::describe_data_file(data_file, choices, description)) {
+          scripted::describe_data_file(data_file, arguments.choices, description)) {
     std::fprintf(stderr, "Error: %s\n", problem->c_str());
     return kDescribeFailed;
   }
   print_description(data_file, description);
 
+  std::error_code ignored;
   const std::filesystem::path absolute_data = std::filesystem::absolute(data, ignored);
   const shell::SharedState state = options_state(
       absolute_data.empty() ? data_file : absolute_data.string(), options_file, description);

@@ -38,12 +38,12 @@ void check_lines(olvaren::LineReader& reader, const std::string& contents) {
     position += line.length;
     const std::size_t left = contents.size() - position;
     if (left == 0) break;
-    if (contents[position] == '\n') {
+    // A line ends in LF, in CR LF, or in a lone CR at the end of the file.
+    const bool lone_end = contents[position] == '\n' || (left == 1 && contents[position] == '\r');
+    if (lone_end) {
       position += 1;
     } else if (left >= 2 && contents[position] == '\r' && contents[position + 1] == '\n') {
       position += 2;
-    } else if (left == 1 && contents[position] == '\r') {
-      position += 1;
     } else {
       fuzzing::fail("a line stopped before its line end", 0, static_cast<int>(position));
     }

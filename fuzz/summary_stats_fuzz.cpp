@@ -65,9 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::int32_t v = 0; v < num_vars; ++v) {
     names[v] = "v" + std::to_string(v + 1);
     name_list[v] = names[v].data();
-    types[v] = kTypes[variable_data[2 * v] % 6];
-    counts[v] = variable_data[2 * v + 1] % 6;
-    for (std::int32_t k = 0; k < kMaxCats; ++k) codes[v * kMaxCats + k] = k + (variable_data[2 * v] >> 4) - 1;
+    const std::size_t slot = 2 * static_cast<std::size_t>(v);
+    types[v] = kTypes[variable_data[slot] % 6];
+    counts[v] = variable_data[slot + 1] % 6;
+    for (std::int32_t k = 0; k < kMaxCats; ++k) {
+      codes[static_cast<std::size_t>(v) * kMaxCats + k] = k + (variable_data[slot] >> 4) - 1;
+    }
   }
 
   SummaryRequest request;
