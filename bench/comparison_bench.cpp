@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/comparison/comparison.h"
 #include "engine/common/input_file.h"
 #include "engine/common/line_reader.h"
+#include "engine/comparison/comparison.h"
 
 namespace {
 

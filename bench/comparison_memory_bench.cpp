@@ -116,8 +116,9 @@ int main(int argc, char** argv) {
     const double growth = run.peak_mib - floor.peak_mib;
     const bool met = run.peak_mib >= 0 && growth <= kAllowedGrowthMib;
     if (!met) exit_status = 3;
-    std::printf("  %9d records: %6.2f s  peak %.1f MiB (%+.1f MiB over the floor, at most %.0f) %s\n",
-                count, run.seconds, run.peak_mib, growth, kAllowedGrowthMib, met ? "met" : "MISSED");
+    std::printf(
+        "  %9d records: %6.2f s  peak %.1f MiB (%+.1f MiB over the floor, at most %.0f) %s\n",
+        count, run.seconds, run.peak_mib, growth, kAllowedGrowthMib, met ? "met" : "MISSED");
     if (count == records) break;
   }
   std::remove(base.c_str());

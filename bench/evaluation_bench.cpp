@@ -89,8 +89,8 @@ struct CellDraws {
 // the identifier changed, a tenth of them to missing) and the final data (80% of
 // the perturbed cells changed back near the true value, 0.5% of the others
 // changed). Fixed seed.
-bool write_data(const std::string& truth, const std::string& perturbed, const std::string& final_data,
-                std::int32_t num_records) {
+bool write_data(const std::string& truth, const std::string& perturbed,
+                const std::string& final_data, std::int32_t num_records) {
   std::FILE* files[3] = {std::fopen(truth.c_str(), "wb"), std::fopen(perturbed.c_str(), "wb"),
                          std::fopen(final_data.c_str(), "wb")};
   bool ok = files[0] != nullptr && files[1] != nullptr && files[2] != nullptr;
@@ -173,8 +173,8 @@ struct Files {
 Files files_for(const std::string& folder, std::int32_t num_records) {
   const std::string base = folder + "/olvaren_eval_bench_" + std::to_string(getpid()) + "_" +
                            std::to_string(num_records);
-  return {base + "_true.csv", base + "_pert.csv", base + "_final.csv", base + "_pert_res.txt",
-          base + "_imp_res.txt", base + "_sst.txt", base + "_res.xls"};
+  return {base + "_true.csv",    base + "_pert.csv", base + "_final.csv", base + "_pert_res.txt",
+          base + "_imp_res.txt", base + "_sst.txt",  base + "_res.xls"};
 }
 
 bool prepare(const Files& files, std::int32_t num_records, std::int32_t& pert_edits,
@@ -237,8 +237,9 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 void remove_files(const Files& files) {
-  for (const std::string* path : {&files.truth, &files.perturbed, &files.final_data, &files.pert_diff,
-                                  &files.imp_diff, &files.summary, &files.results}) {
+  for (const std::string* path :
+       {&files.truth, &files.perturbed, &files.final_data, &files.pert_diff, &files.imp_diff,
+        &files.summary, &files.results}) {
     std::remove(path->c_str());
   }
 }
@@ -336,8 +337,10 @@ bool measure(const std::string& folder, std::int32_t num_records, double& ratio,
   const double cells = static_cast<double>(num_records) * kNumVars;
   std::printf("records %d, cells %.0f, difference records %d + %d (%ld numbers, checksum %.6g)\n",
               num_records, cells, pert_edits, imp_edits, numbers, checksum);
-  std::printf("  eval_stats %.3f s (%.2f ns per cell), floor %.3f s: %.2fx the floor (target at most %.1fx)\n",
-              eval_best, eval_best / cells * 1e9, floor_best, ratio, kTimeTarget);
+  std::printf(
+      "  eval_stats %.3f s (%.2f ns per cell), floor %.3f s: %.2fx the floor (target at most "
+      "%.1fx)\n",
+      eval_best, eval_best / cells * 1e9, floor_best, ratio, kTimeTarget);
   std::printf("  with imputations supplied %.3f s: %.2fx the floor (target at most %.1fx)\n",
               imputed_best, imputed_ratio, kTimeTarget);
   std::printf("  peak memory of one call %ld KiB, %.1f bytes per difference record\n", peak_kib,

@@ -88,8 +88,8 @@ double read_floor(const std::string& path, long& fields, double* matrix = nullpt
     const char* line = buffer.get();
     const char* const stop = buffer.get() + end;
     for (;;) {
-      const char* newline = static_cast<const char*>(
-          std::memchr(line, '\n', static_cast<std::size_t>(stop - line)));
+      const char* newline =
+          static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(stop - line)));
       if (newline == nullptr) break;
       const char* field = line;
       for (;;) {
@@ -132,7 +132,8 @@ Tables make_tables() {
     const bool categorical = v % 4 == 3;
     tables.types.push_back(categorical ? (v % 8 == 3 ? 2 : 3) : 1);
     tables.counts.push_back(categorical ? 5 : 0);
-    for (std::int32_t k = 0; k < 5; ++k) tables.codes[static_cast<std::size_t>(v * kMaxCats + k)] = k + 1;
+    for (std::int32_t k = 0; k < 5; ++k)
+      tables.codes[static_cast<std::size_t>(v * kMaxCats + k)] = k + 1;
   }
   for (std::string& name : tables.names) tables.name_list.push_back(name.data());
   return tables;
@@ -212,20 +213,22 @@ int main(int argc, char** argv) {
   std::remove(data.c_str());
   std::remove(sum.c_str());
 
-  const double arrays_mib =
-      (static_cast<double>(num_obs) * kNumVars * sizeof(double) +
-       static_cast<double>(num_obs) * sizeof(double)) /
-      (1024.0 * 1024.0);
+  const double arrays_mib = (static_cast<double>(num_obs) * kNumVars * sizeof(double) +
+                             static_cast<double>(num_obs) * sizeof(double)) /
+                            (1024.0 * 1024.0);
   const double peak_mib = static_cast<double>(peak_kib) / 1024.0;
-  std::printf("summary_stats_bench: %d observations x %d variables (%d continuous), "
-              "%ld fields (checksum %g)\n",
-              num_obs, kNumVars, kContinuousVars, fields, checksum);
+  std::printf(
+      "summary_stats_bench: %d observations x %d variables (%d continuous), "
+      "%ld fields (checksum %g)\n",
+      num_obs, kNumVars, kContinuousVars, fields, checksum);
   std::printf("floor (read + std::from_chars every field): %.3f s\n", floor_best);
-  std::printf("es_stats:                                   %.3f s  = %.2fx the floor "
-              "(target at most %.2fx)\n",
-              stats_best, stats_best / floor_best, kTimeTarget);
-  std::printf("peak memory of es_stats: %.1f MiB; data matrix + work arrays %.1f MiB  "
-              "= %.2fx (target at most %.2fx)\n",
-              peak_mib, arrays_mib, peak_mib / arrays_mib, kMemoryTarget);
+  std::printf(
+      "es_stats:                                   %.3f s  = %.2fx the floor "
+      "(target at most %.2fx)\n",
+      stats_best, stats_best / floor_best, kTimeTarget);
+  std::printf(
+      "peak memory of es_stats: %.1f MiB; data matrix + work arrays %.1f MiB  "
+      "= %.2fx (target at most %.2fx)\n",
+      peak_mib, arrays_mib, peak_mib / arrays_mib, kMemoryTarget);
   return 0;
 }

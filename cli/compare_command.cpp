@@ -10,15 +10,15 @@
 #include <string>
 #include <string_view>
 
-#include "workflow/comparison/compare_messages.h"
-#include "workflow/comparison/diff_file_name.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
-#include "engine/common/requests.h"
-#include "engine/engine_calls.h"
 #include "engine/common/input_file.h"
 #include "engine/common/line_reader.h"
 #include "engine/common/records.h"
+#include "engine/common/requests.h"
+#include "engine/engine_calls.h"
+#include "workflow/comparison/compare_messages.h"
+#include "workflow/comparison/diff_file_name.h"
 
 namespace olvaren::cli {
 namespace {
@@ -118,8 +118,7 @@ std::optional<std::string> take_count(std::string_view option, const OptionValue
   if (text == nullptr) return std::string(option) + " needs a number";
   const std::optional<std::int32_t> count = positive_count(text);
   if (!count) {
-    return std::string(option) + " must be a whole number from 1 to 2147483647, not '" + text +
-           "'";
+    return std::string(option) + " must be a whole number from 1 to 2147483647, not '" + text + "'";
   }
   (option == "--records" ? arguments.records : arguments.vars) = count;
   return std::nullopt;

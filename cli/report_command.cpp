@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "workflow/report/html_report.h"
-#include "workflow/common/output_guard.h"
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
+#include "workflow/common/output_guard.h"
+#include "workflow/report/html_report.h"
 
 namespace olvaren::cli {
 namespace {

@@ -11,25 +11,25 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_arguments.h"
+#include "cli/commands.h"
+#include "engine/common/c_locale.h"
+#include "engine/common/codes.h"
+#include "engine/common/records.h"
+#include "engine/common/requests.h"
+#include "engine/engine_calls.h"
+#include "engine/in_process_engines.h"
+#include "workflow/common/output_guard.h"
+#include "workflow/common/shared_state.h"
 #include "workflow/comparison/compare_messages.h"
 #include "workflow/comparison/diff_file_name.h"
 #include "workflow/evaluation/eval_messages.h"
 #include "workflow/evaluation/results_file_name.h"
 #include "workflow/report/filled_missing.h"
 #include "workflow/report/html_report.h"
-#include "workflow/common/output_guard.h"
-#include "workflow/common/shared_state.h"
 #include "workflow/summary/file_names.h"
 #include "workflow/summary/options_file.h"
 #include "workflow/summary/summary_calculation.h"
-#include "cli/command_arguments.h"
-#include "cli/commands.h"
-#include "engine/common/c_locale.h"
-#include "engine/common/codes.h"
-#include "engine/common/requests.h"
-#include "engine/engine_calls.h"
-#include "engine/in_process_engines.h"
-#include "engine/common/records.h"
 
 namespace olvaren::cli {
 namespace {
@@ -258,8 +258,8 @@ StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file
   const std::optional<summary::SummaryErrorPair> err =
       summary::run_es_stats(state, summary::calculation_files(state), engines);
   if (!err || (*err)[0] != 0) {
-    messages.messages.push_back(
-        summary::calculation_message(err.value_or(summary::SummaryErrorPair{code(SummaryCode::kNoMemory), 0})));
+    messages.messages.push_back(summary::calculation_message(
+        err.value_or(summary::SummaryErrorPair{code(SummaryCode::kNoMemory), 0})));
     return StepOutcome{false, joined(messages.messages)};
   }
   // Warnings of the reader and the checks that did not stop the calculation.

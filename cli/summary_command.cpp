@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "cli/commands.h"
+#include "engine/in_process_engines.h"
 #include "workflow/common/shared_state.h"
 #include "workflow/summary/options_file.h"
 #include "workflow/summary/output_checks.h"
 #include "workflow/summary/summary_calculation.h"
-#include "cli/commands.h"
-#include "engine/in_process_engines.h"
 
 namespace olvaren::cli {
 namespace {

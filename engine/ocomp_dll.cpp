@@ -38,11 +38,11 @@ void store(int32_t* err, const olvaren::ErrorPair& outcome) {
 extern "C" {
 
 OCOMP_EXPORT void OCOMP_CALL df_comp(const char* base_file, const char* edits_file,
-                                     const char* diff_file, int32_t num_records,
-                                     int32_t num_vars, int32_t base_header, int32_t base_delin,
-                                     double base_na_value, int32_t edits_header,
-                                     int32_t edits_delin, double edits_na_value,
-                                     int32_t match_first, int32_t* num_edits, int32_t* err) {
+                                     const char* diff_file, int32_t num_records, int32_t num_vars,
+                                     int32_t base_header, int32_t base_delin, double base_na_value,
+                                     int32_t edits_header, int32_t edits_delin,
+                                     double edits_na_value, int32_t match_first, int32_t* num_edits,
+                                     int32_t* err) {
   if (err == nullptr) return;
   olvaren::ComparisonRequest request;
   request.base_file = base_file;
@@ -64,9 +64,9 @@ OCOMP_EXPORT void OCOMP_CALL df_comp(const char* base_file, const char* edits_fi
   if (outcome.ok() && num_edits != nullptr) *num_edits = count;
 }
 
-OCOMP_EXPORT void OCOMP_CALL es_stats(const char* data_file, const char* sum_file,
-                                      int32_t num_obs, int32_t num_vars, int32_t delin,
-                                      int32_t header, char** var_names, const int32_t* var_types,
+OCOMP_EXPORT void OCOMP_CALL es_stats(const char* data_file, const char* sum_file, int32_t num_obs,
+                                      int32_t num_vars, int32_t delin, int32_t header,
+                                      char** var_names, const int32_t* var_types,
                                       const int32_t* cat_counts, const int32_t* cat_values,
                                       int32_t max_cats, int32_t use_weights,
                                       const char* weights_file, double na_bound, int32_t* err) {
@@ -92,9 +92,8 @@ OCOMP_EXPORT void OCOMP_CALL es_stats(const char* data_file, const char* sum_fil
 OCOMP_EXPORT void OCOMP_CALL eval_stats(const char* pert_diff_file, const char* imp_diff_file,
                                         const char* sum_file, const char* results_file,
                                         int32_t prob_flag, const char* prob_file,
-                                        const char* id_file, int32_t prob_delin,
-                                        int32_t id_header, int32_t imp_flag, double na_bound,
-                                        int32_t* err) {
+                                        const char* id_file, int32_t prob_delin, int32_t id_header,
+                                        int32_t imp_flag, double na_bound, int32_t* err) {
   if (err == nullptr) return;
   olvaren::EvaluationRequest request;
   request.pert_diff_file = pert_diff_file;
@@ -131,15 +130,14 @@ BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID /*reserved*/) {
 // Callers that bind the leading-underscore names find the same entries. (On
 // Windows the module-definition file gives each export its three names.)
 OCOMP_EXPORT void _df_comp(const char*, const char*, const char*, int32_t, int32_t, int32_t,
-                           int32_t, double, int32_t, int32_t, double, int32_t, int32_t*,
-                           int32_t*) __attribute__((alias("df_comp")));
-OCOMP_EXPORT void _es_stats(const char*, const char*, int32_t, int32_t, int32_t, int32_t,
-                            char**, const int32_t*, const int32_t*, const int32_t*, int32_t,
-                            int32_t, const char*, double, int32_t*)
-    __attribute__((alias("es_stats")));
+                           int32_t, double, int32_t, int32_t, double, int32_t, int32_t*, int32_t*)
+    __attribute__((alias("df_comp")));
+OCOMP_EXPORT void _es_stats(const char*, const char*, int32_t, int32_t, int32_t, int32_t, char**,
+                            const int32_t*, const int32_t*, const int32_t*, int32_t, int32_t,
+                            const char*, double, int32_t*) __attribute__((alias("es_stats")));
 OCOMP_EXPORT void _eval_stats(const char*, const char*, const char*, const char*, int32_t,
-                              const char*, const char*, int32_t, int32_t, int32_t, double,
-                              int32_t*) __attribute__((alias("eval_stats")));
+                              const char*, const char*, int32_t, int32_t, int32_t, double, int32_t*)
+    __attribute__((alias("eval_stats")));
 OCOMP_EXPORT void _list_names(char***, int32_t, int32_t, const char*)
     __attribute__((alias("list_names")));
 OCOMP_EXPORT void _free_list(char***, int32_t) __attribute__((alias("free_list")));

@@ -22,16 +22,16 @@ extern "C" {
 
 // Compares two data files record by record and writes the differences file.
 OCOMP_EXPORT void OCOMP_CALL df_comp(const char* base_file, const char* edits_file,
-                                     const char* diff_file, int32_t num_records,
-                                     int32_t num_vars, int32_t base_header, int32_t base_delin,
-                                     double base_na_value, int32_t edits_header,
-                                     int32_t edits_delin, double edits_na_value,
-                                     int32_t match_first, int32_t* num_edits, int32_t* err);
+                                     const char* diff_file, int32_t num_records, int32_t num_vars,
+                                     int32_t base_header, int32_t base_delin, double base_na_value,
+                                     int32_t edits_header, int32_t edits_delin,
+                                     double edits_na_value, int32_t match_first, int32_t* num_edits,
+                                     int32_t* err);
 
 // Computes the summary statistics of a data file and writes the summary statistics file.
-OCOMP_EXPORT void OCOMP_CALL es_stats(const char* data_file, const char* sum_file,
-                                      int32_t num_obs, int32_t num_vars, int32_t delin,
-                                      int32_t header, char** var_names, const int32_t* var_types,
+OCOMP_EXPORT void OCOMP_CALL es_stats(const char* data_file, const char* sum_file, int32_t num_obs,
+                                      int32_t num_vars, int32_t delin, int32_t header,
+                                      char** var_names, const int32_t* var_types,
                                       const int32_t* cat_counts, const int32_t* cat_values,
                                       int32_t max_cats, int32_t use_weights,
                                       const char* weights_file, double na_bound, int32_t* err);
@@ -40,9 +40,8 @@ OCOMP_EXPORT void OCOMP_CALL es_stats(const char* data_file, const char* sum_fil
 OCOMP_EXPORT void OCOMP_CALL eval_stats(const char* pert_diff_file, const char* imp_diff_file,
                                         const char* sum_file, const char* results_file,
                                         int32_t prob_flag, const char* prob_file,
-                                        const char* id_file, int32_t prob_delin,
-                                        int32_t id_header, int32_t imp_flag, double na_bound,
-                                        int32_t* err);
+                                        const char* id_file, int32_t prob_delin, int32_t id_header,
+                                        int32_t imp_flag, double na_bound, int32_t* err);
 
 // Stores a copy of name at position index of a string list in the library's heap;
 // index 0 creates the list of count entries and stores its address in *list.

@@ -57,7 +57,8 @@ void check_complete_file(const std::string& text, std::int32_t num_edits,
   if (count_end == std::string_view::npos) fail("no count line", 0, 0);
   std::string count_line = " " + std::to_string(num_edits) + " ";
   count_line.resize(16, ' ');
-  if (rest.substr(0, count_end) != count_line) fail("count line does not hold the count", 0, num_edits);
+  if (rest.substr(0, count_end) != count_line)
+    fail("count line does not hold the count", 0, num_edits);
   rest.remove_prefix(count_end + 2);
   if (rest.substr(0, kStart.size()) != kStart) fail("no <Start of Edits>", 0, 0);
   rest.remove_prefix(kStart.size());

@@ -48,7 +48,8 @@ void check_lines(olvaren::LineReader& reader, const std::string& contents) {
       fuzzing::fail("a line stopped before its line end", 0, static_cast<int>(position));
     }
   }
-  if (position != contents.size()) fuzzing::fail("bytes left unread", 0, static_cast<int>(position));
+  if (position != contents.size())
+    fuzzing::fail("bytes left unread", 0, static_cast<int>(position));
   if (reader.next_line(line) != ReadStatus::kEnd) fuzzing::fail("a line after the end", 0, 0);
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/support/memory_file.h"
 #include "workflow/common/shared_state.h"
 #include "workflow/summary/options_file.h"
-#include "fuzz/support/memory_file.h"
 
 namespace {
 

@@ -49,13 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (unbalanced != (quotes % 2 == 1 ? 1 : 0)) {
-    fuzzing::fail("mask_quoted misjudged the balance of quotes", unbalanced, static_cast<int>(quotes));
+    fuzzing::fail("mask_quoted misjudged the balance of quotes", unbalanced,
+                  static_cast<int>(quotes));
   }
   if (unbalanced == 1) return 0;
 
   std::unique_ptr<double[]> values(new double[static_cast<std::size_t>(num_vars)]);
   for (std::int32_t v = 0; v < num_vars; ++v) values[v] = std::nan("");
-  const RecordStatus status = parse_record(line.get(), length, delin, num_vars, digits, values.get());
+  const RecordStatus status =
+      parse_record(line.get(), length, delin, num_vars, digits, values.get());
   if (status == RecordStatus::kOk) {
     for (std::int32_t v = 0; v < num_vars; ++v) {
       if (std::isnan(values[v])) fuzzing::fail("a value was left unset or is not a number", 0, v);

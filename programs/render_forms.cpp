@@ -2,14 +2,13 @@
 // windows can be looked at without a display:
 //   QT_QPA_PLATFORM=offscreen build/bin/render_forms [folder]   (default build/forms)
 #include <QApplication>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "app/qt/program_windows.h"
-#include "app/suite/evaluation_suite.h"
 #include "app/shell/ocomp_library.h"
+#include "app/suite/evaluation_suite.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "workflow/comparison/compare_messages.h"
 #include "app/shell/folder_names.h"
 #include "workflow/common/number_text.h"
 #include "workflow/common/output_guard.h"
+#include "workflow/comparison/compare_messages.h"
 
 namespace olvaren::comparison {
 namespace {

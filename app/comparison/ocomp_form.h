@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "workflow/comparison/diff_file_name.h"
 #include "app/shell/delineators.h"
 #include "app/shell/ocomp_library.h"
-#include "workflow/common/shared_state.h"
 #include "app/ui/ui.h"
+#include "workflow/common/shared_state.h"
+#include "workflow/comparison/diff_file_name.h"
 
 namespace olvaren::comparison {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "workflow/evaluation/results_file_name.h"
 #include "app/shell/folder_names.h"
 #include "workflow/common/number_text.h"
 #include "workflow/common/output_guard.h"
+#include "workflow/evaluation/results_file_name.h"
 
 namespace olvaren::evaluation {
 

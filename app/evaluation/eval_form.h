@@ -7,11 +7,11 @@
 
 #include <array>
 
-#include "workflow/evaluation/eval_messages.h"
 #include "app/shell/delineators.h"
 #include "app/shell/ocomp_library.h"
-#include "workflow/common/shared_state.h"
 #include "app/ui/ui.h"
+#include "workflow/common/shared_state.h"
+#include "workflow/evaluation/eval_messages.h"
 
 namespace olvaren::evaluation {
 

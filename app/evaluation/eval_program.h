@@ -6,8 +6,8 @@
 
 #include "app/evaluation/eval_form.h"
 #include "app/shell/ocomp_library.h"
-#include "workflow/common/shared_state.h"
 #include "app/ui/ui.h"
+#include "workflow/common/shared_state.h"
 
 namespace olvaren::evaluation {
 

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-
 #include <filesystem>
 #include <functional>
 
@@ -97,17 +96,17 @@ QWidget* make_directory_list(ui::DirectoryList& model, QWidget* parent,
   folders->setMinimumHeight(90);
   layout->addWidget(path);
   layout->addWidget(folders);
-  QObject::connect(folders, &QListWidget::itemActivated, folders,
-                   [&model, folders](QListWidgetItem* item) {
-                     const int row = folders->row(item);
-                     const bool has_up = folders->item(0) != nullptr &&
-                                         folders->item(0)->data(Qt::UserRole).toBool();
-                     if (has_up && row == 0) {
-                       model.go_up();
-                     } else {
-                       model.enter(item->text().toStdString());
-                     }
-                   });
+  QObject::connect(
+      folders, &QListWidget::itemActivated, folders, [&model, folders](QListWidgetItem* item) {
+        const int row = folders->row(item);
+        const bool has_up =
+            folders->item(0) != nullptr && folders->item(0)->data(Qt::UserRole).toBool();
+        if (has_up && row == 0) {
+          model.go_up();
+        } else {
+          model.enter(item->text().toStdString());
+        }
+      });
   sync = [&model, path, folders] {
     const QSignalBlocker blocker(folders);
     path->setText(text_of(model.path()));
@@ -126,10 +125,10 @@ QWidget* make_directory_list(ui::DirectoryList& model, QWidget* parent,
 
 FormWindow::FormWindow(ui::Form& form, QWidget* parent) : QWidget(parent, Qt::Window), form_(form) {
   setObjectName(text_of(form.name()));
-  auto* layout = new QBoxLayout(form.arrangement() == ui::Arrangement::kRow
-                                    ? QBoxLayout::LeftToRight
-                                    : QBoxLayout::TopToBottom,
-                                this);
+  auto* layout =
+      new QBoxLayout(form.arrangement() == ui::Arrangement::kRow ? QBoxLayout::LeftToRight
+                                                                 : QBoxLayout::TopToBottom,
+                     this);
   add_children(form, *layout);
   form_.set_view_listener([this] { sync_form(); });
   sync_form();
@@ -170,7 +169,8 @@ QWidget* FormWindow::make_cell(ui::Control& control) {
   const bool list_like = control.kind() == ui::ControlKind::kListBox ||
                          control.kind() == ui::ControlKind::kFileList ||
                          control.kind() == ui::ControlKind::kDirectoryList;
-  auto* layout = new QBoxLayout(list_like ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, cell);
+  auto* layout =
+      new QBoxLayout(list_like ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, cell);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* label = new QLabel(cell);
   label->setObjectName(text_of(control.name() + "_label"));
@@ -259,9 +259,8 @@ QWidget* FormWindow::make_widget(ui::Control& control, QWidget* cell) {
     }
     case ui::ControlKind::kFrame: {
       auto& model = static_cast<ui::Frame&>(control);
-      const auto direction = model.arrangement() == ui::Arrangement::kRow
-                                 ? QBoxLayout::LeftToRight
-                                 : QBoxLayout::TopToBottom;
+      const auto direction = model.arrangement() == ui::Arrangement::kRow ? QBoxLayout::LeftToRight
+                                                                          : QBoxLayout::TopToBottom;
       if (model.caption().empty()) {
         auto* group = new QWidget(cell);
         auto* layout = new QBoxLayout(direction, group);

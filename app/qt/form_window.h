@@ -6,7 +6,6 @@
 #define OLVAREN_APP_QT_FORM_WINDOW_H
 
 #include <QWidget>
-
 #include <map>
 #include <string>
 

@@ -6,9 +6,7 @@
 
 namespace olvaren::qt {
 
-PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
-  setFixedSize(sizeHint());
-}
+PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) { setFixedSize(sizeHint()); }
 
 void PictureWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -2,7 +2,6 @@
 
 #include <QLayout>
 #include <QPixmap>
-
 #include <filesystem>
 #include <system_error>
 

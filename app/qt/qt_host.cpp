@@ -17,7 +17,8 @@ void QtHost::show_message(const std::string& title, const std::string& text) {
 void QtHost::end_program() {
   QApplication::closeAllWindows();
   // Queued, so that an end before the event loop starts still ends it.
-  QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
 }
 
 void QtHost::set_busy(bool busy) {

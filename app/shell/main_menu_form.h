@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "workflow/common/shared_state.h"
 #include "app/ui/ui.h"
+#include "workflow/common/shared_state.h"
 
 namespace olvaren::shell {
 

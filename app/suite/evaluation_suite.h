@@ -9,10 +9,10 @@
 #include "app/evaluation/eval_form.h"
 #include "app/shell/main_menu_form.h"
 #include "app/shell/ocomp_library.h"
-#include "workflow/common/shared_state.h"
 #include "app/summary/set_var_form.h"
 #include "app/summary/summary_form.h"
 #include "app/ui/ui.h"
+#include "workflow/common/shared_state.h"
 
 namespace olvaren::shell {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "workflow/summary/messages.h"
 #include "app/ui/program.h"
+#include "workflow/summary/messages.h"
 
 namespace olvaren::summary {
 

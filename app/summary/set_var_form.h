@@ -5,9 +5,9 @@
 #ifndef OLVAREN_APP_SUMMARY_SET_VAR_FORM_H
 #define OLVAREN_APP_SUMMARY_SET_VAR_FORM_H
 
-#include "workflow/common/shared_state.h"
 #include "app/summary/program_messages.h"
 #include "app/ui/ui.h"
+#include "workflow/common/shared_state.h"
 
 namespace olvaren::summary {
 

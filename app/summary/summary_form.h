@@ -5,11 +5,11 @@
 #define OLVAREN_APP_SUMMARY_SUMMARY_FORM_H
 
 #include "app/shell/ocomp_library.h"
-#include "workflow/common/shared_state.h"
 #include "app/summary/program_messages.h"
 #include "app/summary/set_var_form.h"
-#include "workflow/summary/summary_calculation.h"
 #include "app/ui/ui.h"
+#include "workflow/common/shared_state.h"
+#include "workflow/summary/summary_calculation.h"
 
 namespace olvaren::summary {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/shell/ocomp_library.h"
-#include "workflow/common/shared_state.h"
 #include "app/summary/set_var_form.h"
 #include "app/summary/summary_form.h"
 #include "app/ui/ui.h"
+#include "workflow/common/shared_state.h"
 
 namespace olvaren::summary {
 

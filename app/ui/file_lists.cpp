@@ -13,14 +13,14 @@ namespace fs = std::filesystem;
 // Names in the order a file dialog shows them: letter case ignored, ties by bytes.
 bool name_before(const std::string& a, const std::string& b) {
   const auto folded = [](unsigned char c) { return std::tolower(c); };
-  const bool less = std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [&](char x, char y) { return folded(static_cast<unsigned char>(x)) <
-                                   folded(static_cast<unsigned char>(y)); });
-  const bool greater = std::lexicographical_compare(
-      b.begin(), b.end(), a.begin(), a.end(),
-      [&](char x, char y) { return folded(static_cast<unsigned char>(x)) <
-                                   folded(static_cast<unsigned char>(y)); });
+  const bool less =
+      std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+        return folded(static_cast<unsigned char>(x)) < folded(static_cast<unsigned char>(y));
+      });
+  const bool greater =
+      std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), [&](char x, char y) {
+        return folded(static_cast<unsigned char>(x)) < folded(static_cast<unsigned char>(y));
+      });
   if (less != greater) return less;
   return a < b;
 }
@@ -47,7 +47,8 @@ std::vector<std::string> folder_entries(const std::string& path, bool want_folde
 std::string current_folder() {
   std::error_code error;
   const fs::path current = fs::current_path(error);
-  return error ? std::string(1, fs::path::preferred_separator) : normal_folder_path(current.string());
+  return error ? std::string(1, fs::path::preferred_separator)
+               : normal_folder_path(current.string());
 }
 
 }  // namespace

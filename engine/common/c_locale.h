@@ -9,8 +9,9 @@
 #include <mutex>
 #include <string>
 #else
-#include <clocale>
 #include <locale.h>
+
+#include <clocale>
 #endif
 
 namespace olvaren {

@@ -22,8 +22,18 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Where the scan of a number stands: each state names what has been seen, so
 // that the scan stops at the first character that cannot continue a number and
 // no character is looked at twice (a run like ‹1-1-1-…› stays linear).
-enum class NumberScan { kStart, kSign, kDigits, kLonePoint, kPoint, kFraction, kExponent,
-                        kExponentSign, kExponentDigits, kStop };
+enum class NumberScan {
+  kStart,
+  kSign,
+  kDigits,
+  kLonePoint,
+  kPoint,
+  kFraction,
+  kExponent,
+  kExponentSign,
+  kExponentDigits,
+  kStop
+};
 
 NumberScan next_scan(NumberScan state, char c) {
   const bool digit = is_digit(c);

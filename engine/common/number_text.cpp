@@ -1,8 +1,8 @@
 #include "engine/common/number_text.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -49,10 +49,16 @@ std::size_t number_prefix_length(const char* text, std::size_t length) {
   std::size_t i = 0;
   if (i < length && (text[i] == '+' || text[i] == '-')) ++i;
   std::size_t digits = 0;
-  while (i < length && is_digit(text[i])) { ++i; ++digits; }
+  while (i < length && is_digit(text[i])) {
+    ++i;
+    ++digits;
+  }
   if (i < length && text[i] == '.') {
     ++i;
-    while (i < length && is_digit(text[i])) { ++i; ++digits; }
+    while (i < length && is_digit(text[i])) {
+      ++i;
+      ++digits;
+    }
   }
   if (digits == 0) return 0;
   if (i < length && (text[i] == 'e' || text[i] == 'E')) {

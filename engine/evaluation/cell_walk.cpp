@@ -198,7 +198,8 @@ void Walker::add_category_pair(const Cell& cell, double true_value, double final
   if (walk_.change_tables.size() > 0) {
     const std::size_t ncat = static_cast<std::size_t>(cell.info->ncat);
     const std::size_t start = walk_.change_table_offsets[static_cast<std::size_t>(cell.variable)];
-    walk_.change_tables[start + static_cast<std::size_t>(a) * ncat + static_cast<std::size_t>(b)] += 1.0;
+    walk_.change_tables[start + static_cast<std::size_t>(a) * ncat + static_cast<std::size_t>(b)] +=
+        1.0;
   }
   if (summary_.codes_of(cell.variable)[a] >= walk_.rbound) sums.cat_dist_sum += std::abs(a - b);
 }
@@ -365,7 +366,8 @@ ErrorPair Walker::visit(std::int32_t k, std::int32_t i, Cell& cell) {
   cell.info = &summary_.variables[static_cast<std::size_t>(i)];
   cell.totals = &walk_.variables[static_cast<std::size_t>(i)];
   cell.continuous = cell.info->ncat == 0;
-  if (walk_.probabilities != nullptr && walk_.probabilities->state() == ProbabilitySource::kApplies) {
+  if (walk_.probabilities != nullptr &&
+      walk_.probabilities->state() == ProbabilitySource::kApplies) {
     cell.prob = walk_.probabilities->probability(i);
   }
 
@@ -523,7 +525,8 @@ std::int32_t Walker::out_of_step_records_from(std::int32_t k) const {
   std::int64_t stop = summary_.num_obs;
   if (other >= first_cell) {
     if (other < cell_key(k + 1, std::numeric_limits<std::int32_t>::min())) return 0;
-    stop = std::min<std::int64_t>(stop, other / cell_key(1, std::numeric_limits<std::int32_t>::min()));
+    stop =
+        std::min<std::int64_t>(stop, other / cell_key(1, std::numeric_limits<std::int32_t>::min()));
   }
   return static_cast<std::int32_t>(stop - k);
 }

@@ -8,12 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/evaluation/diff_stream.h"
 #include "engine/common/error_pair.h"
+#include "engine/common/work_array.h"
+#include "engine/evaluation/diff_stream.h"
 #include "engine/evaluation/eval_inputs.h"
 #include "engine/evaluation/imputation_measures.h"
 #include "engine/evaluation/probability_source.h"
-#include "engine/common/work_array.h"
 
 namespace olvaren {
 
@@ -104,10 +104,10 @@ struct CellWalk {
   WorkArray<VariableTotals> variables;
   RunTotals run;
   GrowingArray<MissedEntry> missed_list;
-  GrowingArray<ImputedPair> pair_list;             // continuous imputed pairs, in recorded order
-  GrowingArray<std::int32_t> pair_variables;       // the variable of each entry of pair_list
-  WorkArray<double> change_tables;                 // every categorical variable's table
-  WorkArray<std::size_t> change_table_offsets;     // where variable i's table starts
+  GrowingArray<ImputedPair> pair_list;          // continuous imputed pairs, in recorded order
+  GrowingArray<std::int32_t> pair_variables;    // the variable of each entry of pair_list
+  WorkArray<double> change_tables;              // every categorical variable's table
+  WorkArray<std::size_t> change_table_offsets;  // where variable i's table starts
 };
 
 // Allocates and starts the accumulators from the summary statistics and weights.

@@ -8,10 +8,10 @@
 namespace olvaren {
 
 struct DistributionDistance {
-  double largest = 0.0;        // K: the largest distance of the two step functions
-  double area = 0.0;           // S_1: the distance summed over the gaps between values
-  double squared_area = 0.0;   // S_2: the squared distance summed over the same gaps
-  double range = 0.0;          // R = hi - lo
+  double largest = 0.0;       // K: the largest distance of the two step functions
+  double area = 0.0;          // S_1: the distance summed over the gaps between values
+  double squared_area = 0.0;  // S_2: the squared distance summed over the same gaps
+  double range = 0.0;         // R = hi - lo
 };
 
 // Walks the final values and the true values, each sorted ascending with its

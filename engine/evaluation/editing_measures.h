@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "engine/evaluation/cell_walk.h"
 #include "engine/common/error_pair.h"
-#include "engine/evaluation/results_file.h"
 #include "engine/common/work_array.h"
+#include "engine/evaluation/cell_walk.h"
+#include "engine/evaluation/results_file.h"
 
 namespace olvaren {
 

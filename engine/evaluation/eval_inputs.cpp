@@ -14,14 +14,17 @@ constexpr ErrorPair summary_error(std::int32_t item) {
 }
 
 std::int32_t saturate_to_int32(std::int64_t value) {
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  if (value > std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
+  if (value < std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(value);
 }
 
 // The text after opening up to closing, to the end of the line when closing is
 // absent; empty when opening is absent.
-std::string_view between(std::string_view line, std::string_view opening, std::string_view closing) {
+std::string_view between(std::string_view line, std::string_view opening,
+                         std::string_view closing) {
   const std::size_t start = line.find(opening);
   if (start == std::string_view::npos) return {};
   line.remove_prefix(start + opening.size());
@@ -142,7 +145,8 @@ ErrorPair read_summary(TextCursor& source, SummaryStatistics& summary) {
 
   for (std::int32_t v = 0; v < summary.num_vars; ++v) {
     if (!summary.variables.push_back(VariableInfo{})) return no_memory(kVariableTable);
-    const ErrorPair outcome = read_variable(source, summary, summary.variables[static_cast<std::size_t>(v)]);
+    const ErrorPair outcome =
+        read_variable(source, summary, summary.variables[static_cast<std::size_t>(v)]);
     if (!outcome.ok()) return outcome;
   }
 

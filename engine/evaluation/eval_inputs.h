@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "engine/common/error_pair.h"
-#include "engine/evaluation/text_cursor.h"
 #include "engine/common/work_array.h"
+#include "engine/evaluation/text_cursor.h"
 
 namespace olvaren {
 
@@ -74,8 +74,8 @@ void set_unit_weights(std::int32_t num_obs, WeightTable& table);
 
 // Reads num_obs weights from source and checks them against the sum of weights W.
 // Errors (14, 2 / 3 / 4 / 51 / 52), (99, allocation).
-[[nodiscard]] ErrorPair read_weights(TextCursor& source, std::int32_t num_obs,
-                                     double total_weight, WeightTable& table);
+[[nodiscard]] ErrorPair read_weights(TextCursor& source, std::int32_t num_obs, double total_weight,
+                                     WeightTable& table);
 
 // Reads a differences file up to its "<Start of Edits>" line; record_count gets
 // the number of difference records the file states. code is 1 for the perturbed

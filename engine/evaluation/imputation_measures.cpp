@@ -5,12 +5,12 @@
 #include <limits>
 #include <new>
 
+#include "engine/common/work_array.h"
 #include "engine/evaluation/distribution_distance.h"
 #include "engine/evaluation/marginal_homogeneity.h"
 #include "engine/numeric/radix_order.h"
 #include "engine/numeric/ranking.h"
 #include "engine/numeric/robust.h"
-#include "engine/common/work_array.h"
 
 namespace olvaren {
 
@@ -84,9 +84,9 @@ bool fit_rows(ImputationWorkspace::Arrays& a, std::int32_t n, ImputationRows& ro
   double mse = 0.0;
   double r2 = 0.0;
   // True values fitted on the final values through the origin.
-  const std::int32_t code = robust_slope(n, a.final_values.data(), a.true_values.data(),
-                                         a.final_weights.data(), &slope, &t_value, &mse, &r2,
-                                         kTuning, kTolerance);
+  const std::int32_t code =
+      robust_slope(n, a.final_values.data(), a.true_values.data(), a.final_weights.data(), &slope,
+                   &t_value, &mse, &r2, kTuning, kTolerance);
   if (code == kNoMemory) return false;
   if (code != 0) return true;
   rows.row(kSlope) = slope;

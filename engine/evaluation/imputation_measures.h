@@ -116,8 +116,7 @@ class ImputationWorkspace {
 [[nodiscard]] bool continuous_imputation_rows(const ImputedPair* pairs, std::size_t count,
                                               const ImputationAccumulators& sums,
                                               const RunWeights& weights,
-                                              ImputationWorkspace& workspace,
-                                              ImputationRows& rows);
+                                              ImputationWorkspace& workspace, ImputationRows& rows);
 
 // The same rows for the pairs pairs[order[0]], pairs[order[1]], ...,
 // pairs[order[count - 1]]: one variable's pairs taken from a list of them all.

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "engine/common/error_pair.h"
-#include "engine/evaluation/text_cursor.h"
 #include "engine/common/work_array.h"
+#include "engine/evaluation/text_cursor.h"
 
 namespace olvaren {
 

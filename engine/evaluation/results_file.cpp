@@ -63,7 +63,8 @@ const char* row_label(const RowLayout& layout, std::int32_t row) {
 bool ResultsTable::allocate(const RowLayout& layout, std::int32_t num_vars) {
   layout_ = layout;
   columns_ = num_vars > 5 ? num_vars : 5;
-  if (!cells_.allocate(static_cast<std::size_t>(layout.count) * static_cast<std::size_t>(columns_))) {
+  if (!cells_.allocate(static_cast<std::size_t>(layout.count) *
+                       static_cast<std::size_t>(columns_))) {
     return false;
   }
   for (std::int32_t row = 0; row < layout.count; ++row) {

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/evaluation/eval_inputs.h"
 #include "engine/common/output_file.h"
 #include "engine/common/work_array.h"
+#include "engine/evaluation/eval_inputs.h"
 
 namespace olvaren {
 

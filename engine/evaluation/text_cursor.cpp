@@ -154,7 +154,8 @@ TextStatus TextCursor::take_integer(std::int64_t& value) {
     for (const char* d = digits; d < end; ++d) magnitude = magnitude * 10 + (*d - '0');
   } else {
     const auto result = std::from_chars(digits, end, magnitude);
-    if (result.ec == std::errc::result_out_of_range) magnitude = std::numeric_limits<std::int64_t>::max();
+    if (result.ec == std::errc::result_out_of_range)
+      magnitude = std::numeric_limits<std::int64_t>::max();
   }
   value = negative ? -magnitude : magnitude;
   position_ += static_cast<std::size_t>(end - first);

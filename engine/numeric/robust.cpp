@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <limits>
 
-#include "engine/numeric/ranking.h"
 #include "engine/common/work_array.h"
+#include "engine/numeric/ranking.h"
 
 namespace olvaren {
 namespace {

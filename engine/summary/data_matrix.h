@@ -18,8 +18,8 @@ namespace olvaren {
 // (70, i) observation i holds an unbalanced double quote; (53, i) it has fewer
 // fields than variables; (99, 2) no memory for the line buffer.
 [[nodiscard]] ErrorPair read_data_matrix(LineReader& reader, std::int32_t num_obs,
-                                         std::int32_t num_vars, std::int32_t delin,
-                                         double* row, double* matrix);
+                                         std::int32_t num_vars, std::int32_t delin, double* row,
+                                         double* matrix);
 
 }  // namespace olvaren
 

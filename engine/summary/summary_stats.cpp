@@ -31,8 +31,7 @@ template <class T>
 
 // The weights of step 9 taken from variable number use_weights (1-based).
 [[nodiscard]] ErrorPair take_variable_weights(const double* matrix, std::int32_t num_obs,
-                                              std::int32_t use_weights,
-                                              double* weights) {
+                                              std::int32_t use_weights, double* weights) {
   const Column column{matrix + static_cast<std::size_t>(use_weights - 1) * num_obs, 1, num_obs};
   for (std::int32_t i = 0; i < num_obs; ++i) {
     // A missing weight is negative infinity, so it is refused here as well.

@@ -90,8 +90,8 @@ double sum_category_scores(const Column& column, double na_bound, std::int32_t c
   return score_sum;
 }
 
-double variance_value(const Column& column, const double* weights, double total_weight,
-                      double s1, double na_bound) {
+double variance_value(const Column& column, const double* weights, double total_weight, double s1,
+                      double na_bound) {
   double variance = 0.0;
   if (weights == nullptr) {
     // Unit weights: the share left by one observation is the same for all, and

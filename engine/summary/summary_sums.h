@@ -49,8 +49,8 @@ struct ContinuousPass {
 // na_bound, rounded half up to a code, the 0-based position k of the first
 // equal code among codes[0, count) scores k + 1, except that a match at the
 // last position, a code below 0 and a code without a match score nothing.
-[[nodiscard]] double sum_category_scores(const Column& column, double na_bound,
-                                         std::int32_t count, const std::int32_t* codes);
+[[nodiscard]] double sum_category_scores(const Column& column, double na_bound, std::int32_t count,
+                                         const std::int32_t* codes);
 
 // The variance value V of a variable with total s1 and total weight W:
 // the squared differences between s1 and the total without each observation

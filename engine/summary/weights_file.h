@@ -15,8 +15,7 @@ namespace olvaren {
 // it comes: (12, 2) when a number cannot be read (the file ends early or holds
 // something else), (12, 3) when a weight is below 0, (99, 2) when there is no
 // memory for the read buffer.
-[[nodiscard]] ErrorPair read_weights_file(std::FILE* file, std::int32_t num_obs,
-                                          double* weights);
+[[nodiscard]] ErrorPair read_weights_file(std::FILE* file, std::int32_t num_obs, double* weights);
 
 }  // namespace olvaren
 

@@ -104,13 +104,12 @@ TEST_F(ControlModel, OptionButtonClickWhenSelectedWithItsGroupCleared) {
   form.other_group.set_value(true);
   form.in_frame.click();
   form.first.set_value(true);
-  form.second.click();   // the user's click clears first, which raises nothing
-  form.second.set_value(true);  // already selected: no Click
+  form.second.click();           // the user's click clears first, which raises nothing
+  form.second.set_value(true);   // already selected: no Click
   form.second.set_value(false);  // clearing: no Click
-  EXPECT_EQ(form.events, (std::vector<std::string>{"other_group first=0 second=0",
-                                                   "in_frame first=0 second=0",
-                                                   "first first=1 second=0",
-                                                   "second first=0 second=1"}));
+  EXPECT_EQ(form.events,
+            (std::vector<std::string>{"other_group first=0 second=0", "in_frame first=0 second=0",
+                                      "first first=1 second=0", "second first=0 second=1"}));
   // Other groups (another group name, another container) keep their selection.
   EXPECT_TRUE(form.other_group.value());
   EXPECT_TRUE(form.in_frame.value());
@@ -126,8 +125,7 @@ TEST_F(ControlModel, CheckBoxClickOnEveryChangeOfValue) {
   form.check.click();  // the user's click on the third state checks the box
   form.check.click();
   form.check.set_value(CheckValue::kClear);
-  EXPECT_EQ(form.events,
-            (std::vector<std::string>{"click 1", "click 2", "click 1", "click 0"}));
+  EXPECT_EQ(form.events, (std::vector<std::string>{"click 1", "click 2", "click 1", "click 0"}));
   EXPECT_FALSE(form.check.checked());
 }
 
@@ -136,7 +134,7 @@ TEST_F(ControlModel, ListBoxClickWhenAnEntryIsSelected) {
     record(std::to_string(form.list.selected_index()) + ":" + form.list.selected_text());
   };
   EXPECT_TRUE(form.list.set_selected_index(2));
-  EXPECT_TRUE(form.list.set_selected_index(2));  // selected again: Click again
+  EXPECT_TRUE(form.list.set_selected_index(2));   // selected again: Click again
   EXPECT_TRUE(form.list.set_selected_index(-1));  // nothing selected: no Click
   EXPECT_FALSE(form.list.set_selected_index(3));
   EXPECT_FALSE(form.list.set_selected_index(-2));
@@ -201,8 +199,8 @@ TEST_F(ControlModel, DirectoryListChangeWhenItsPathChanges) {
   EXPECT_TRUE(form.folders.set_path("/"));
   EXPECT_FALSE(form.folders.go_up());
   EXPECT_EQ(form.folders.path(), "/");
-  EXPECT_EQ(form.events, (std::vector<std::string>{root + "/data", root + "/data/b",
-                                                   root + "/data", "/"}));
+  EXPECT_EQ(form.events,
+            (std::vector<std::string>{root + "/data", root + "/data/b", root + "/data", "/"}));
 }
 
 TEST_F(ControlModel, DriveListChangeWhenItsDriveChanges) {

@@ -1,16 +1,15 @@
 // Main_menu_form: its Load (the tool forms loaded hidden in their order), the
 // shared state it leaves, the run buttons and Exit.
-#include "app/shell/main_menu_form.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/shell/main_menu_form.h"
 #include "app/suite/evaluation_suite.h"
-#include "workflow/common/shared_state.h"
 #include "app/ui/ui.h"
 #include "tests/support/temp_dir.h"
+#include "workflow/common/shared_state.h"
 
 namespace {
 
@@ -140,9 +139,9 @@ TEST(MainMenuLoad, LoadsTheToolFormsHiddenInTheirOrderUnderFromMenu) {
                                            "set_var_form from_menu=1 out_delin_code=0",
                                            "Ocomp_form from_menu=1 out_delin_code=0",
                                            "eval_form from_menu=1 out_delin_code=2"}));
-  for (ui::Form* form : {static_cast<ui::Form*>(&summary), static_cast<ui::Form*>(&editor),
-                         static_cast<ui::Form*>(&comparison),
-                         static_cast<ui::Form*>(&evaluation)}) {
+  for (ui::Form* form :
+       {static_cast<ui::Form*>(&summary), static_cast<ui::Form*>(&editor),
+        static_cast<ui::Form*>(&comparison), static_cast<ui::Form*>(&evaluation)}) {
     EXPECT_TRUE(form->loaded()) << form->name();
     EXPECT_FALSE(form->visible()) << form->name();
   }

@@ -79,8 +79,9 @@ TEST(OcompLibrary, MissingExportIsNamedAndEndsTheProgram) {
   request.max_cats = 100;
   request.weights_file = "";
   EXPECT_FALSE(library.summarise(request).has_value());
-  EXPECT_EQ(host.messages, (std::vector<std::string>{
-                               "Cannot find the function es_stats in the library ocomp_dll.so"}));
+  EXPECT_EQ(
+      host.messages,
+      (std::vector<std::string>{"Cannot find the function es_stats in the library ocomp_dll.so"}));
   EXPECT_EQ(host.end_count, 1);
 }
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "app/suite/evaluation_suite.h"
-#include "workflow/summary/options_file.h"
-#include "workflow/summary/output_checks.h"
 #include "app/summary/summary_program.h"
 #include "app/ui/ui.h"
 #include "engine/summary/summary_stats.h"
 #include "tests/app/recording_library.h"
 #include "tests/support/options_file_cases.h"
 #include "tests/support/temp_dir.h"
+#include "workflow/summary/options_file.h"
+#include "workflow/summary/output_checks.h"
 
 namespace {
 

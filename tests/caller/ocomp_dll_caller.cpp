@@ -275,46 +275,71 @@ std::vector<Fixture> fixtures(const Bindings& bindings) {
       bindings.free_list(&names, kNumVars);
     };
   };
-  list.push_back({"summary", "es_stats", {"true_sst.txt"},
+  list.push_back({"summary",
+                  "es_stats",
+                  {"true_sst.txt"},
                   summary("true.txt", "true_sst.txt", 2, 0, "", 0.0)});
-  list.push_back({"summary_weights_file", "es_stats", {"true_w_sst.txt"},
+  list.push_back({"summary_weights_file",
+                  "es_stats",
+                  {"true_w_sst.txt"},
                   summary("true.txt", "true_w_sst.txt", 2, -1, "weights.txt", -1.5)});
-  list.push_back({"summary_weights_variable", "es_stats", {"true_v_sst.txt"},
+  list.push_back({"summary_weights_variable",
+                  "es_stats",
+                  {"true_v_sst.txt"},
                   summary("true.txt", "true_v_sst.txt", 2, 3, "", 30.0)});
-  list.push_back({"summary_bad_delineator", "es_stats", {"bad_sst.txt"},
+  list.push_back({"summary_bad_delineator",
+                  "es_stats",
+                  {"bad_sst.txt"},
                   summary("true.txt", "bad_sst.txt", 7, 0, "", 0.0)});
-  list.push_back({"summary_missing_data", "es_stats", {"none_sst.txt"},
+  list.push_back({"summary_missing_data",
+                  "es_stats",
+                  {"none_sst.txt"},
                   summary("no_such_file.txt", "none_sst.txt", 2, 0, "", 0.0)});
-  list.push_back({"summary_over_its_input", "es_stats", {"true.txt"},
+  list.push_back({"summary_over_its_input",
+                  "es_stats",
+                  {"true.txt"},
                   summary("true.txt", "./true.txt", 2, 0, "", 0.0)});
 
   auto compare = [](const char* base, const char* edits, const char* out, std::int32_t records,
                     std::int32_t vars, std::int32_t header, std::int32_t delin, double na_value,
                     std::int32_t match_first) {
     return [=](const Library& library, const std::string& name, Outcome& outcome) {
-      library.bind<DfComp>(name)(base, edits, out, records, vars, header, delin, na_value,
-                                 header, delin, na_value, match_first, &outcome.num_edits,
-                                 outcome.err);
+      library.bind<DfComp>(name)(base, edits, out, records, vars, header, delin, na_value, header,
+                                 delin, na_value, match_first, &outcome.num_edits, outcome.err);
     };
   };
-  list.push_back({"compare_true_perturbed", "df_comp", {"true_pert_res.txt"},
-                  compare("true.txt", "pert.txt", "true_pert_res.txt", kNumObs, kNumVars, 1, 2,
-                          0.0, 1)});
-  list.push_back({"compare_perturbed_final", "df_comp", {"true_imp_res.txt"},
-                  compare("pert.txt", "final.txt", "true_imp_res.txt", kNumObs, kNumVars, 1, 2,
-                          0.0, 1)});
-  list.push_back({"compare_free_format", "df_comp", {"free_res.txt"},
-                  compare("free_base.txt", "free_edits.txt", "free_res.txt", 3, 3, 0, -1, -99.0,
-                          0)});
-  list.push_back({"compare_short_base", "df_comp", {"short_res.txt"},
+  list.push_back(
+      {"compare_true_perturbed",
+       "df_comp",
+       {"true_pert_res.txt"},
+       compare("true.txt", "pert.txt", "true_pert_res.txt", kNumObs, kNumVars, 1, 2, 0.0, 1)});
+  list.push_back(
+      {"compare_perturbed_final",
+       "df_comp",
+       {"true_imp_res.txt"},
+       compare("pert.txt", "final.txt", "true_imp_res.txt", kNumObs, kNumVars, 1, 2, 0.0, 1)});
+  list.push_back(
+      {"compare_free_format",
+       "df_comp",
+       {"free_res.txt"},
+       compare("free_base.txt", "free_edits.txt", "free_res.txt", 3, 3, 0, -1, -99.0, 0)});
+  list.push_back({"compare_short_base",
+                  "df_comp",
+                  {"short_res.txt"},
                   compare("true.txt", "pert.txt", "short_res.txt", 9, kNumVars, 1, 2, 0.0, 0)});
-  list.push_back({"compare_no_records", "df_comp", {"empty_res.txt"},
+  list.push_back({"compare_no_records",
+                  "df_comp",
+                  {"empty_res.txt"},
                   compare("true.txt", "pert.txt", "empty_res.txt", 0, kNumVars, 1, 2, 0.0, 0)});
-  list.push_back({"compare_folder_base", "df_comp", {"folder_res.txt"},
+  list.push_back({"compare_folder_base",
+                  "df_comp",
+                  {"folder_res.txt"},
                   compare(".", "pert.txt", "folder_res.txt", kNumObs, kNumVars, 1, 2, 0.0, 0)});
-  list.push_back({"compare_missing_base", "df_comp", {"missing_res.txt"},
-                  compare("no_such_file.txt", "pert.txt", "missing_res.txt", kNumObs, kNumVars,
-                          1, 2, 0.0, 0)});
+  list.push_back({"compare_missing_base",
+                  "df_comp",
+                  {"missing_res.txt"},
+                  compare("no_such_file.txt", "pert.txt", "missing_res.txt", kNumObs, kNumVars, 1,
+                          2, 0.0, 0)});
 
   auto evaluate = [](const char* out, std::int32_t prob_flag, std::int32_t imp_flag,
                      double na_bound, const char* sum_file) {
@@ -324,38 +349,51 @@ std::vector<Fixture> fixtures(const Bindings& bindings) {
                                     outcome.err);
     };
   };
-  list.push_back({"evaluate", "eval_stats", {"true_res.xls"},
+  list.push_back({"evaluate",
+                  "eval_stats",
+                  {"true_res.xls"},
                   evaluate("true_res.xls", 0, 1, 0.0, "true_sst.txt")});
-  list.push_back({"evaluate_weights_probabilities", "eval_stats", {"true_w_res.xls"},
+  list.push_back({"evaluate_weights_probabilities",
+                  "eval_stats",
+                  {"true_w_res.xls"},
                   evaluate("true_w_res.xls", 1, 1, -1.5, "true_w_sst.txt")});
-  list.push_back({"evaluate_weights_variable", "eval_stats", {"true_v_res.xls"},
+  list.push_back({"evaluate_weights_variable",
+                  "eval_stats",
+                  {"true_v_res.xls"},
                   evaluate("true_v_res.xls", 0, 0, 30.0, "true_v_sst.txt")});
-  list.push_back({"evaluate_missing_summary", "eval_stats", {"none_res.xls"},
+  list.push_back({"evaluate_missing_summary",
+                  "eval_stats",
+                  {"none_res.xls"},
                   evaluate("none_res.xls", 0, 1, 0.0, "no_such_sst.txt")});
 
   // The example data end to end: summary, both comparisons, evaluation.
-  list.push_back({"example_summary",
-                  "es_stats",
-                  {"example_sst.txt"},
-                  [&bindings](const Library& library, const std::string& name, Outcome& outcome) {
-                    std::vector<std::int32_t> codes(
-                        static_cast<std::size_t>(kExampleVars) * kMaxCats, 0);
-                    for (int k = 0; k < 5; ++k) codes[3 * kMaxCats + k] = k + 1;
-                    for (int k = 0; k < 4; ++k) codes[4 * kMaxCats + k] = k + 1;
-                    char** names = build_list(bindings, kExampleNames, kExampleVars);
-                    library.bind<EsStats>(name)("example_true.txt", "example_sst.txt",
-                                                kExampleObs, kExampleVars, 2, 1, names,
-                                                kExampleTypes, kExampleCatCounts, codes.data(),
-                                                kMaxCats, 0, "", 0.0, outcome.err);
-                    bindings.free_list(&names, kExampleVars);
-                  }});
-  list.push_back({"example_true_perturbed", "df_comp", {"example_pert_res.txt"},
+  list.push_back(
+      {"example_summary",
+       "es_stats",
+       {"example_sst.txt"},
+       [&bindings](const Library& library, const std::string& name, Outcome& outcome) {
+         std::vector<std::int32_t> codes(static_cast<std::size_t>(kExampleVars) * kMaxCats, 0);
+         for (int k = 0; k < 5; ++k) codes[3 * kMaxCats + k] = k + 1;
+         for (int k = 0; k < 4; ++k) codes[4 * kMaxCats + k] = k + 1;
+         char** names = build_list(bindings, kExampleNames, kExampleVars);
+         library.bind<EsStats>(name)("example_true.txt", "example_sst.txt", kExampleObs,
+                                     kExampleVars, 2, 1, names, kExampleTypes, kExampleCatCounts,
+                                     codes.data(), kMaxCats, 0, "", 0.0, outcome.err);
+         bindings.free_list(&names, kExampleVars);
+       }});
+  list.push_back({"example_true_perturbed",
+                  "df_comp",
+                  {"example_pert_res.txt"},
                   compare("example_true.txt", "example_pert.txt", "example_pert_res.txt",
                           kExampleObs, kExampleVars, 1, 2, 0.0, 1)});
-  list.push_back({"example_perturbed_final", "df_comp", {"example_imp_res.txt"},
+  list.push_back({"example_perturbed_final",
+                  "df_comp",
+                  {"example_imp_res.txt"},
                   compare("example_pert.txt", "example_final.txt", "example_imp_res.txt",
                           kExampleObs, kExampleVars, 1, 2, 0.0, 1)});
-  list.push_back({"example_evaluate", "eval_stats", {"example_res.xls"},
+  list.push_back({"example_evaluate",
+                  "eval_stats",
+                  {"example_res.xls"},
                   [](const Library& library, const std::string& name, Outcome& outcome) {
                     library.bind<EvalStats>(name)("example_pert_res.txt", "example_imp_res.txt",
                                                   "example_sst.txt", "example_res.xls", 0, "", "",
@@ -437,8 +475,8 @@ void check_string_list(const Library& library) {
 // last to first as a Basic-style caller pushes them, with the stack pointer at
 // offset (0, 4, 8 or 12) past a 16-byte boundary at the call. 1 when the
 // entry removed exactly those words from the stack on return.
-extern "C" std::int32_t call_with_words(void* entry, const std::uint32_t* words,
-                                        std::int32_t count, std::int32_t offset);
+extern "C" std::int32_t call_with_words(void* entry, const std::uint32_t* words, std::int32_t count,
+                                        std::int32_t offset);
 asm(R"(
   .text
   .globl _call_with_words
@@ -520,9 +558,21 @@ void check_stack_words(const Library& library, const Bindings& bindings) {
     char** names = build_names(bindings);
     Outcome summary;
     ArgumentWords summary_words;
-    summary_words.word("true.txt").word("words_sst.txt").word(kNumObs).word(kNumVars).word(2)
-        .word(1).word(names).word(kVarTypes).word(kCatCounts).word(codes.data()).word(kMaxCats)
-        .word(-1).word("weights.txt").words(-1.5).word(summary.err);
+    summary_words.word("true.txt")
+        .word("words_sst.txt")
+        .word(kNumObs)
+        .word(kNumVars)
+        .word(2)
+        .word(1)
+        .word(names)
+        .word(kVarTypes)
+        .word(kCatCounts)
+        .word(codes.data())
+        .word(kMaxCats)
+        .word(-1)
+        .word("weights.txt")
+        .words(-1.5)
+        .word(summary.err);
     check(summary_words.count() == 64 / 4 &&
               call_with_words(library.bind<void*>("_es_stats@64"), summary_words.data(),
                               summary_words.count(), offset) == 1,
@@ -531,9 +581,20 @@ void check_stack_words(const Library& library, const Bindings& bindings) {
 
     Outcome comparison;
     ArgumentWords comparison_words;
-    comparison_words.word("free_base.txt").word("free_edits.txt").word("words_res.txt").word(3)
-        .word(3).word(0).word(-1).words(-99.0).word(0).word(-1).words(-99.0).word(0)
-        .word(&comparison.num_edits).word(comparison.err);
+    comparison_words.word("free_base.txt")
+        .word("free_edits.txt")
+        .word("words_res.txt")
+        .word(3)
+        .word(3)
+        .word(0)
+        .word(-1)
+        .words(-99.0)
+        .word(0)
+        .word(-1)
+        .words(-99.0)
+        .word(0)
+        .word(&comparison.num_edits)
+        .word(comparison.err);
     check(comparison_words.count() == 64 / 4 &&
               call_with_words(library.bind<void*>("_df_comp@64"), comparison_words.data(),
                               comparison_words.count(), offset) == 1,
@@ -541,9 +602,18 @@ void check_stack_words(const Library& library, const Bindings& bindings) {
 
     Outcome evaluation;
     ArgumentWords evaluation_words;
-    evaluation_words.word("true_pert_res.txt").word("true_imp_res.txt").word("true_w_sst.txt")
-        .word("words_res.xls").word(1).word("probs.txt").word("true.txt").word(2).word(1).word(1)
-        .words(-1.5).word(evaluation.err);
+    evaluation_words.word("true_pert_res.txt")
+        .word("true_imp_res.txt")
+        .word("true_w_sst.txt")
+        .word("words_res.xls")
+        .word(1)
+        .word("probs.txt")
+        .word("true.txt")
+        .word(2)
+        .word(1)
+        .word(1)
+        .words(-1.5)
+        .word(evaluation.err);
     check(evaluation_words.count() == 52 / 4 &&
               call_with_words(library.bind<void*>("_eval_stats@52"), evaluation_words.data(),
                               evaluation_words.count(), offset) == 1,
@@ -714,8 +784,7 @@ int main(int argc, char** argv) {
     bool two_present = false;
     const std::string x3 = read_bytes("x3_res.xls", x3_present);
     const std::string two = read_bytes("true_res.xls", two_present);
-    check(pert_present && imp_present && pert_x3 != pert && x3_present && two_present &&
-              x3 == two,
+    check(pert_present && imp_present && pert_x3 != pert && x3_present && two_present && x3 == two,
           "three-digit exponents in the differences files give the same results");
   }
 
@@ -748,9 +817,9 @@ int main(int argc, char** argv) {
       bool there_present = false;
       const std::string here = read_bytes(run_folder / file, here_present);
       const std::string there = read_bytes(reference / file, there_present);
-      check(here_present == there_present &&
-                two_digit_exponents(here) == two_digit_exponents(there),
-            file + " is the same as in the Linux run");
+      check(
+          here_present == there_present && two_digit_exponents(here) == two_digit_exponents(there),
+          file + " is the same as in the Linux run");
     }
   }
 

@@ -8,8 +8,8 @@
 
 namespace {
 
-using olvaren::testing::file_exists;
 using olvaren::testing::CommandRun;
+using olvaren::testing::file_exists;
 using olvaren::testing::olvaren;
 using olvaren::testing::read_file;
 using olvaren::testing::TempDir;

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "workflow/common/shared_state.h"
-#include "workflow/summary/options_file.h"
 #include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
+#include "workflow/common/shared_state.h"
+#include "workflow/summary/options_file.h"
 
 namespace {
 
-using olvaren::testing::file_exists;
 using olvaren::testing::CommandRun;
+using olvaren::testing::file_exists;
 using olvaren::testing::olvaren;
 using olvaren::testing::read_file;
 using olvaren::testing::TempDir;

@@ -3,6 +3,8 @@
 // allocation, for every k until the call no longer reaches a k-th one, must
 // give code 99 with that engine's item, close every file the call opened and
 // free every block (the sanitizer's leak check sees the rest).
+#include "engine/common/allocation_faults.h"
+
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -12,12 +14,11 @@
 #include <string>
 #include <utility>
 
-#include "engine/common/allocation_faults.h"
-#include "engine/comparison/comparison.h"
 #include "engine/common/error_pair.h"
+#include "engine/common/line_reader.h"
+#include "engine/comparison/comparison.h"
 #include "engine/evaluation/eval_allocations.h"
 #include "engine/evaluation/evaluation.h"
-#include "engine/common/line_reader.h"
 #include "engine/summary/summary_stats.h"
 #include "tests/support/allocation_probe.h"
 #include "tests/support/temp_dir.h"
@@ -193,7 +194,8 @@ TEST(AllocationFaults, EvaluationReportsEveryFailedArrayByItsNumber) {
   const TempDir dir;
   const std::string sum = dir.write(
       "s_sst.txt",
-      "//Summary Statistics \r\n//Number of Observations \r\n 3 \r\n//Number of Variables  \r\n 3 \r\n"
+      "//Summary Statistics \r\n//Number of Observations \r\n 3 \r\n//Number of Variables  \r\n 3 "
+      "\r\n"
       "//Sum of weights \r\n 6.000000 \r\n"
       "//Variable <var>id<\\var> \r\n//Variable type \r\n1 \r\n//IQR \r\n 1.000000 \r\n//Sums \r\n"
       " 6.000000 14.000000 2.000000 2.000000 \r\n//Var \r\n 1.000000 \r\n"
@@ -204,16 +206,18 @@ TEST(AllocationFaults, EvaluationReportsEveryFailedArrayByItsNumber) {
       "//End of Summary Statistics \r\n//Use weights \r\n-1 \r\n//Weights \r\n<file>" +
           dir.path("w.txt") + "<\\file>\r\n");
   dir.write("w.txt", "1\r\n2\r\n3\r\n");
-  const std::string pert = dir.write(
-      "pert_res.txt",
-      "<Number of Edits>\r\n 3              \r\n<Start of Edits>\r\n"
-      " 1 2                 10                 12 \r\n 2 3                  1                  3 \r\n"
-      " 3 2                 30                 33 \r\n<End of Edits>");
-  const std::string imp = dir.write(
-      "imp_res.txt",
-      "<Number of Edits>\r\n 3              \r\n<Start of Edits>\r\n"
-      " 1 2                 12                 11 \r\n 2 3                  3                  2 \r\n"
-      " 3 3                  2                  1 \r\n<End of Edits>");
+  const std::string pert =
+      dir.write("pert_res.txt",
+                "<Number of Edits>\r\n 3              \r\n<Start of Edits>\r\n"
+                " 1 2                 10                 12 \r\n 2 3                  1            "
+                "      3 \r\n"
+                " 3 2                 30                 33 \r\n<End of Edits>");
+  const std::string imp =
+      dir.write("imp_res.txt",
+                "<Number of Edits>\r\n 3              \r\n<Start of Edits>\r\n"
+                " 1 2                 12                 11 \r\n 2 3                  3            "
+                "      2 \r\n"
+                " 3 3                  2                  1 \r\n<End of Edits>");
   const std::string probs = dir.write("probs.txt", "1 0.5 0.5\r\n2 0.1 0.9\r\n3 0.2 0.2\r\n");
   const std::string ids = dir.write("ids.txt", "id\r\n1\r\n2\r\n3\r\n");
   const std::string results = dir.path("s_res.xls");

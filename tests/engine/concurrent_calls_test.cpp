@@ -36,7 +36,8 @@ DataSet make_data(unsigned seed) {
     const double x = static_cast<double>(random() % 100000) / 100.0;
     const int o = 1 + static_cast<int>(random() % 3);
     const int c = codes[random() % 3];
-    const std::string row = std::to_string(r) + " " + std::to_string(x) + " " + std::to_string(o) + " ";
+    const std::string row =
+        std::to_string(r) + " " + std::to_string(x) + " " + std::to_string(o) + " ";
     set.truth += row + std::to_string(c) + "\n";
     const bool perturb = random() % 4 == 0;
     const std::string p_x = perturb ? std::to_string(x * 1.5) : std::to_string(x);
@@ -93,12 +94,12 @@ Outputs evaluate(const DataSet& set) {
   df_comp(truth.c_str(), perturbed.c_str(), pert_diff.c_str(), kRecords, kVars, 0, 0, 0.0, 0, 0,
           0.0, 1, &num_edits, err);
   out.errors.insert(out.errors.end(), {err[0], err[1], num_edits});
-  df_comp(perturbed.c_str(), final_data.c_str(), imp_diff.c_str(), kRecords, kVars, 0, 0, 0.0, 0,
-          0, 0.0, 1, &num_edits, err);
+  df_comp(perturbed.c_str(), final_data.c_str(), imp_diff.c_str(), kRecords, kVars, 0, 0, 0.0, 0, 0,
+          0.0, 1, &num_edits, err);
   out.errors.insert(out.errors.end(), {err[0], err[1], num_edits});
 
-  eval_stats(pert_diff.c_str(), imp_diff.c_str(), summary.c_str(), results.c_str(), 0, "", "", 0,
-             0, 1, 0.0, err);
+  eval_stats(pert_diff.c_str(), imp_diff.c_str(), summary.c_str(), results.c_str(), 0, "", "", 0, 0,
+             1, 0.0, err);
   out.errors.insert(out.errors.end(), err, err + 2);
 
   out.summary = read_file(summary);

@@ -27,7 +27,9 @@ const char* const kNames[kVars] = {"id", "age", "income", "region", "education",
 constexpr std::int32_t kTypes[kVars] = {1, 1, 1, 3, 2, 1};
 constexpr std::int32_t kCategories[kVars] = {0, 0, 0, 5, 4, 0};
 
-std::string example(const char* name) { return std::string(OLVAREN_SOURCE_DIR) + "/examples/" + name; }
+std::string example(const char* name) {
+  return std::string(OLVAREN_SOURCE_DIR) + "/examples/" + name;
+}
 
 // The records of a comma-delimited example file; an empty field is missing (NaN).
 std::vector<std::vector<double>> read_data(const std::string& path) {
@@ -40,7 +42,8 @@ std::vector<std::vector<double>> read_data(const std::string& path) {
     std::vector<double> values;
     std::stringstream fields(line);
     std::string field;
-    while (std::getline(fields, field, ',')) values.push_back(field.empty() ? std::nan("") : std::stod(field));
+    while (std::getline(fields, field, ','))
+      values.push_back(field.empty() ? std::nan("") : std::stod(field));
     while (values.size() < kVars) values.push_back(std::nan(""));
     records.push_back(values);
   }
@@ -227,9 +230,12 @@ TEST(EvaluationExample, MeasuresTheExampleMethod) {
     const double total = e.n_untouched + e.n_missed + e.n_edited_error + e.n_edited_correct;
     // Cells perturbed to missing and imputed count in none of the four classes.
     EXPECT_LT(total, kRecords);
-    EXPECT_NEAR(rows["alpha"][column], e.n_missed == 0 ? 0 : e.n_missed / (e.n_missed + e.n_edited_error), 1e-6);
-    EXPECT_NEAR(rows["beta "][column],
-                e.n_edited_correct == 0 ? 0 : e.n_edited_correct / (e.n_edited_correct + e.n_untouched), 1e-6);
+    EXPECT_NEAR(rows["alpha"][column],
+                e.n_missed == 0 ? 0 : e.n_missed / (e.n_missed + e.n_edited_error), 1e-6);
+    EXPECT_NEAR(
+        rows["beta "][column],
+        e.n_edited_correct == 0 ? 0 : e.n_edited_correct / (e.n_edited_correct + e.n_untouched),
+        1e-6);
     EXPECT_NEAR(rows["delta"][column], (e.n_missed + e.n_edited_correct) / total, 1e-6);
     const double v_jack = jackknife(e.missed);
     if (kTypes[v] == 1) {
@@ -256,7 +262,8 @@ TEST(EvaluationExample, MeasuresTheExampleMethod) {
   // The example method missed some errors and changed some correct values.
   EXPECT_GT(expected[2].n_missed + expected[3].n_missed, 0);
   EXPECT_GT(rec_false, 0);
-  EXPECT_NEAR(rows["A    "][0], rec_missed == 0 ? 0 : rec_missed / (rec_missed + rec_treated), 1e-6);
+  EXPECT_NEAR(rows["A    "][0], rec_missed == 0 ? 0 : rec_missed / (rec_missed + rec_treated),
+              1e-6);
   EXPECT_NEAR(rows["B    "][0], rec_false == 0 ? 0 : rec_false / (rec_false + rec_ok), 1e-6);
   EXPECT_NEAR(rows["C    "][0], (rec_missed + rec_false) / kRecords, 1e-6);
   ASSERT_EQ(rows["!vals"].size(), 4u);

@@ -30,7 +30,9 @@ constexpr std::size_t kOrdinaryBlock = std::size_t{8} << 20;
 
 // Stand-ins for files that are not ordinary: none at all, or a folder.
 const std::string kNoFile = "\x01no file";
-const std::string kFolder = "\x01" "folder";
+const std::string kFolder =
+    "\x01"
+    "folder";
 
 std::string garbage(std::size_t size) {
   std::mt19937 random(20261224);
@@ -77,7 +79,7 @@ struct ComparisonCase {
   std::int32_t records = 2;
   std::int32_t vars = 3;
   std::int32_t base_header = 0;
-  std::string diff_path = {};   // default: a file in the folder
+  std::string diff_path = {};  // default: a file in the folder
 };
 
 TEST(HostileInputs, Comparison) {
@@ -88,11 +90,25 @@ TEST(HostileInputs, Comparison) {
       {"binary garbage", garbage(5000), good, {53, 1}},
       {"NUL at the start of a line", std::string("\0 2 3\n4 5 6\n", 12), good, {53, 1}},
       {"NUL inside a line", std::string("1 \0 3\n4 5 6\n", 12), good, {0, 0}, 1},
-      {"a line of several megabytes", "1 2 3" + repeated(" 7", 2000000) + "\n", "1 2 3\n",
-       {0, 0}, 0, 1},
-      {"100,000 fields", repeated("1 ", 99999) + "1\n", repeated("1 ", 99999) + "2\n", {0, 0}, 1,
-       1, 100000},
-      {"odd numbers that read alike", "1e400 -0 0x1p3 inf nan\n", "1e401 0 0 . .\n", {0, 0}, 0, 1,
+      {"a line of several megabytes",
+       "1 2 3" + repeated(" 7", 2000000) + "\n",
+       "1 2 3\n",
+       {0, 0},
+       0,
+       1},
+      {"100,000 fields",
+       repeated("1 ", 99999) + "1\n",
+       repeated("1 ", 99999) + "2\n",
+       {0, 0},
+       1,
+       1,
+       100000},
+      {"odd numbers that read alike",
+       "1e400 -0 0x1p3 inf nan\n",
+       "1e401 0 0 . .\n",
+       {0, 0},
+       0,
+       1,
        5},
       {"odd numbers that differ", "1e400 -0 0x1p3 inf nan\n", "1 0 8 1 1\n", {0, 0}, 4, 1, 5},
       {"CR-only line ends", "1 2 3\r4 5 6\r", good, {51, 1}},
@@ -101,7 +117,15 @@ TEST(HostileInputs, Comparison) {
       {"missing Base file", kNoFile, good, {1, 0}},
       {"missing Edits file", good, kNoFile, {2, 0}},
       {"Base file that is a folder", kFolder, good, {1, 0}},
-      {"output folder that does not exist", good, good, {3, 0}, -1, 2, 3, 0, "/no/such/folder/d.txt"},
+      {"output folder that does not exist",
+       good,
+       good,
+       {3, 0},
+       -1,
+       2,
+       3,
+       0,
+       "/no/such/folder/d.txt"},
   };
   for (const ComparisonCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -155,7 +179,14 @@ TEST(HostileInputs, SummaryStatistics) {
       {"0 observations", good, {3, 1}, 0},
       {"missing data file", kNoFile, {1, 1}},
       {"data file that is a folder", kFolder, {1, 1}},
-      {"output folder that does not exist", good, {2, 1}, 2, 0, 0, kNoFile, "/no/such/folder/s.txt"},
+      {"output folder that does not exist",
+       good,
+       {2, 1},
+       2,
+       0,
+       0,
+       kNoFile,
+       "/no/such/folder/s.txt"},
       {"missing weights file", good, {12, 1}, 2, 0, -1, kNoFile},
       {"weights file of garbage", good, {12, 2}, 2, 0, -1, garbage(100)},
       {"weights file of NUL bytes", good, {12, 2}, 2, 0, -1, std::string(100, '\0')},
@@ -342,20 +373,21 @@ TEST(HostileInputs, Evaluation) {
       with_summary("0 observations", replaced(summary, "\r\n 4 \r\n", "\r\n 0 \r\n"), {3, 1}),
       with_summary("2,147,483,647 observations and no weights",
                    replaced(summary, "\r\n 4 \r\n", "\r\n 2147483647 \r\n"), {0, 0}),
-      with_summary("2,147,483,647 observations and four weights",
-                   replaced(replaced(summary, "\r\n 4 \r\n", "\r\n 2147483647 \r\n"),
-                            " 0 \r\n//Weights \r\n",
-                            " 2 \r\n//Weights \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n"),
-                   {14, 2}),
+      with_summary(
+          "2,147,483,647 observations and four weights",
+          replaced(replaced(summary, "\r\n 4 \r\n", "\r\n 2147483647 \r\n"),
+                   " 0 \r\n//Weights \r\n", " 2 \r\n//Weights \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n"),
+          {14, 2}),
       with_summary("the identifier alone and 2,147,483,647 observations",
                    replaced(replaced(summary.substr(0, summary.find("//Variable <var>x")) +
                                          summary.substr(summary.find("//End of Summary")),
                                      "\r\n 4 \r\n", "\r\n 2147483647 \r\n"),
                             "\r\n 3 \r\n", "\r\n 1 \r\n"),
                    {0, 0}),
-      with_summary("2,147,483,647 variables", replaced(summary, "\r\n 3 \r\n", "\r\n 2147483647 \r\n"),
-                   {3, 6}),
-      with_summary("1e400 as the sum of weights", replaced(summary, " 4.000000 ", " 1e400 "), {0, 0}),
+      with_summary("2,147,483,647 variables",
+                   replaced(summary, "\r\n 3 \r\n", "\r\n 2147483647 \r\n"), {3, 6}),
+      with_summary("1e400 as the sum of weights", replaced(summary, " 4.000000 ", " 1e400 "),
+                   {0, 0}),
       with_summary("nan as the sum of weights", replaced(summary, " 4.000000 ", " nan "), {3, 3}),
       with_pert("empty differences file", "", {1, 1}),
       with_pert("differences file of garbage", garbage(5000), {1, 1}),
@@ -380,8 +412,8 @@ TEST(HostileInputs, Evaluation) {
       with_pert("a value of 1e400", replaced(pert, " 50 ", " 1e400 "), {0, 0}),
       with_imp("2,147,483,647 records in the header",
                replaced(crlf(kImpDiff), " 1     ", " 2147483647 "), {2, 6}),
-      with_pert("a record number of 20 digits",
-                replaced(pert, " 3 3 ", " 11111111111111111111 3 "), {0, 0}),
+      with_pert("a record number of 20 digits", replaced(pert, " 3 3 ", " 11111111111111111111 3 "),
+                {0, 0}),
       with_imp("a record number of -2147483648",
                replaced(crlf(kImpDiff), " 1 2   ", " -2147483648 2   "), {66, 7}),
   };

@@ -87,8 +87,8 @@ TEST(OcompDll, ComputesSummaryStatisticsWithANameListFromTheLibrary) {
   codes[101] = 9;
 
   std::int32_t err[2] = {53, 4};
-  es_stats(data.c_str(), sum.c_str(), 2, 2, 0, 0, names, types, counts, codes, 100, 0, "",
-           0.0, err);
+  es_stats(data.c_str(), sum.c_str(), 2, 2, 0, 0, names, types, counts, codes, 100, 0, "", 0.0,
+           err);
   EXPECT_EQ(err[0], 0);
   EXPECT_EQ(err[1], 0);
   const std::string written = olvaren::testing::read_file(sum);
@@ -97,8 +97,8 @@ TEST(OcompDll, ComputesSummaryStatisticsWithANameListFromTheLibrary) {
             std::string::npos)
       << written;
 
-  es_stats(data.c_str(), sum.c_str(), 2, 2, 0, 0, names, types, counts, codes, 100, 3, "",
-           0.0, err);
+  es_stats(data.c_str(), sum.c_str(), 2, 2, 0, 0, names, types, counts, codes, 100, 3, "", 0.0,
+           err);
   EXPECT_EQ(err[0], 11);
   EXPECT_EQ(err[1], 3);
   free_list(&names, 2);

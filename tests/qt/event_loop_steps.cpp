@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QtTest/QTest>
-
 #include <utility>
 
 #include "app/qt/run_program.h"

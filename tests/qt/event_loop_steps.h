@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 
 #include "app/ui/ui.h"

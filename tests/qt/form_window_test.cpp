@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest/QTest>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -66,9 +65,7 @@ void click_indicator(QWidget* button) {
 
 class Widgets : public ::testing::Test {
  protected:
-  Widgets() {
-    form.show();
-  }
+  Widgets() { form.show(); }
   template <typename W>
   W* widget(const std::string& name) {
     return dynamic_cast<W*>(window.widget_of(name));
@@ -173,8 +170,8 @@ TEST_F(Widgets, CheckBoxAndOptionButtonsFollowTheModelsRules) {
   EXPECT_FALSE(first->isChecked());
   EXPECT_TRUE(second->isChecked());
   EXPECT_TRUE(form.second.value());
-  EXPECT_EQ(form.events, (std::vector<std::string>{"check:2", "check:1", "check:0", "first",
-                                                   "second"}));
+  EXPECT_EQ(form.events,
+            (std::vector<std::string>{"check:2", "check:1", "check:0", "first", "second"}));
 }
 
 TEST_F(Widgets, DirectoryListMovesIntoAndUpFolders) {

@@ -70,15 +70,16 @@ bool below_one(const std::string& number) {
     std::size_t i = mark + 1;
     const bool negative = i < number.size() && number[i] == '-';
     if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
-    for (; i < number.size() && exponent < 100000000; ++i) exponent = exponent * 10 + (number[i] - '0');
+    for (; i < number.size() && exponent < 100000000; ++i)
+      exponent = exponent * 10 + (number[i] - '0');
     if (negative) exponent = -exponent;
   }
   const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
   const std::size_t first = mantissa.find_first_of("123456789");
   if (first == std::string::npos) return true;
   // Power of ten of the first significant digit.
-  const long order = first < point ? static_cast<long>(point - first) - 1
-                                   : -static_cast<long>(first - point);
+  const long order =
+      first < point ? static_cast<long>(point - first) - 1 : -static_cast<long>(first - point);
   return order + exponent < 0;
 }
 

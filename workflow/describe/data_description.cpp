@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "workflow/common/number_text.h"
-#include "workflow/summary/editor_fields.h"
 #include "engine/common/input_file.h"
 #include "engine/common/line_reader.h"
 #include "engine/common/records.h"
 #include "engine/common/values.h"
+#include "workflow/common/number_text.h"
+#include "workflow/summary/editor_fields.h"
 
 namespace olvaren::scripted {
 namespace {

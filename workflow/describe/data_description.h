@@ -20,9 +20,9 @@ inline constexpr std::size_t kMostGuessedCategories = 10;
 struct VariableGuess {
   std::string name;
   std::int32_t type = code(VariableType::kContinuous);  // or nominal
-  std::vector<std::int32_t> codes;   // ascending; nominal only
-  std::int64_t valid_values = 0;     // values at or above the bound
-  std::int64_t distinct_values = 0;  // counted up to kMostGuessedCategories + 1
+  std::vector<std::int32_t> codes;                      // ascending; nominal only
+  std::int64_t valid_values = 0;                        // values at or above the bound
+  std::int64_t distinct_values = 0;                     // counted up to kMostGuessedCategories + 1
 };
 
 struct DataDescription {

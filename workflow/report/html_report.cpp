@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/common/output_file.h"
+#include "workflow/common/output_guard.h"
 #include "workflow/report/measure_words.h"
 #include "workflow/report/svg_charts.h"
-#include "workflow/common/output_guard.h"
-#include "engine/common/output_file.h"
 
 namespace olvaren::report {
 namespace {

@@ -109,8 +109,8 @@ TEST(FieldValue, AgreesWithTheGeneralRule) {
     for (int n = length(random); n > 0; --n) field += alphabet[pick(random)];
     if (i % 1000 == 0) field = "1e" + std::to_string(280 + i / 1000) + field;
     for (const DigitSet digits : {D, P}) {
-      const bool numeric = field.find_first_of(digits == D ? "0123456789" : ".0123456789") !=
-                           std::string::npos;
+      const bool numeric =
+          field.find_first_of(digits == D ? "0123456789" : ".0123456789") != std::string::npos;
       double expected = numeric ? 0.0 : M;
       if (numeric) (void)read_number_prefix(field.data(), field.size(), expected);
       ASSERT_EQ(field_value(field.data(), field.size(), digits), expected) << "<" << field << ">";
@@ -122,9 +122,18 @@ TEST(FieldValue, AgreesWithTheGeneralRule) {
 // the reader takes it (short plain decimals in one pass, the rest in general).
 TEST(ParseRecord, ConvertsDecimalsToTheNearestDouble) {
   std::mt19937_64 random(20261224);
-  std::vector<std::string> texts = {"0.1", "-0", "-0.0", "0.3", "123456789012345",
-                                    "1234567890123456", "9007199254740993", ".000000000000001",
-                                    "99999999999999.9", "-5.", "1.e5", "2.5E-3"};
+  std::vector<std::string> texts = {"0.1",
+                                    "-0",
+                                    "-0.0",
+                                    "0.3",
+                                    "123456789012345",
+                                    "1234567890123456",
+                                    "9007199254740993",
+                                    ".000000000000001",
+                                    "99999999999999.9",
+                                    "-5.",
+                                    "1.e5",
+                                    "2.5E-3"};
   for (int i = 0; i < 2000; ++i) {
     const int whole_digits = static_cast<int>(random() % 12);
     const int fraction_digits = static_cast<int>(random() % 9);

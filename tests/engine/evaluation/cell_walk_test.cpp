@@ -29,11 +29,13 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // the variables given by their ncat (0 continuous with S1 = 100, S2 = 1000,
 // M = 10, Q = 0; else categorical of the given type with codes 1 ... ncat).
 std::string summary_text(int num_obs, const std::vector<std::pair<int, int>>& types_and_ncat) {
-  std::string text = "//Summary Statistics \n//Number of Observations \n " + std::to_string(num_obs) +
-                     " \n//Number of Variables  \n " + std::to_string(types_and_ncat.size() + 1) +
-                     " \n//Sum of weights \n " + std::to_string(num_obs) + ".000000 \n";
-  text += "//Variable <var>id<\\var> \n//Variable type \n1 \n//IQR \n 1.000000 \n//Sums \n"
-          " 1.000000 1.000000 1.000000 0.000000 \n//Var \n 0.000000 \n";
+  std::string text = "//Summary Statistics \n//Number of Observations \n " +
+                     std::to_string(num_obs) + " \n//Number of Variables  \n " +
+                     std::to_string(types_and_ncat.size() + 1) + " \n//Sum of weights \n " +
+                     std::to_string(num_obs) + ".000000 \n";
+  text +=
+      "//Variable <var>id<\\var> \n//Variable type \n1 \n//IQR \n 1.000000 \n//Sums \n"
+      " 1.000000 1.000000 1.000000 0.000000 \n//Var \n 0.000000 \n";
   for (const auto& [type, ncat] : types_and_ncat) {
     text += "//Variable <var>v<\\var> \n//Variable type \n" + std::to_string(type) + " \n";
     if (type == 1) {
@@ -157,7 +159,7 @@ TEST(CellWalk, ClassifiesTheCellsOfRecordThree) {
   const Walk run(summary_text(4, {{1, 0}, {1, 0}, {1, 0}, {1, 0}}), diff_text({"3 2 10 50"}),
                  diff_text({"3 2 50 12", "3 4 7 9"}), true);
   ASSERT_EQ(run.outcome, kSuccess);
-  EXPECT_EQ(run.variable(2).n_edited_error, 1);  // perturbed and edited
+  EXPECT_EQ(run.variable(2).n_edited_error, 1);    // perturbed and edited
   EXPECT_EQ(run.variable(4).n_edited_correct, 1);  // edited only
   EXPECT_EQ(run.variable(2).n_untouched, 3);
   EXPECT_EQ(run.variable(3).n_untouched, 4);
@@ -190,7 +192,7 @@ TEST(CellWalk, AccumulatesEachCellClass) {
   EXPECT_EQ(x.n_missed, 1);
   EXPECT_EQ(x.err_sum, 3.0);
   EXPECT_EQ(x.err_sq_sum, 9.0);
-  EXPECT_EQ(x.keep_s1_adj, 3.0 - 5.0 - 4.0);   // +(13 - 10), then -5 (record 2), -4 (record 3)
+  EXPECT_EQ(x.keep_s1_adj, 3.0 - 5.0 - 4.0);  // +(13 - 10), then -5 (record 2), -4 (record 3)
   EXPECT_EQ(o.n_missed, 2);
   EXPECT_EQ(o.err_cat_sum, 2.0);  // positions 0 and 2; record 3's 2.4 rounds to code 2
   EXPECT_EQ(c.n_missed, 1);
@@ -210,10 +212,10 @@ TEST(CellWalk, AccumulatesEachCellClass) {
   EXPECT_EQ(x.imputation.imp_max, 4.0);
   EXPECT_EQ(x.imputation.w_true_final, 3.0 - 1.0 - 1.0 - 1.0);
   ASSERT_EQ(run.walk.missed_list.size(), 4u);
-  EXPECT_EQ(run.walk.missed_list[0].difference, 3.0);   // x
-  EXPECT_EQ(run.walk.missed_list[1].difference, 2.0);   // o, ordinal: b - a
-  EXPECT_EQ(run.walk.missed_list[2].difference, 1.0);   // c, nominal: changed
-  EXPECT_EQ(run.walk.missed_list[3].difference, 0.0);   // o, 2 -> 2.4 keeps its category
+  EXPECT_EQ(run.walk.missed_list[0].difference, 3.0);  // x
+  EXPECT_EQ(run.walk.missed_list[1].difference, 2.0);  // o, ordinal: b - a
+  EXPECT_EQ(run.walk.missed_list[2].difference, 1.0);  // c, nominal: changed
+  EXPECT_EQ(run.walk.missed_list[3].difference, 0.0);  // o, 2 -> 2.4 keeps its category
   // Record 1 only missed; record 2's perturbation made a value missing, which
   // leaves the no-error flag set, and c was changed; record 3 both.
   EXPECT_EQ(run.walk.run.rec_missed, 1);
@@ -238,14 +240,16 @@ TEST(CellWalk, CountsCellsLeftMissingAndInvalidValues) {
 }
 
 TEST(CellWalk, APerturbationToMissingLeftAloneCountsOnlyAsUnimputed) {
-  const Walk imputed(summary_text(2, {{1, 0}}), diff_text({"1 2 10 ."}), diff_text({"9 2 0 0"}), true);
+  const Walk imputed(summary_text(2, {{1, 0}}), diff_text({"1 2 10 ."}), diff_text({"9 2 0 0"}),
+                     true);
   ASSERT_EQ(imputed.outcome, kSuccess);
   EXPECT_EQ(imputed.walk.run.n_unimputed, 1);
   EXPECT_EQ(imputed.walk.run.rec_ok, 2);  // the no-error flag stays set
   EXPECT_EQ(imputed.variable(2).n_missed, 0);
   EXPECT_EQ(imputed.variable(2).n_untouched, 1);
   EXPECT_EQ(imputed.variable(2).keep_s1_adj, 0.0);
-  const Walk not_imputed(summary_text(2, {{1, 0}}), diff_text({"1 2 10 ."}), diff_text({"9 2 0 0"}), false);
+  const Walk not_imputed(summary_text(2, {{1, 0}}), diff_text({"1 2 10 ."}), diff_text({"9 2 0 0"}),
+                         false);
   EXPECT_EQ(not_imputed.walk.run.n_unimputed, 0);
 }
 
@@ -284,15 +288,16 @@ TEST(CellWalk, AnOutOfStepCellAdvancesWhatTheLastEventAdvanced) {
 }
 
 TEST(CellWalk, ARecordNumberFarBelowTheFirstRecordKeepsEveryCellOutOfStep) {
-  const Walk run(summary_text(2, {{1, 0}}), diff_text({"-2147483647 2 1 2"}), diff_text({"9 2 0 0"}),
-                 false);
+  const Walk run(summary_text(2, {{1, 0}}), diff_text({"-2147483647 2 1 2"}),
+                 diff_text({"9 2 0 0"}), false);
   ASSERT_EQ(run.outcome, kSuccess);
   EXPECT_EQ(run.walk.run.n_out_of_step, 2);
   EXPECT_EQ(run.variable(2).n_untouched, 0);
 }
 
 TEST(CellWalk, AFinalValueEqualToTheTrueValueLeavesTheMomentsAlone) {
-  const Walk run(summary_text(2, {{1, 0}}), diff_text({"1 2 10 50"}), diff_text({"1 2 50 10"}), true);
+  const Walk run(summary_text(2, {{1, 0}}), diff_text({"1 2 10 50"}), diff_text({"1 2 50 10"}),
+                 true);
   ASSERT_EQ(run.outcome, kSuccess);
   const ImputationAccumulators& sums = run.variable(2).imputation;
   EXPECT_EQ(sums.n_pairs, 1);

@@ -31,8 +31,16 @@ TEST(DistributionDistance, WalksBothSortedListsInOneMerge) {
       {"weights carried", {2, 4}, {1, 3}, {1, 3}, {1, 3}, 4, 0.75, 0.75, 0.5625, 3},
       {"lists weighted apart", {2, 4}, {1, 3}, {1, 3}, {3, 1}, 4, 0.75, 1.25, 0.8125, 3},
       // Ties inside a list join the tie; the last tie uses the gap to hi.
-      {"ties inside lists", {1, 1, 2}, {1, 1, 1}, {1, 2, 2}, {1, 1, 1}, 3, 1.0 / 3, 1.0 / 3,
-       1.0 / 9, 1},
+      {"ties inside lists",
+       {1, 1, 2},
+       {1, 1, 1},
+       {1, 2, 2},
+       {1, 1, 1},
+       3,
+       1.0 / 3,
+       1.0 / 3,
+       1.0 / 9,
+       1},
       // The cumulative weights reach only 0.5 when the total exceeds the pairs' weight.
       {"total above the pairs", {1, 2}, {1, 1}, {1, 3}, {1, 1}, 4, 0.25, 0, 0, 2},
       {"one value each", {5}, {1}, {3}, {1}, 1, 1, 0, 0, 2},
@@ -40,9 +48,9 @@ TEST(DistributionDistance, WalksBothSortedListsInOneMerge) {
   };
   for (const DistanceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const DistributionDistance d = distribution_distance(
-        c.final_values.data(), c.final_weights.data(), c.true_values.data(),
-        c.true_weights.data(), c.final_values.size(), c.total_weight);
+    const DistributionDistance d =
+        distribution_distance(c.final_values.data(), c.final_weights.data(), c.true_values.data(),
+                              c.true_weights.data(), c.final_values.size(), c.total_weight);
     EXPECT_NEAR(d.largest, c.largest, 1e-15);
     EXPECT_NEAR(d.area, c.area, 1e-15);
     EXPECT_NEAR(d.squared_area, c.squared_area, 1e-15);
@@ -56,8 +64,8 @@ TEST(DistributionDistance, HugeValuesStayInsideTheLists) {
   const std::vector<double> finals = {1, 1e301};
   const std::vector<double> trues = {1, 2};
   const std::vector<double> weights = {1, 1};
-  const DistributionDistance d = distribution_distance(finals.data(), weights.data(), trues.data(),
-                                                       weights.data(), 2, 2);
+  const DistributionDistance d =
+      distribution_distance(finals.data(), weights.data(), trues.data(), weights.data(), 2, 2);
   EXPECT_DOUBLE_EQ(d.largest, 0.5);
   EXPECT_DOUBLE_EQ(d.area, 0.0);
   EXPECT_DOUBLE_EQ(d.range, 1e301 - 1);
@@ -71,8 +79,8 @@ TEST(DistributionDistance, InfiniteValuesAreTakenFromTheirOwnList) {
   const std::vector<double> finals = {1, 2};
   const std::vector<double> trues = {1, infinity};
   const std::vector<double> weights = {1, 1};
-  const DistributionDistance d = distribution_distance(finals.data(), weights.data(), trues.data(),
-                                                       weights.data(), 2, 2);
+  const DistributionDistance d =
+      distribution_distance(finals.data(), weights.data(), trues.data(), weights.data(), 2, 2);
   EXPECT_DOUBLE_EQ(d.largest, 0.5);
   EXPECT_EQ(d.range, infinity);
 }

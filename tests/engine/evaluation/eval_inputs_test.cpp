@@ -138,7 +138,8 @@ TEST(SummaryFile, TakesNamesBetweenTheirMarks) {
   Source source(
       "//Summary Statistics \n//Number of Observations \n 3 \n//Number of Variables  \n 3 \n"
       "//Sum of weights \n 3.000000 \n"
-      "//Variable <var>first name<\\var> \n//Variable type \n2 \n//Number of Categories \n2 \n1 2  \n"
+      "//Variable <var>first name<\\var> \n//Variable type \n2 \n//Number of Categories \n2 \n1 2  "
+      "\n"
       "//Var \n 0.250000 \n"
       "//Variable <var>open ended \n//Variable type \n1 \n//IQR \n 0.000000 \n//Sums \n"
       " 3.000000 5.000000 1.000000 2.000000 \n//Var \n 1.000000 \n"
@@ -219,8 +220,7 @@ TEST(DiffFile, ChecksItsHeader) {
     ErrorPair expected;
   };
   for (const Case c : {Case{"<Not complete   >\n 1 \n<Start of Edits>\n", {2, 1}},
-                       Case{"<Number of Edits>\n", {2, 2}},
-                       Case{"<Number of Edits>\n 4 ", {2, 3}},
+                       Case{"<Number of Edits>\n", {2, 2}}, Case{"<Number of Edits>\n 4 ", {2, 3}},
                        Case{"<Number of Edits>\n 4 \n<Edits>\n", {2, 4}}}) {
     SCOPED_TRACE(c.text);
     Source source(c.text);

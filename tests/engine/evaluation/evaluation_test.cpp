@@ -124,7 +124,8 @@ constexpr const char* kProbabilities = R"(1 0.9 0.1 0.2
 // tj 28/sqrt(40) (jackknife over the missed differences 6 and 4 with weights 2
 // and 4), AREm1 |10/9 * 318/300 - 1|, AREm2 |10/9 * 11796/10000 - 1|.
 // o: Dcat 2/4; c: Dcat 3/4. G = 4.3 / (2 * 4 * 4); A = 1/4; C = 1/4.
-constexpr const char* kMixedResults = "\tx\to\tc\n"
+constexpr const char* kMixedResults =
+    "\tx\to\tc\n"
     "alpha\t0.666667\t1.000000\t1.000000\t \n"
     "beta \t0.000000\t0.333333\t0.333333\t \n"
     "delta\t0.500000\t0.500000\t0.500000\t \n"
@@ -258,13 +259,16 @@ struct FailureCase {
 };
 
 // The weights part of kSummary, to be replaced.
-constexpr const char* kWeightLines = "\n 5 \n//Weights \n 1.000000 \n 2.000000 \n 3.000000 \n 4.000000 \n";
+constexpr const char* kWeightLines =
+    "\n 5 \n//Weights \n 1.000000 \n 2.000000 \n 3.000000 \n 4.000000 \n";
 
 std::string weights_part(std::string_view lines) {
   return std::string("\n 5 \n//Weights \n") + std::string(lines);
 }
 
-void in(std::string& text, std::string_view from, std::string_view to) { replace_once(text, from, to); }
+void in(std::string& text, std::string_view from, std::string_view to) {
+  replace_once(text, from, to);
+}
 
 using Request = EvaluationRequest;
 
@@ -273,42 +277,134 @@ TEST_F(EvaluationTest, ReportsEveryInputErrorWithItsItem) {
   const std::vector<FailureCase> cases = {
       {"summary file missing", [&](Files&, Request& r) { r.sum_file = missing; }, {3, 0}, true},
       {"summary file empty", [](Files& f, Request&) { f.summary = ""; }, {3, 0}},
-      {"one observation", [](Files& f, Request&) { in(f.summary, "\n 4 \n//Number of V", "\n 1 \n//Number of V"); }, {3, 1}},
-      {"observations unreadable", [](Files& f, Request&) { in(f.summary, "\n 4 \n//Number of V", "\n x \n//Number of V"); }, {3, 1}},
-      {"no variables", [](Files& f, Request&) { in(f.summary, "\n 4 \n//Sum", "\n 0 \n//Sum"); }, {3, 2}},
-      {"negative sum of weights", [](Files& f, Request&) { in(f.summary, " 10.000000 ", "-10.000000 "); }, {3, 3}},
-      {"sum of weights unreadable", [](Files& f, Request&) { in(f.summary, " 10.000000 ", " nan "); }, {3, 3}},
-      {"no categories", [](Files& f, Request&) { in(f.summary, "3 \n1 2 3  \n", "0 \n\n"); }, {3, 4}},
-      {"categorical variance below 0", [](Files& f, Request&) { in(f.summary, " 0.500000 ", "-0.500000 "); }, {3, 5}},
-      {"IQR below 0", [](Files& f, Request&) { in(f.summary, " 20.000000 ", "-20.000000 "); }, {3, 6}},
-      {"S2 below 0", [](Files& f, Request&) { in(f.summary, " 10000.000000 ", " -10000.000000 "); }, {3, 6}},
-      {"Q below 0", [](Files& f, Request&) { in(f.summary, " 500.000000 ", " -500.000000 "); }, {3, 6}},
-      {"continuous variance below 0", [](Files& f, Request&) { in(f.summary, " 125.000000 ", "-125.000000 "); }, {3, 6}},
-      {"perturbed file missing", [&](Files&, Request& r) { r.pert_diff_file = missing; }, {1, 0}, true},
-      {"edit/impute file missing", [&](Files&, Request& r) { r.imp_diff_file = missing; }, {2, 0}, true},
-      {"results file cannot be created", [&](Files&, Request& r) { r.results_file = missing; }, {4, 0}, true},
+      {"one observation",
+       [](Files& f, Request&) { in(f.summary, "\n 4 \n//Number of V", "\n 1 \n//Number of V"); },
+       {3, 1}},
+      {"observations unreadable",
+       [](Files& f, Request&) { in(f.summary, "\n 4 \n//Number of V", "\n x \n//Number of V"); },
+       {3, 1}},
+      {"no variables",
+       [](Files& f, Request&) { in(f.summary, "\n 4 \n//Sum", "\n 0 \n//Sum"); },
+       {3, 2}},
+      {"negative sum of weights",
+       [](Files& f, Request&) { in(f.summary, " 10.000000 ", "-10.000000 "); },
+       {3, 3}},
+      {"sum of weights unreadable",
+       [](Files& f, Request&) { in(f.summary, " 10.000000 ", " nan "); },
+       {3, 3}},
+      {"no categories",
+       [](Files& f, Request&) { in(f.summary, "3 \n1 2 3  \n", "0 \n\n"); },
+       {3, 4}},
+      {"categorical variance below 0",
+       [](Files& f, Request&) { in(f.summary, " 0.500000 ", "-0.500000 "); },
+       {3, 5}},
+      {"IQR below 0",
+       [](Files& f, Request&) { in(f.summary, " 20.000000 ", "-20.000000 "); },
+       {3, 6}},
+      {"S2 below 0",
+       [](Files& f, Request&) { in(f.summary, " 10000.000000 ", " -10000.000000 "); },
+       {3, 6}},
+      {"Q below 0",
+       [](Files& f, Request&) { in(f.summary, " 500.000000 ", " -500.000000 "); },
+       {3, 6}},
+      {"continuous variance below 0",
+       [](Files& f, Request&) { in(f.summary, " 125.000000 ", "-125.000000 "); },
+       {3, 6}},
+      {"perturbed file missing",
+       [&](Files&, Request& r) { r.pert_diff_file = missing; },
+       {1, 0},
+       true},
+      {"edit/impute file missing",
+       [&](Files&, Request& r) { r.imp_diff_file = missing; },
+       {2, 0},
+       true},
+      {"results file cannot be created",
+       [&](Files&, Request& r) { r.results_file = missing; },
+       {4, 0},
+       true},
       {"probabilities file missing", [&](Files&, Request& r) { r.prob_file = missing; }, {6, 0}},
       {"identifier file missing", [&](Files&, Request& r) { r.id_file = missing; }, {7, 0}},
       {"identifier header missing", [](Files& f, Request&) { f.identifiers = ""; }, {7, 1}},
-      {"identifier line without an integer", [](Files& f, Request&) { in(f.identifiers, "\n3 30", "\nx 30"); }, {7, 2}},
-      {"identifier file ends at record 4", [](Files& f, Request&) { in(f.identifiers, "4 40 1 5\n", ""); }, {7, -3}},
-      {"probability above 1", [](Files& f, Request&) { in(f.probabilities, "0.6", "1.5"); }, {6, -1}},
-      {"probabilities line of record 2 too short", [](Files& f, Request&) { in(f.probabilities, "2 0.3 0.6 0.1", "2 0.3 0.6"); }, {6, 2}},
-      {"weights file missing", [](Files& f, Request&) { in(f.summary, kWeightLines, "\n-1 \n//Weights \n<file>/nonexistent-olvaren-folder/w.txt<\\file>\n"); }, {14, 0}},
-      {"weights line without a file", [](Files& f, Request&) { in(f.summary, kWeightLines, "\n-1 \n//Weights \nweights.txt\n"); }, {14, 0}},
-      {"weight unreadable", [](Files& f, Request&) { in(f.summary, kWeightLines, weights_part(" 1.000000 \n 2.000000 \n x \n")); }, {14, 2}},
-      {"weights end early", [](Files& f, Request&) { in(f.summary, kWeightLines, weights_part(" 1.000000 \n 2.000000 \n")); }, {14, 2}},
-      {"weight below 0", [](Files& f, Request&) { in(f.summary, kWeightLines, weights_part(" 1.000000 \n -2.000000 \n 3.000000 \n 8.000000 \n")); }, {14, 3}},
-      {"weight not below the sum", [](Files& f, Request&) { in(f.summary, kWeightLines, weights_part(" 0.000000 \n 10.000000 \n 0.000000 \n 0.000000 \n")); }, {14, 4}},
-      {"weights sum to 0", [](Files& f, Request&) { in(f.summary, kWeightLines, weights_part(" 0.000000 \n 0.000000 \n 0.000000 \n 0.000000 \n")); }, {14, 51}},
-      {"weights differ from the sum", [](Files& f, Request&) { in(f.summary, kWeightLines, weights_part(" 1.000000 \n 2.000000 \n 3.000000 \n 3.999000 \n")); }, {14, 52}},
-      {"no <Number of Edits> line", [](Files& f, Request&) { in(f.pert, "<Number of Edits>", "<Not complete   >"); }, {1, 1}},
-      {"count unreadable", [](Files& f, Request&) { in(f.imp, " 3              ", " x              "); }, {2, 2}},
-      {"nothing after the count", [](Files& f, Request&) { f.pert = "<Number of Edits>\n 5 "; }, {1, 3}},
-      {"no <Start of Edits> line", [](Files& f, Request&) { in(f.imp, "<Start of Edits>", "<Start of Edit>"); }, {2, 4}},
-      {"no first record of a stated 2", [](Files& f, Request&) { f.imp = "<Number of Edits>\n 2              \n<Start of Edits>\n<End of Edits>"; }, {2, 5}},
-      {"no first record of a stated 5", [](Files& f, Request&) { f.pert = "<Number of Edits>\n 5              \n<Start of Edits>\n<End of Edits>"; }, {1, 5}},
-      {"fewer records than stated", [](Files& f, Request&) { in(f.pert, " 5              ", " 7              "); }, {1, 6}},
+      {"identifier line without an integer",
+       [](Files& f, Request&) { in(f.identifiers, "\n3 30", "\nx 30"); },
+       {7, 2}},
+      {"identifier file ends at record 4",
+       [](Files& f, Request&) { in(f.identifiers, "4 40 1 5\n", ""); },
+       {7, -3}},
+      {"probability above 1",
+       [](Files& f, Request&) { in(f.probabilities, "0.6", "1.5"); },
+       {6, -1}},
+      {"probabilities line of record 2 too short",
+       [](Files& f, Request&) { in(f.probabilities, "2 0.3 0.6 0.1", "2 0.3 0.6"); },
+       {6, 2}},
+      {"weights file missing",
+       [](Files& f, Request&) {
+         in(f.summary, kWeightLines,
+            "\n-1 \n//Weights \n<file>/nonexistent-olvaren-folder/w.txt<\\file>\n");
+       },
+       {14, 0}},
+      {"weights line without a file",
+       [](Files& f, Request&) { in(f.summary, kWeightLines, "\n-1 \n//Weights \nweights.txt\n"); },
+       {14, 0}},
+      {"weight unreadable",
+       [](Files& f, Request&) {
+         in(f.summary, kWeightLines, weights_part(" 1.000000 \n 2.000000 \n x \n"));
+       },
+       {14, 2}},
+      {"weights end early",
+       [](Files& f, Request&) {
+         in(f.summary, kWeightLines, weights_part(" 1.000000 \n 2.000000 \n"));
+       },
+       {14, 2}},
+      {"weight below 0",
+       [](Files& f, Request&) {
+         in(f.summary, kWeightLines,
+            weights_part(" 1.000000 \n -2.000000 \n 3.000000 \n 8.000000 \n"));
+       },
+       {14, 3}},
+      {"weight not below the sum",
+       [](Files& f, Request&) {
+         in(f.summary, kWeightLines,
+            weights_part(" 0.000000 \n 10.000000 \n 0.000000 \n 0.000000 \n"));
+       },
+       {14, 4}},
+      {"weights sum to 0",
+       [](Files& f, Request&) {
+         in(f.summary, kWeightLines,
+            weights_part(" 0.000000 \n 0.000000 \n 0.000000 \n 0.000000 \n"));
+       },
+       {14, 51}},
+      {"weights differ from the sum",
+       [](Files& f, Request&) {
+         in(f.summary, kWeightLines,
+            weights_part(" 1.000000 \n 2.000000 \n 3.000000 \n 3.999000 \n"));
+       },
+       {14, 52}},
+      {"no <Number of Edits> line",
+       [](Files& f, Request&) { in(f.pert, "<Number of Edits>", "<Not complete   >"); },
+       {1, 1}},
+      {"count unreadable",
+       [](Files& f, Request&) { in(f.imp, " 3              ", " x              "); },
+       {2, 2}},
+      {"nothing after the count",
+       [](Files& f, Request&) { f.pert = "<Number of Edits>\n 5 "; },
+       {1, 3}},
+      {"no <Start of Edits> line",
+       [](Files& f, Request&) { in(f.imp, "<Start of Edits>", "<Start of Edit>"); },
+       {2, 4}},
+      {"no first record of a stated 2",
+       [](Files& f, Request&) {
+         f.imp = "<Number of Edits>\n 2              \n<Start of Edits>\n<End of Edits>";
+       },
+       {2, 5}},
+      {"no first record of a stated 5",
+       [](Files& f, Request&) {
+         f.pert = "<Number of Edits>\n 5              \n<Start of Edits>\n<End of Edits>";
+       },
+       {1, 5}},
+      {"fewer records than stated",
+       [](Files& f, Request&) { in(f.pert, " 5              ", " 7              "); },
+       {1, 6}},
   };
   for (const FailureCase& failure : cases) {
     SCOPED_TRACE(failure.what);
@@ -409,8 +505,9 @@ TEST_F(EvaluationTest, ARepeatedRecordIsCountedOutOfStepAndTheResultsAreComplete
   Files files;
   // Record 3, variable 4 twice: the repeat is behind the next cells.
   replace_once(files.pert, " 5              ", " 6              ");
-  replace_once(files.pert, " 3 4                  9                  5 \n",
-               " 3 4                  9                  5 \n 3 4                  9                  5 \n");
+  replace_once(
+      files.pert, " 3 4                  9                  5 \n",
+      " 3 4                  9                  5 \n 3 4                  9                  5 \n");
   const ErrorPair outcome = run(files);
   EXPECT_EQ(outcome.code, code(EvaluationCode::kOutOfStep));
   // The repeat is behind cell (4, 2): out of step, and the perturbation stream moves
@@ -493,7 +590,8 @@ TEST_F(EvaluationTest, ImputationsSuppliedWriteThirtyThreeLines) {
 // o: one pair from position 0 to 1, a table whose only change has no partner
 // with the reference category: W missing; D = Eps = 1; Dgen = 0.5 + (1/2 - 0)/2.
 // c: one pair from position 1 to 2: W = (0 - 1)^2 / 1.
-constexpr const char* kImputationRows = "W    \t\t\t1.000000\t \n"
+constexpr const char* kImputationRows =
+    "W    \t\t\t1.000000\t \n"
     "D    \t\t1.000000\t1.000000\t \n"
     "Eps \t\t1.000000\t1.000000\t \n"
     "Dgen \t\t0.750000\t\t \n"

@@ -35,8 +35,7 @@ ImputationAccumulators sums_of(const std::vector<ImputedPair>& pairs) {
     sums.imp_sq_sum += p.weight * a * a;
     sums.imp_max = std::max(sums.imp_max, p.weight * a);
     sums.imp_m1_sum += p.weight * (p.true_value - p.final_value);
-    sums.imp_m2_sum +=
-        p.weight * (p.true_value * p.true_value - p.final_value * p.final_value);
+    sums.imp_m2_sum += p.weight * (p.true_value * p.true_value - p.final_value * p.final_value);
   }
   return sums;
 }
@@ -46,8 +45,8 @@ ImputationRows continuous_rows(const std::vector<ImputedPair>& pairs,
   ImputationWorkspace workspace;
   EXPECT_TRUE(workspace.reserve(pairs.size(), 0));
   ImputationRows rows;
-  EXPECT_TRUE(continuous_imputation_rows(pairs.data(), pairs.size(), sums, weights, workspace,
-                                         rows));
+  EXPECT_TRUE(
+      continuous_imputation_rows(pairs.data(), pairs.size(), sums, weights, workspace, rows));
   return rows;
 }
 
@@ -70,8 +69,8 @@ TEST(ContinuousImputationRows, SinglePairGivesOnlyTheDistancesAndMse) {
   EXPECT_DOUBLE_EQ(rows.row(kDLinf), 2);
   // (8 + (3 - 2)^2 * 4) / 4 / 3 + (3 - 1.5)^2
   EXPECT_DOUBLE_EQ(rows.row(kMse), 3.25);
-  expect_missing(rows, {kW, kD, kEps, kDgen, kSlope, kTValue, kFitMse, kRSquared, kKs, kKs1,
-                        kKs2, kM1, kM2});
+  expect_missing(
+      rows, {kW, kD, kEps, kDgen, kSlope, kTValue, kFitMse, kRSquared, kKs, kKs1, kKs2, kM1, kM2});
 }
 
 TEST(ContinuousImputationRows, FinalEqualToTrueEverywhere) {
@@ -103,10 +102,10 @@ TEST(ContinuousImputationRows, WeightedPairsAreSortedWithTheirWeights) {
   EXPECT_DOUBLE_EQ(rows.row(kKs), 0.75);
   EXPECT_DOUBLE_EQ(rows.row(kKs1), 1.25 / 3);
   EXPECT_DOUBLE_EQ(rows.row(kKs2), 0.8125 / 3);
-  EXPECT_DOUBLE_EQ(rows.row(kDL1), 10.0 / 4);   // (3 * 3 + 1 * 1) / 4
+  EXPECT_DOUBLE_EQ(rows.row(kDL1), 10.0 / 4);  // (3 * 3 + 1 * 1) / 4
   EXPECT_DOUBLE_EQ(rows.row(kDL2), std::sqrt(28.0 / 4));
   EXPECT_DOUBLE_EQ(rows.row(kDLinf), 2 * 9.0 / 4);  // n_p * largest w * |f - t| / WI
-  EXPECT_DOUBLE_EQ(rows.row(kM1), 8.0 / 4);     // |3 * (1 - 4) + 1 * (3 - 2)| / 4
+  EXPECT_DOUBLE_EQ(rows.row(kM1), 8.0 / 4);         // |3 * (1 - 4) + 1 * (3 - 2)| / 4
 }
 
 // Both lists out of order, each in its own way: finals 1 (w 2), 2 (w 4), 3 (w 1)
@@ -165,8 +164,8 @@ struct Categorical {
   ImputationRows rows(const ImputationAccumulators& sums, std::int32_t rbound,
                       std::int32_t reserved_categories = -1) {
     ImputationWorkspace workspace;
-    EXPECT_TRUE(workspace.reserve(1, reserved_categories < 0 ? variable.num_cats
-                                                             : reserved_categories));
+    EXPECT_TRUE(
+        workspace.reserve(1, reserved_categories < 0 ? variable.num_cats : reserved_categories));
     ImputationRows result;
     categorical_imputation_rows(variable, sums, {1, 1, rbound}, workspace, result);
     return result;
@@ -213,8 +212,8 @@ TEST(CategoricalImputationRows, DistancesOfTheCategories) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n_pairs * 100 + c.rbound);
     Categorical variable(5, c.type);
-    const ImputationRows rows = variable.rows(categorical_sums(c.n_pairs, c.exact, c.cat_dist_sum),
-                                              c.rbound);
+    const ImputationRows rows =
+        variable.rows(categorical_sums(c.n_pairs, c.exact, c.cat_dist_sum), c.rbound);
     const std::pair<int, double> expectations[] = {{kD, c.d}, {kEps, c.eps}, {kDgen, c.dgen}};
     for (const auto& [number, expected] : expectations) {
       if (std::isnan(expected)) {

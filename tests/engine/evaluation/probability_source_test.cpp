@@ -56,15 +56,15 @@ TEST(ProbabilitySource, WalksIdentifiersAgainstTheirLines) {
       {ProbabilitySource::kApplies, 0.2},  // record 2 keeps it
       {ProbabilitySource::kLater, 0.0},    // record 3 reads the line of identifier 3
       {ProbabilitySource::kApplies, 0.8},  // record 4 takes it
-      {ProbabilitySource::kExhausted, 0.0},
-      {ProbabilitySource::kExhausted, 0.0},
+      {ProbabilitySource::kExhausted, 0.0}, {ProbabilitySource::kExhausted, 0.0},
   };
   for (std::int32_t k = 0; k < static_cast<std::int32_t>(steps.size()); ++k) {
     SCOPED_TRACE(k);
     ASSERT_EQ(run.source.begin_record(k), kSuccess);
     EXPECT_EQ(run.source.state(), steps[static_cast<std::size_t>(k)].state);
     if (run.source.state() == ProbabilitySource::kApplies) {
-      EXPECT_EQ(run.source.probability(2), steps[static_cast<std::size_t>(k)].probability_of_variable_2);
+      EXPECT_EQ(run.source.probability(2),
+                steps[static_cast<std::size_t>(k)].probability_of_variable_2);
     }
   }
 }
@@ -94,17 +94,16 @@ TEST(ProbabilitySource, ReportsBadLinesWithTheirItems) {
     ErrorPair expected;
   };
   const std::vector<Case> cases = {
-      {"1\n1\n", "1 0.5 0.5\n", 3, {7, -2}},
-      {"1\nx\n", "1 0.5 0.5\n", 2, {7, 2}},
-      {"1\n", "1 1.5 0.5\n", 1, {6, -1}},
-      {"1\n", "1 0.5 -0.1\n", 1, {6, -1}},
+      {"1\n1\n", "1 0.5 0.5\n", 3, {7, -2}},       {"1\nx\n", "1 0.5 0.5\n", 2, {7, 2}},
+      {"1\n", "1 1.5 0.5\n", 1, {6, -1}},          {"1\n", "1 0.5 -0.1\n", 1, {6, -1}},
       {"1\n2\n", "1 0.5 0.5\n2 0.5\n", 2, {6, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
     Probabilities run(c.identifiers, c.lines, kBlank, 3);
     ErrorPair outcome = kSuccess;
-    for (std::int32_t k = 0; k < c.records && outcome.ok(); ++k) outcome = run.source.begin_record(k);
+    for (std::int32_t k = 0; k < c.records && outcome.ok(); ++k)
+      outcome = run.source.begin_record(k);
     EXPECT_EQ(outcome, c.expected);
   }
 }

@@ -28,8 +28,9 @@ struct Names {
 };
 
 std::string summary_of(int num_vars) {
-  std::string text = "//Summary Statistics \n//Number of Observations \n 2 \n//Number of Variables  \n " +
-                     std::to_string(num_vars) + " \n//Sum of weights \n 2.000000 \n";
+  std::string text =
+      "//Summary Statistics \n//Number of Observations \n 2 \n//Number of Variables  \n " +
+      std::to_string(num_vars) + " \n//Sum of weights \n 2.000000 \n";
   const char* names[] = {"id", "x", "y"};
   for (int v = 0; v < num_vars; ++v) {
     text += std::string("//Variable <var>") + names[v] +
@@ -73,7 +74,7 @@ TEST(ResultsFile, WritesThirtyThreeLinesForTwoVariables) {
   table.at(0, 2) = -2e10;
   table.at(1, 1) = 0.5;
   table.at(2, 2) = std::nan("");  // not a number: written as missing
-  table.at(3, 1) = HUGE_VAL;  // infinite: written as missing
+  table.at(3, 1) = HUGE_VAL;      // infinite: written as missing
   table.at(31, 3) = 3.0;
   const std::string text = write(table, names.statistics);
   const std::string expected_start =

@@ -33,8 +33,13 @@ TEST(ReadDataMatrix, FillsTheMatrixWithTheSummaryDigitSets) {
       {"comma", "1,.,.\r\n.5,2,3\r\n", 2, 3, kComma, kSuccess, {1, 0.5, 0, 2, M, 3}},
       {"tab", "1\t.\t.\n", 1, 3, kTab, kSuccess, {1, 0, M}},
       {"blank", "1 . .\n", 1, 3, kBlank, kSuccess, {1, M, M}},
-      {"lines after the last observation are not read", "1,2\n3,4\n\"5\n9\n", 2, 2, kComma,
-       kSuccess, {1, 3, 2, 4}},
+      {"lines after the last observation are not read",
+       "1,2\n3,4\n\"5\n9\n",
+       2,
+       2,
+       kComma,
+       kSuccess,
+       {1, 3, 2, 4}},
       {"a last line without its line end", "1,2\n3,4", 2, 2, kComma, kSuccess, {1, 3, 2, 4}},
       {"the file ends early", "1,2\n3,4\n", 3, 2, kComma, {1, 2}, {}},
       {"an empty file", "", 1, 2, kComma, {1, 0}, {}},
@@ -51,8 +56,8 @@ TEST(ReadDataMatrix, FillsTheMatrixWithTheSummaryDigitSets) {
     LineReader reader(file);
     std::vector<double> matrix(static_cast<std::size_t>(c.num_obs * c.num_vars), 42.0);
     std::vector<double> row(static_cast<std::size_t>(c.num_vars));
-    const ErrorPair outcome = read_data_matrix(reader, c.num_obs, c.num_vars, c.delin,
-                                               row.data(), matrix.data());
+    const ErrorPair outcome =
+        read_data_matrix(reader, c.num_obs, c.num_vars, c.delin, row.data(), matrix.data());
     std::fclose(file);
     EXPECT_EQ(outcome, c.expected);
     if (c.expected.ok()) {

@@ -26,15 +26,17 @@ TEST(SummaryFile, WritesEachPartToTheByte) {
       {"the six head lines", [](OutputFile& out) { write_summary_head(out, 250, 12); },
        "//Summary Statistics \r\n//Number of Observations \r\n 250 \r\n"
        "//Number of Variables  \r\n 12 \r\n//Sum of weights \r\n"},
-      {"sum of weights without weights",
-       [](OutputFile& out) { write_sum_of_weights(out, 250); }, " 250.000000 \r\n"},
+      {"sum of weights without weights", [](OutputFile& out) { write_sum_of_weights(out, 250); },
+       " 250.000000 \r\n"},
       {"a variable head", [](OutputFile& out) { write_variable_head(out, "income", 1); },
        "//Variable <var>income<\\var> \r\n//Variable type \r\n1 \r\n"},
       {"a type other than 1, 2 or 3 as given",
        [](OutputFile& out) { write_variable_head(out, "a b", -4); },
        "//Variable <var>a b<\\var> \r\n//Variable type \r\n-4 \r\n"},
       {"a continuous part",
-       [](OutputFile& out) { write_continuous_part(out, 2, {10, 30, 2.5, -1234567.0000004}); },
+       [](OutputFile& out) {
+         write_continuous_part(out, 2, {10, 30, 2.5, -1234567.0000004});
+       },
        "//IQR \r\n 2.000000 \r\n//Sums \r\n 10.000000 30.000000 2.500000 -1234567.000000 \r\n"},
       {"codes 1 2 3 end in two blanks",
        [&](OutputFile& out) { write_categorical_part(out, 3, codes); },

@@ -33,9 +33,15 @@ struct ContinuousCase {
 TEST(SumContinuous, GathersTheSumsAndTheValidValues) {
   const std::vector<ContinuousCase> cases = {
       {"one to four", {1, 2, 3, 4}, {}, {{10, 30, 2.5, 5}, 4, 4, 4}, {1, 2, 3, 4}},
-      {"a value below the bound keeps its weight in W", {1, -2, 3, M}, {},
-       {{4, 10, 2, 2}, 4, 2, 2}, {1, 3}},
-      {"a zero weight leaves the value out", {2, 100, 4}, {1, 0, 2}, {{10, 36, 3.6, 3.2}, 3, 5, 2},
+      {"a value below the bound keeps its weight in W",
+       {1, -2, 3, M},
+       {},
+       {{4, 10, 2, 2}, 4, 2, 2},
+       {1, 3}},
+      {"a zero weight leaves the value out",
+       {2, 100, 4},
+       {1, 0, 2},
+       {{10, 36, 3.6, 3.2}, 3, 5, 2},
        {2, 4}},
       {"a single valid value", {M, 7.5}, {}, {{7.5, 56.25, 7.5, 0}, 2, 1, 1}, {7.5}},
       {"no valid value", {M, -1}, {2, 3}, {{0, 0, 0, 0}, 5, 0, 0}, {}},

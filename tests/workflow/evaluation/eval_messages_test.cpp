@@ -21,8 +21,10 @@ TEST(EvalMessages, OneMessagePerErrorPair) {
   const std::vector<Case> cases = {
       {0, 0, "Computation complete", "Computation complete"},
       {-3, 5, "Computation complete", "Computation complete"},
-      {1, 4, "Error in perturbed differences file ( 4)", "Error in perturbed differences file ( 4)"},
-      {2, 0, "Error in edit/impute differences file ( 0)", "Error in edit/impute differences file ( 0)"},
+      {1, 4, "Error in perturbed differences file ( 4)",
+       "Error in perturbed differences file ( 4)"},
+      {2, 0, "Error in edit/impute differences file ( 0)",
+       "Error in edit/impute differences file ( 0)"},
       {3, 6, "Error in summary statistics file ( 6)", "Error in summary statistics file ( 6)"},
       {4, 0, "Results file locked", "Results file locked"},
       {6, 0, "Error in probabilities file ( 0)", "Error in probabilities file ( 0)"},

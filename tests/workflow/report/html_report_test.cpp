@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "workflow/report/svg_charts.h"
 #include "engine/evaluation/results_file.h"
 #include "tests/support/temp_dir.h"
+#include "workflow/report/svg_charts.h"
 
 namespace olvaren::report {
 namespace {
