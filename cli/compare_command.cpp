@@ -12,6 +12,7 @@
 
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
+#include "cli/failure_output.h"
 #include "engine/common/input_file.h"
 #include "engine/common/line_reader.h"
 #include "engine/common/records.h"
@@ -318,9 +319,10 @@ int run_compare(int argc, char** argv) {
   std::int32_t num_edits = 0;
   const ErrorPair outcome = call_df_comp(request, num_edits);
   if (!outcome.ok()) {
-    std::fprintf(
-        stderr, "%s\n",
-        comparison::compare_error_message(outcome.code, outcome.item, arguments.diff_file).c_str());
+    print_failure(
+        comparison::compare_error_message(outcome.code, outcome.item, arguments.diff_file),
+        comparison::compare_explanation(outcome.code, outcome.item,
+                                        compare_facts(request, outcome.code, outcome.item)));
     return kComparisonFailed;
   }
   std::printf("%d %s written to %s\n", num_edits, num_edits == 1 ? "difference" : "differences",

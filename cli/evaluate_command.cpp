@@ -8,12 +8,16 @@
 
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
+#include "cli/failure_output.h"
+#include "cli/input_agreement.h"
+#include "cli/na_bound_choice.h"
 #include "engine/common/c_locale.h"
 #include "engine/common/codes.h"
 #include "engine/common/records.h"
 #include "engine/common/requests.h"
 #include "engine/engine_calls.h"
 #include "engine/evaluation/evaluation.h"
+#include "workflow/evaluation/eval_explanations.h"
 #include "workflow/evaluation/eval_messages.h"
 #include "workflow/report/filled_missing.h"
 
@@ -43,8 +47,14 @@ void print_evaluate_usage(std::FILE* out) {
                "  --ids-header          the identifier file starts with a header line\n"
                "  --no-imputations      the final data carry no imputed values (default:\n"
                "                        imputations supplied)\n"
+               "  --options FILE        the options file of the true data: its valid value\n"
+               "                        lower bound is used (the summary statistics file does\n"
+               "                        not hold it)\n"
                "  --na-bound X          valid value lower bound: values below X are not valid\n"
-               "                        (default 0)\n"
+               "                        (default: the options file's, else 0)\n"
+               "  --skip-checks         evaluate files that do not seem to belong together\n"
+               "                        (cells beyond the summary's records or variables, a\n"
+               "                        perturbed value that differs between the two files)\n"
                "  --help                show this text\n"
                "\n"
                "Exit status: 0 when the results are complete, 1 when the evaluation failed\n"
@@ -58,7 +68,9 @@ struct EvaluateArguments {
   std::int32_t prob_delin = kBlank;
   bool ids_header = false;
   bool imputations = true;
-  double na_bound = 0.0;
+  bool skip_checks = false;
+  std::optional<double> na_bound;
+  std::string options_file;
 };
 
 int usage_error(const std::string& message) {
@@ -81,6 +93,12 @@ std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArgume
       arguments.ids_header = true;
     } else if (option == "--no-imputations") {
       arguments.imputations = false;
+    } else if (option == "--skip-checks") {
+      arguments.skip_checks = true;
+    } else if (option == "--options") {
+      const char* text = value();
+      if (text == nullptr || *text == '\0') return "--options needs a file name";
+      arguments.options_file = text;
     } else if (option == "--probabilities" || option == "--ids") {
       const char* text = value();
       if (text == nullptr || *text == '\0') return std::string(option) + " needs a file name";
@@ -109,18 +127,17 @@ std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArgume
 
 // One line per variable with cells missing in the true data that the method
 // filled, which the measures count as correct values changed.
-void print_filled_missing(const EvaluateArguments& arguments) {
+void print_filled_missing(const EvaluateArguments& arguments, double na_bound) {
   report::FilledMissingCells filled;
   std::optional<std::string> problem;
   {
     const ScopedCLocale c_locale;
     problem = report::count_filled_missing(
-        {arguments.files[0], arguments.files[1], arguments.files[2]}, arguments.na_bound, filled);
+        {arguments.files[0], arguments.files[1], arguments.files[2]}, na_bound, filled);
   }
   if (problem) {
-    std::fprintf(stderr,
-                 "olvaren evaluate: the cells missing in the true data could not be counted: %s\n",
-                 problem->c_str());
+    print_notice("olvaren evaluate: the cells missing in the true data could not be counted: " +
+                 *problem);
     return;
   }
   for (const std::string& line : report::filled_missing_lines(filled, arguments.imputations)) {
@@ -153,22 +170,33 @@ int run_evaluate(int argc, char** argv) {
   request.prob_delin = arguments.prob_delin;
   request.id_header = arguments.ids_header ? 1 : 0;
   request.imp_flag = arguments.imputations ? 1 : 0;
-  request.na_bound = arguments.na_bound;
+  const std::optional<double> na_bound =
+      chosen_na_bound("olvaren evaluate", arguments.na_bound, arguments.options_file);
+  if (!na_bound) return kEvaluationFailed;
+  request.na_bound = *na_bound;
+  if (!arguments.skip_checks) {
+    if (const std::optional<std::string> problem =
+            inputs_disagree({arguments.files[0], arguments.files[1], arguments.files[2]})) {
+      print_failure(*problem, "Give --skip-checks to evaluate them all the same.");
+      return kEvaluationFailed;
+    }
+  }
 
   const ErrorPair outcome = call_eval_stats(request);
   if (outcome.code == code(EvaluationCode::kOutOfStep)) {
     std::printf("Results written to %s\n", request.results_file);
     std::printf("The results are complete, but %d %s out of step with the differences files\n",
                 outcome.item, outcome.item == 1 ? "cell was" : "cells were");
-    print_filled_missing(arguments);
+    print_filled_missing(arguments, *na_bound);
     return 0;
   }
   if (outcome.code >= 1) {
-    std::fprintf(stderr, "%s\n", evaluation::eval_message(outcome.code, outcome.item).c_str());
+    print_failure(evaluation::eval_message(outcome.code, outcome.item),
+                  evaluation::eval_explanation(outcome.code, outcome.item, eval_facts(request)));
     return kEvaluationFailed;
   }
   std::printf("Results written to %s\n", request.results_file);
-  print_filled_missing(arguments);
+  print_filled_missing(arguments, *na_bound);
   return 0;
 }
 

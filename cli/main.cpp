@@ -18,6 +18,9 @@ void print_usage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Whole lines in the order written, when the standard and the error output
+  // go to one place.
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   if (argc < 2) {
     print_usage(stderr);
     return 2;

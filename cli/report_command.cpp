@@ -11,6 +11,7 @@
 
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
+#include "cli/na_bound_choice.h"
 #include "workflow/common/output_guard.h"
 #include "workflow/report/html_report.h"
 
@@ -22,8 +23,8 @@ constexpr int kReportFailed = 1;
 
 void print_report_usage(std::FILE* out) {
   std::fprintf(out,
-               "usage: olvaren report RESULTS PERT_DIFF IMP_DIFF [--out REPORT] [--na-bound X]\n"
-               "                      [--force]\n"
+               "usage: olvaren report RESULTS PERT_DIFF IMP_DIFF [--out REPORT] [--options FILE]\n"
+               "                      [--na-bound X] [--force]\n"
                "\n"
                "Writes one self-contained HTML page for a finished evaluation: the results\n"
                "table (RESULTS) with every measure named in words, a bar chart of alpha, beta\n"
@@ -36,8 +37,10 @@ void print_report_usage(std::FILE* out) {
                "options:\n"
                "  --out REPORT   the page (default: the part of RESULTS's name before its\n"
                "                 first \".\" followed by \"_report.html\", beside RESULTS)\n"
+               "  --options FILE the options file of the true data: its valid value lower\n"
+               "                 bound is used, as for the evaluation\n"
                "  --na-bound X   values below X are not valid and are left out of the charts\n"
-               "                 (default 0, as for the evaluation)\n"
+               "                 (default: the options file's, else 0, as for the evaluation)\n"
                "  --force        replace a file of the report's name that exists already\n"
                "                 (never one of the three inputs)\n"
                "  --help         show this text\n"
@@ -57,7 +60,8 @@ int run_report(int argc, char** argv) {
   std::string files[3];
   int positional_count = 0;
   std::string report_file;
-  double na_bound = 0.0;
+  std::optional<double> na_bound;
+  std::string options_file;
   bool force = false;
   for (int i = 0; i < argc; ++i) {
     const std::string_view option = argv[i];
@@ -79,6 +83,9 @@ int run_report(int argc, char** argv) {
       const std::optional<double> bound = i + 1 < argc ? real_number(argv[++i]) : std::nullopt;
       if (!bound) return usage_error("--na-bound needs a number");
       na_bound = *bound;
+    } else if (option == "--options") {
+      if (i + 1 >= argc || *argv[i + 1] == '\0') return usage_error("--options needs a file name");
+      options_file = argv[++i];
     } else if (option == "--force") {
       force = true;
     } else {
@@ -99,9 +106,11 @@ int run_report(int argc, char** argv) {
     return kReportFailed;
   }
 
+  const std::optional<double> bound = chosen_na_bound("olvaren report", na_bound, options_file);
+  if (!bound) return kReportFailed;
   const report::ReportSources sources{files[0], files[1], files[2]};
   if (const std::optional<std::string> problem =
-          report::write_report(sources, na_bound, report_file)) {
+          report::write_report(sources, *bound, report_file)) {
     std::fprintf(stderr, "Error: %s\n", problem->c_str());
     return kReportFailed;
   }

@@ -13,6 +13,7 @@
 
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
+#include "cli/failure_output.h"
 #include "engine/common/c_locale.h"
 #include "engine/common/codes.h"
 #include "engine/common/records.h"
@@ -153,7 +154,7 @@ bool run_step(int number, const std::string& title, const std::function<StepOutc
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!outcome.ok) {
-    std::fprintf(stderr, "%s\n", outcome.text.c_str());
+    print_notice(outcome.text);
     std::printf("[%d/%d] failed after %.2f s\n", number, kSteps, seconds);
     return false;
   }
@@ -258,13 +259,17 @@ StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file
   const std::optional<summary::SummaryErrorPair> err =
       summary::run_es_stats(state, summary::calculation_files(state), engines);
   if (!err || (*err)[0] != 0) {
-    messages.messages.push_back(summary::calculation_message(
-        err.value_or(summary::SummaryErrorPair{code(SummaryCode::kNoMemory), 0})));
+    const summary::SummaryErrorPair pair =
+        err.value_or(summary::SummaryErrorPair{code(SummaryCode::kNoMemory), 0});
+    messages.messages.push_back(with_explanation(
+        summary::calculation_message(pair),
+        summary::summary_explanation(
+            pair[0], pair[1],
+            summary_facts(state, summary::calculation_files(state), arguments.options_file))));
     return StepOutcome{false, joined(messages.messages)};
   }
   // Warnings of the reader and the checks that did not stop the calculation.
-  for (const std::string& warning : messages.messages)
-    std::fprintf(stderr, "%s\n", warning.c_str());
+  for (const std::string& warning : messages.messages) print_notice(warning);
   return StepOutcome{true, "wrote " + sum_file + " from " + arguments.options_file};
 }
 
@@ -283,7 +288,11 @@ StepOutcome compare(const RunArguments& arguments, const shell::SharedState& sta
   std::int32_t num_edits = 0;
   const ErrorPair outcome = call_df_comp(request, num_edits);
   if (!outcome.ok()) {
-    return StepOutcome{false, comparison::compare_error_message(outcome.code, outcome.item, diff)};
+    return StepOutcome{
+        false, with_explanation(comparison::compare_error_message(outcome.code, outcome.item, diff),
+                                comparison::compare_explanation(
+                                    outcome.code, outcome.item,
+                                    compare_facts(request, outcome.code, outcome.item)))};
   }
   return StepOutcome{true, "wrote " + diff + " (" + std::to_string(num_edits) +
                                (num_edits == 1 ? " difference)" : " differences)")};
@@ -321,8 +330,12 @@ StepOutcome evaluate(const RunArguments& arguments, const RunOutputs& names,
                                  (outcome.item == 1 ? " cell was" : " cells were") +
                                  " out of step with the differences files"};
   }
-  if (outcome.code >= 1)
-    return StepOutcome{false, evaluation::eval_message(outcome.code, outcome.item)};
+  if (outcome.code >= 1) {
+    return StepOutcome{
+        false, with_explanation(
+                   evaluation::eval_message(outcome.code, outcome.item),
+                   evaluation::eval_explanation(outcome.code, outcome.item, eval_facts(request)))};
+  }
   return StepOutcome{true, "wrote " + results};
 }
 

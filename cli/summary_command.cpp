@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/failure_output.h"
 #include "engine/in_process_engines.h"
 #include "workflow/common/shared_state.h"
 #include "workflow/summary/options_file.h"
@@ -129,7 +130,8 @@ int run_summary(int argc, char** argv) {
   const std::optional<summary::SummaryErrorPair> err = summary::run_es_stats(state, files, engines);
   const std::string message = summary::calculation_message(*err);
   if ((*err)[0] != 0) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    print_failure(message, summary::summary_explanation((*err)[0], (*err)[1],
+                                                        summary_facts(state, files, options_file)));
     return kSummaryFailed;
   }
   std::printf("%s: %s\n", message.c_str(), state.sum_file_name.c_str());

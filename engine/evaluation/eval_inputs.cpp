@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/common/codes.h"
+#include "engine/common/input_file.h"
 #include "engine/evaluation/eval_allocations.h"
 
 namespace olvaren {
@@ -115,6 +116,32 @@ ErrorPair read_variable(TextCursor& source, SummaryStatistics& summary, Variable
   return kSuccess;
 }
 
+bool is_separator(char c) {
+#if defined(_WIN32)
+  if (c == '\\') return true;
+#endif
+  return c == '/';
+}
+
+// A name that is not absolute: no leading separator (nor, on Windows, a drive).
+bool is_relative(const char* name) {
+  if (name[0] == '\0' || is_separator(name[0])) return false;
+#if defined(_WIN32)
+  if (name[1] == ':') return false;
+#endif
+  return true;
+}
+
+// The length of the folder part of path, its last separator included; 0 for a
+// bare name.
+std::size_t folder_length(const char* path) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; path[i] != '\0'; ++i) {
+    if (is_separator(path[i])) length = i + 1;
+  }
+  return length;
+}
+
 }  // namespace
 
 ErrorPair read_summary(TextCursor& source, SummaryStatistics& summary) {
@@ -170,6 +197,23 @@ ErrorPair read_weights_file_name(TextCursor& source, GrowingArray<char>& name) {
     return no_memory(kWeightsFileName);
   }
   if (!name.push_back('\0')) return no_memory(kWeightsFileName);
+  return kSuccess;
+}
+
+ErrorPair weights_file_path(const char* sum_file, const char* name, GrowingArray<char>& path) {
+  path.clear();
+  const std::size_t folder =
+      sum_file == nullptr || !is_relative(name) ? 0 : folder_length(sum_file);
+  if (folder > 0) {
+    if (!append_text(path, std::string_view(sum_file, folder)) || !append_text(path, name) ||
+        !path.push_back('\0')) {
+      return no_memory(kWeightsFileName);
+    }
+    InputFile beside;
+    if (beside.open(path.data())) return kSuccess;
+    path.clear();
+  }
+  if (!append_text(path, name) || !path.push_back('\0')) return no_memory(kWeightsFileName);
   return kSuccess;
 }
 

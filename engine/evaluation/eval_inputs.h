@@ -56,6 +56,13 @@ struct SummaryStatistics {
 // NUL-terminated into name.
 [[nodiscard]] ErrorPair read_weights_file_name(TextCursor& source, GrowingArray<char>& name);
 
+// The name under which the weights file named in the summary statistics file
+// sum_file is opened, stored NUL-terminated into path: a relative name is taken
+// beside the summary statistics file when a file of that name is there, and as
+// given (from the current folder) otherwise. Errors (99, allocation).
+[[nodiscard]] ErrorPair weights_file_path(const char* sum_file, const char* name,
+                                          GrowingArray<char>& path);
+
 // The weight of every data record, with the sums Wt and W2.
 struct WeightTable {
   bool weighted = false;

@@ -187,14 +187,17 @@ ErrorPair measures(const CellWalk& walk, bool probabilities_used, ResultsTable& 
 }
 
 // The weight of every record: from the weights file that the summary statistics file
-// names, from the summary statistics file itself, or 1 each. The results file is emptied
-// once it is known not to be the weights file.
+// names (a relative name beside it first), from the summary statistics file itself, or 1 each. The
+// results file is emptied once it is known not to be the weights file.
 ErrorPair read_record_weights(TextCursor& sum_source, const SummaryStatistics& summary,
-                              const char* results_file, ResultsTarget& results,
-                              WeightTable& weights) {
+                              const char* sum_file, const char* results_file,
+                              ResultsTarget& results, WeightTable& weights) {
   if (summary.use_weights < 0) {
+    GrowingArray<char> given_name;
+    ErrorPair outcome = read_weights_file_name(sum_source, given_name);
+    if (!outcome.ok()) return outcome;
     GrowingArray<char> weights_name;
-    const ErrorPair outcome = read_weights_file_name(sum_source, weights_name);
+    outcome = weights_file_path(sum_file, given_name.data(), weights_name);
     if (!outcome.ok()) return outcome;
     if (same_file(weights_name.data(), results_file)) {
       results.leave_untouched();
@@ -259,7 +262,8 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
   if (!outcome.ok()) return outcome;
 
   WeightTable weights;
-  outcome = read_record_weights(sum_source, summary, request.results_file, results, weights);
+  outcome = read_record_weights(sum_source, summary, request.sum_file, request.results_file,
+                                results, weights);
   if (!outcome.ok()) return outcome;
 
   TextCursor pert_source(pert_file.get());

@@ -63,15 +63,24 @@ TEST(CompareCommand, AFailedComparisonPrintsTheToolsMessage) {
   const CommandRun missing = olvaren("compare " + dir.path("none.txt") + " " + edits +
                                      " --records 2 --vars 2 --delin comma");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.output, "Error: Base file empty\n");
+  EXPECT_EQ(missing.output, "Error: Base file empty\nThe Base file " + dir.path("none.txt") +
+                                " does not exist: check its name (spelling, letter case, "
+                                "extension).\n");
   const CommandRun short_file =
       olvaren("compare " + base + " " + edits + " --records 3 --vars 2 --delin comma");
   EXPECT_EQ(short_file.status, 1);
-  EXPECT_EQ(short_file.output, "Error: only  2 records input from Base file\n");
+  EXPECT_EQ(short_file.output, "Error: only  2 records input from Base file\nThe Base file " +
+                                   base +
+                                   " ends after 2 records, while 3 records were expected: give "
+                                   "the number of records the file holds, or check that it is "
+                                   "the Base file meant.\n");
   const CommandRun onto_input =
       olvaren("compare " + base + " " + edits + " " + base + " --records 2 --vars 2 --delin comma");
   EXPECT_EQ(onto_input.status, 1);
-  EXPECT_EQ(onto_input.output, "Error: Results file locked file is " + base + "\n");
+  EXPECT_EQ(onto_input.output, "Error: Results file locked file is " + base +
+                                   "\nThe differences file " + base +
+                                   " is one of the two data files compared: choose another name "
+                                   "for the differences file.\n");
   EXPECT_EQ(read_file(base), "1,2\n3,4\n");
 }
 

@@ -32,6 +32,12 @@ constexpr const char* kImpDiff =
     "<Number of Edits>\r\n 1              \r\n<Start of Edits>\r\n"
     " 1 2                 12                 10 \r\n<End of Edits>";
 
+// The notice of an evaluation given neither --options nor --na-bound.
+constexpr const char* kDefaultBound =
+    "olvaren evaluate: valid value lower bound 0, the default (the summary statistics file does "
+    "not hold the bound): give --options with the true data's options file, or --na-bound, when "
+    "valid values lie below 0\n";
+
 class EvaluateCommand : public ::testing::Test {
  protected:
   std::string files(const std::string& pert = kPertDiff) {
@@ -44,7 +50,8 @@ class EvaluateCommand : public ::testing::Test {
 TEST_F(EvaluateCommand, SaysWhereTheResultsWent) {
   const CommandRun run = olvaren("evaluate " + files() + " --no-imputations");
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output, "Results written to " + dir_.path("sample_res.xls") + "\n");
+  EXPECT_EQ(run.output,
+            kDefaultBound + ("Results written to " + dir_.path("sample_res.xls")) + "\n");
   const std::string results = read_file(dir_.path("sample_res.xls"));
   EXPECT_EQ(results.rfind("\tx\r\nalpha\t0.500000\t \r\nbeta \t0.000000\t \r\n", 0), 0u) << results;
 }
@@ -56,7 +63,7 @@ TEST_F(EvaluateCommand, SaysWhenCellsWereOutOfStep) {
   pert.replace(pert.find(" 3 2"), 0, " 1 2                 10                 12 \r\n");
   const CommandRun run = olvaren("evaluate " + files(pert));
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output, "Results written to " + dir_.path("sample_res.xls") +
+  EXPECT_EQ(run.output, kDefaultBound + ("Results written to " + dir_.path("sample_res.xls")) +
                             "\nThe results are complete, but 1 cell was out of step with the "
                             "differences files\n");
 }
@@ -99,7 +106,7 @@ TEST_F(EvaluateCommand, TellsOfTheCellsMissingInTheTrueDataThatTheMethodFilled) 
   const CommandRun run = olvaren("evaluate " + arguments);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output,
-            "Results written to " + dir_.path("sample_res.xls") +
+            kDefaultBound + ("Results written to " + dir_.path("sample_res.xls")) +
                 "\nVar  2 (x): 2 cells (weight 7) missing in the true data were filled by the "
                 "method; they count as correct values changed (beta) and their weight enters the "
                 "divisor of dL1, dL2, dLinf, m_1, m_2 and the K-S measures, which it makes "
@@ -112,7 +119,7 @@ TEST_F(EvaluateCommand, TellsOfTheCellsMissingInTheTrueDataThatTheMethodFilled) 
 
   const CommandRun plain = olvaren("evaluate " + arguments + " --no-imputations");
   ASSERT_EQ(plain.status, 0) << plain.output;
-  EXPECT_EQ(plain.output, "Results written to " + dir_.path("sample_res.xls") +
+  EXPECT_EQ(plain.output, kDefaultBound + ("Results written to " + dir_.path("sample_res.xls")) +
                               "\nVar  2 (x): 2 cells (weight 7) missing in the true data were "
                               "filled by the method; they count as correct values changed "
                               "(beta)\n" +
@@ -133,12 +140,20 @@ TEST_F(EvaluateCommand, PrintsTheFormsMessageWhenItFails) {
       olvaren("evaluate " + files() + " --na-bound 5 --ids " + dir_.path("none.txt") +
               " --probabilities " + dir_.write("p.txt", "1 0.5\r\n"));
   EXPECT_EQ(summary.status, 1);
-  EXPECT_EQ(summary.output, "Error with Identifer file\n");
+  EXPECT_EQ(summary.output, "Error with Identifer file\nThe identifier file " +
+                                dir_.path("none.txt") +
+                                " does not exist: check its name (spelling, letter case, "
+                                "extension).\n");
 
   const CommandRun missing =
       olvaren("evaluate " + dir_.path("none.txt") + " " + files().substr(files().find(' ') + 1));
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.output, "Error in perturbed differences file ( 0)\n");
+  EXPECT_EQ(missing.output, kDefaultBound +
+                                ("Error in perturbed differences file ( 0)\nThe perturbed "
+                                 "differences file " +
+                                 dir_.path("none.txt")) +
+                                " does not exist: check its name (spelling, letter case, "
+                                "extension).\n");
 
   EXPECT_EQ(olvaren("evaluate a b c").status, 2);
   EXPECT_EQ(olvaren("evaluate a b c d --probabilities p").status, 2);

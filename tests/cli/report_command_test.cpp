@@ -38,6 +38,12 @@ struct FinishedEvaluation {
   }
 };
 
+// The notice of a report given neither --options nor --na-bound.
+constexpr const char* kDefaultBound =
+    "olvaren report: valid value lower bound 0, the default (the summary statistics file does "
+    "not hold the bound): give --options with the true data's options file, or --na-bound, when "
+    "valid values lie below 0\n";
+
 TEST(ReportCommand, ReplacesAFileOnlyWithForceAndAnInputNever) {
   const FinishedEvaluation evaluation;
   const std::string& data = evaluation.perturbed;
@@ -58,7 +64,7 @@ TEST(ReportCommand, ReplacesAFileOnlyWithForceAndAnInputNever) {
   EXPECT_EQ(olvaren(evaluation.report("")).output, again);
   EXPECT_EQ(read_file(default_page), page_before);
   EXPECT_EQ(olvaren(evaluation.report(" --force")).output,
-            "Report written to " + default_page + "\n");
+            kDefaultBound + ("Report written to " + default_page) + "\n");
 
   // An input, however it is named, stays as it was with --force too.
   for (const std::string& input : {evaluation.results, evaluation.pert_diff, evaluation.imp_diff}) {
@@ -67,8 +73,8 @@ TEST(ReportCommand, ReplacesAFileOnlyWithForceAndAnInputNever) {
     for (const char* force : {"", " --force"}) {
       const CommandRun run = olvaren(evaluation.report(" --out " + spelled + force));
       EXPECT_EQ(run.status, 1) << spelled << force;
-      EXPECT_EQ(run.output,
-                "Error: the report " + spelled + " would overwrite its input " + input + "\n")
+      EXPECT_EQ(run.output, kDefaultBound + ("Error: the report " + spelled) +
+                                " would overwrite its input " + input + "\n")
           << force;
       EXPECT_EQ(read_file(input), before);
     }

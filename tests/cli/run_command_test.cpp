@@ -184,7 +184,9 @@ TEST(RunCommand, AFailingStepPrintsItsToolsMessageAndStops) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(without_times(missing.output)
                 .find("[3/5] " + example.perturbed + " against " + example.dir.path("none.txt") +
-                      "\nError: Edit file empty\n[3/5] failed after T s\n"),
+                      "\nError: Edit file empty\nThe Edits file " + example.dir.path("none.txt") +
+                      " does not exist: check its name (spelling, letter case, extension).\n"
+                      "[3/5] failed after T s\n"),
             std::string::npos)
       << missing.output;
   EXPECT_EQ(missing.output.find("[4/5]"), std::string::npos);

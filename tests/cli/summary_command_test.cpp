@@ -87,7 +87,9 @@ TEST(SummaryCommand, PrintsTheToolsMessagesAndFailsWithThem) {
     std::string output;
   } cases[] = {
       {"summary " + dir.path("unset.txt") + " --out " + dir.path("s.txt"), 1,
-       "Delineator not valid\nDelineator not set\nError number  5 (-1)\n"},
+       "Delineator not valid\nDelineator not set\nError number  5 (-1)\nThe delineator code -1 "
+       "is not one of 0 (blank), 1 (tab) and 2 (comma): mend it in the options file " +
+           dir.path("unset.txt") + ".\n"},
       {"summary " + dir.path("cut.txt"), 1,
        "The options file " + dir.path("cut.txt") + " ends before line 31\n"},
       {"summary " + dir.path("absent.txt"), 1,

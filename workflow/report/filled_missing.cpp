@@ -54,8 +54,12 @@ class RecordWeights {
       GrowingArray<char> name;
       const ErrorPair outcome = read_weights_file_name(sum_source, name);
       if (!outcome.ok()) return problem_text(sum_file, outcome);
-      path_ = name.data();
-      if (!file_.open(name.data())) return "cannot open the weights file " + path_;
+      GrowingArray<char> path;
+      if (!weights_file_path(sum_file.c_str(), name.data(), path).ok()) {
+        return "no memory for the name of the weights file";
+      }
+      path_ = path.data();
+      if (!file_.open(path.data())) return "cannot open the weights file " + path_;
       source_ = &file_source_.emplace(file_.get());
     }
     return std::nullopt;
