@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/common/requests.h"
-#include "workflow/comparison/compare_explanations.h"
 #include "workflow/common/shared_state.h"
+#include "workflow/comparison/compare_explanations.h"
 #include "workflow/evaluation/eval_explanations.h"
 #include "workflow/summary/summary_calculation.h"
 #include "workflow/summary/summary_explanations.h"

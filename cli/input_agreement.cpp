@@ -37,7 +37,9 @@ bool same_value(double a, double b) { return is_missing(a) ? is_missing(b) : a =
 // One differences file read cell by cell, every cell it lists.
 class CellReader {
  public:
-  CellReader(const std::string& name, std::int32_t code) : code_(code) { opened_ = file_.open(name.c_str()); }
+  CellReader(const std::string& name, std::int32_t code) : code_(code) {
+    opened_ = file_.open(name.c_str());
+  }
 
   // False when the file cannot be read up to its first cell.
   [[nodiscard]] bool start() {
@@ -68,9 +70,11 @@ std::optional<std::string> beyond_counts(const CellReader& reader, const std::st
   if (record_of(cell) < summary.num_obs && cell.variable() < summary.num_vars) {
     return std::nullopt;
   }
-  return "Error: " + file + " lists a cell at " + cell_words(cell) + ", but the summary "
-         "statistics file " + sum_file + " describes " + std::to_string(summary.num_obs) +
-         " records of " + std::to_string(summary.num_vars) +
+  return "Error: " + file + " lists a cell at " + cell_words(cell) +
+         ", but the summary "
+         "statistics file " +
+         sum_file + " describes " + std::to_string(summary.num_obs) + " records of " +
+         std::to_string(summary.num_vars) +
          " variables: the files come from different data sets; give the summary statistics "
          "file of the true data that were compared.";
 }

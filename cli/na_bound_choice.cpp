@@ -34,9 +34,12 @@ std::optional<double> chosen_na_bound(const std::string& command, std::optional<
   if (!options_file.empty()) {
     from_options = options_bound(options_file);
     if (!from_options) {
-      print_notice(command + ": the valid value lower bound could not be read from the options "
-                             "file " + options_file + "; give the options file of the true data "
-                             "or --na-bound");
+      print_notice(command +
+                   ": the valid value lower bound could not be read from the options "
+                   "file " +
+                   options_file +
+                   "; give the options file of the true data "
+                   "or --na-bound");
       return std::nullopt;
     }
   }

@@ -84,6 +84,21 @@ TEST(CompareCommand, AFailedComparisonPrintsTheToolsMessage) {
   EXPECT_EQ(read_file(base), "1,2\n3,4\n");
 }
 
+// The lines of what was taken come before the error, and the error names the
+// file of the stray quote.
+TEST(CompareCommand, AStrayQuoteNamesItsFileAfterTheLinesBeforeIt) {
+  const TempDir dir;
+  const std::string base = dir.write("base.csv", "a,b\n1,2\n");
+  const std::string edits = dir.write("edits.csv", "a,b\n1,\"x\n");
+  const CommandRun run = olvaren("compare " + base + " " + edits + " --delin comma --header");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "Took 1 records from the data lines of " + base +
+                            "\nTook 2 variables from the first data line of " + base +
+                            "\nError: number 70 ( 1)\nRecord 1 of the Edits file " + edits +
+                            " opens a double quote that it never closes: close the quoted text "
+                            "or remove the stray quote.\n");
+}
+
 TEST(CompareCommand, BadOptionsExitWithStatusTwo) {
   for (const char* arguments :
        {"compare", "compare a", "compare a b --records 0", "compare a b --vars x",

@@ -11,6 +11,7 @@ namespace {
 using olvaren::testing::CommandRun;
 using olvaren::testing::olvaren;
 using olvaren::testing::read_file;
+using olvaren::testing::run_command;
 using olvaren::testing::TempDir;
 
 constexpr const char* kSummary =
@@ -133,6 +134,94 @@ TEST_F(EvaluateCommand, TellsOfTheCellsMissingInTheTrueDataThatTheMethodFilled) 
                                 "filled by the method; it counts as a correct value changed "
                                 "(beta) and its weight enters the divisor of dL1, dL2, dLinf, "
                                 "m_1, m_2 and the K-S measures, which it makes smaller\n");
+}
+
+// The true data's options file gives the bound; without it the notice names the default.
+TEST_F(EvaluateCommand, TakesTheValidValueLowerBoundFromTheOptionsFile) {
+  std::string pert = kPertDiff;
+  pert.replace(pert.find("10                 12"), 2, "-4");
+  std::string imp = kImpDiff;
+  imp.replace(imp.find("12                 10") + 19, 2, "-4");
+  const std::string options = dir_.write(
+      "sample_ss_opt.txt",
+      "// Options file\r\n//input File\r\nsample.txt\r\n//Number of observations\r\n 3 \r\n"
+      "//Number of variables\r\n 2 \r\n//Input delineator\r\n 0 \r\n//Not appllicable bound\r\n"
+      " -5 \r\n//Header\r\n 0 \r\n//Use weights\r\n 0 \r\n//Results file\r\nsample_sst.txt\r\n"
+      "//Variable information\r\n//Variable <var>id<\\var>\r\n//Variable type\r\n 1 \r\n"
+      "//End of variable\r\n//Variable <var>x<\\var>\r\n//Variable type\r\n 1 \r\n"
+      "//End of variable\r\n//End of file\r\n");
+  const std::string arguments =
+      dir_.write("pert_res.txt", pert) + " " + dir_.write("imp_res.txt", imp) + " " +
+      dir_.write("sample_sst.txt", kSummary) + " " + dir_.path("sample_res.xls");
+  const CommandRun by_default = olvaren("evaluate " + arguments);
+  ASSERT_EQ(by_default.status, 0) << by_default.output;
+  EXPECT_EQ(by_default.output.rfind(kDefaultBound, 0), 0u) << by_default.output;
+  const std::string default_results = read_file(dir_.path("sample_res.xls"));
+
+  const CommandRun with_options = olvaren("evaluate " + arguments + " --options " + options);
+  ASSERT_EQ(with_options.status, 0) << with_options.output;
+  EXPECT_EQ(with_options.output,
+            "olvaren evaluate: valid value lower bound -5, from the options file " + options +
+                "\nResults written to " + dir_.path("sample_res.xls") + "\n");
+  EXPECT_NE(read_file(dir_.path("sample_res.xls")), default_results);
+  // --na-bound gives the same results as the options file's bound.
+  const std::string options_results = read_file(dir_.path("sample_res.xls"));
+  ASSERT_EQ(olvaren("evaluate " + arguments + " --na-bound -5").status, 0);
+  EXPECT_EQ(read_file(dir_.path("sample_res.xls")), options_results);
+  EXPECT_EQ(olvaren("evaluate " + arguments + " --options " + dir_.path("none.txt")).status, 1);
+}
+
+// A summary statistics file naming its weights file by a bare name is read from
+// any folder.
+TEST_F(EvaluateCommand, FindsTheWeightsFileBesideTheSummaryFromAnotherFolder) {
+  std::string summary = kSummary;
+  summary.replace(summary.find(" 0 \r\n//Weights \r\n"), 16,
+                  "-1 \r\n//Weights \r\n<file>w.txt<\\file>\r\n");
+  dir_.write("w.txt", "1\r\n1.5\r\n0.5\r\n");
+  const std::string arguments =
+      dir_.write("pert_res.txt", kPertDiff) + " " + dir_.write("imp_res.txt", kImpDiff) + " " +
+      dir_.write("sample_sst.txt", summary) + " " + dir_.path("sample_res.xls") + " --na-bound 0";
+  const TempDir elsewhere;
+  const CommandRun run = run_command("cd " + elsewhere.root().string() + " && " + OLVAREN_CLI_PATH +
+                                     " evaluate " + arguments + " 2>&1");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "Results written to " + dir_.path("sample_res.xls") + "\n");
+}
+
+// Inputs that do not belong together are refused before the evaluation.
+TEST_F(EvaluateCommand, RefusesDifferencesFilesThatDoNotBelongTogether) {
+  const std::string pert = dir_.write("pert_res.txt", kPertDiff);
+  // The method made 11 of the perturbed 12, whose true value is 10.
+  std::string method = kImpDiff;
+  method.replace(method.find("12                 10") + 19, 2, "11");
+  const std::string imp = dir_.write("imp_res.txt", method);
+  const std::string sum = dir_.write("sample_sst.txt", kSummary);
+  const std::string results = dir_.path("sample_res.xls");
+  const CommandRun swapped =
+      olvaren("evaluate " + imp + " " + pert + " " + sum + " " + results + " --na-bound 0");
+  EXPECT_EQ(swapped.status, 1);
+  EXPECT_EQ(swapped.output, "Error: at record 1, variable 2 the perturbed value is 11 in " + imp +
+                                " (true against perturbed) but 10 in " + pert +
+                                " (perturbed against final): the two differences files are "
+                                "swapped or come from different perturbed data; give the "
+                                "true/perturbed file first.\nGive --skip-checks to evaluate "
+                                "them all the same.\n");
+  EXPECT_FALSE(olvaren::testing::file_exists(results));
+
+  std::string other = kPertDiff;
+  other.replace(other.find(" 3 2"), 4, " 4 2");
+  const CommandRun beyond = olvaren("evaluate " + dir_.write("other_res.txt", other) + " " + imp +
+                                    " " + sum + " " + results + " --na-bound 0");
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_NE(beyond.output.find("lists a cell at record 4, variable 2, but the summary statistics "
+                               "file " +
+                               sum + " describes 3 records of 2 variables"),
+            std::string::npos)
+      << beyond.output;
+  EXPECT_EQ(olvaren("evaluate " + imp + " " + pert + " " + sum + " " + results +
+                    " --na-bound 0 --skip-checks")
+                .status,
+            0);
 }
 
 TEST_F(EvaluateCommand, PrintsTheFormsMessageWhenItFails) {

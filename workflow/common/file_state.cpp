@@ -53,8 +53,7 @@ FileState output_state(const std::string& name, const std::vector<std::string>& 
   return opens(name, "r+b") ? FileState::kUsable : FileState::kDenied;
 }
 
-std::string file_state_sentence(FileState state, const std::string& role,
-                                const std::string& name) {
+std::string file_state_sentence(FileState state, const std::string& role, const std::string& name) {
   const std::string file = "The " + role + " " + name;
   switch (state) {
     case FileState::kMissing:

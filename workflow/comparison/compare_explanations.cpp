@@ -28,8 +28,8 @@ std::string unwritten(const CompareFacts& facts) {
            " is one of the two data files compared: choose another name for the differences "
            "file.";
   }
-  std::string sentence = shell::file_state_sentence(facts.diff_state, "differences file",
-                                                    facts.diff_file);
+  std::string sentence =
+      shell::file_state_sentence(facts.diff_state, "differences file", facts.diff_file);
   if (!sentence.empty()) return sentence;
   return "The differences file " + facts.diff_file +
          " could not be written: the disk may be full, or another program holds the file; "
@@ -39,8 +39,7 @@ std::string unwritten(const CompareFacts& facts) {
 std::string ended(const std::string& role, const std::string& name, std::int32_t item,
                   const CompareFacts& facts, bool header) {
   return "The " + role + " " + name + " ends after " + records_text(item) + ", while " +
-         records_text(facts.records) +
-         " were expected: give the number of records the file holds" +
+         records_text(facts.records) + " were expected: give the number of records the file holds" +
          (header ? " (its header line is not a record)" : "") + ", or check that it is the " +
          role + " meant.";
 }
@@ -55,8 +54,9 @@ std::string too_few_fields(const std::string& role, const std::string& name, std
            " Already the first record is short: the delineator is likely wrong (is the file "
            "separated by another character?) or the number of variables too large.";
   }
-  return sentence + " Check that record: a value may be missing from it, or the line may be "
-                    "cut short.";
+  return sentence +
+         " Check that record: a value may be missing from it, or the line may be "
+         "cut short.";
 }
 
 std::string lone_quote(std::int32_t item, const CompareFacts& facts) {
@@ -126,8 +126,9 @@ std::string compare_explanation(std::int32_t code, std::int32_t item, const Comp
       break;
   }
   return "The comparison stopped with error " + std::to_string(code) + " (item " +
-         std::to_string(item) + "), which this version does not know: check that the library "
-                                "and the tool come from the same version.";
+         std::to_string(item) +
+         "), which this version does not know: check that the library "
+         "and the tool come from the same version.";
 }
 
 }  // namespace olvaren::comparison

@@ -14,8 +14,8 @@ std::string opened_or(FileState state, const std::string& role, const std::strin
 }
 
 // Errors 1 and 2: one of the two differences files.
-std::string differences_problem(std::int32_t item, const std::string& role,
-                                const std::string& name, FileState state) {
+std::string differences_problem(std::int32_t item, const std::string& role, const std::string& name,
+                                FileState state) {
   const std::string file = "The " + role + " " + name;
   switch (item) {
     case 0:
@@ -41,8 +41,9 @@ std::string summary_problem(std::int32_t item, const EvalFacts& facts) {
   const std::string file = "The summary statistics file " + facts.sum_file;
   if (item == 0) {
     return opened_or(facts.sum_state, "summary statistics file", facts.sum_file,
-                     file + " is empty or ends before its weights line: name the file that the "
-                            "summary statistics wrote for the true data.");
+                     file +
+                         " is empty or ends before its weights line: name the file that the "
+                         "summary statistics wrote for the true data.");
   }
   static const char* const kParts[] = {"",
                                        "number of observations (at least 2)",
@@ -86,8 +87,9 @@ std::string identifiers_problem(std::int32_t item, const EvalFacts& facts) {
   }
   if (item == 1) return file + " has no header line: leave out the header line option.";
   if (item == 2) {
-    return file + " has a line that does not start with a whole number, the record's "
-                  "identifier" +
+    return file +
+           " has a line that does not start with a whole number, the record's "
+           "identifier" +
            (facts.id_header ? "" : " (has the file a header line?)") + ".";
   }
   return file + " ends after " + std::to_string(item < 0 ? -item : item) +
@@ -96,9 +98,9 @@ std::string identifiers_problem(std::int32_t item, const EvalFacts& facts) {
 }
 
 std::string weights_problem(std::int32_t item, const EvalFacts& facts) {
-  const std::string where =
-      facts.weights_file.empty() ? "the summary statistics file " + facts.sum_file
-                                 : "the weights file " + facts.weights_file;
+  const std::string where = facts.weights_file.empty()
+                                ? "the summary statistics file " + facts.sum_file
+                                : "the weights file " + facts.weights_file;
   switch (item) {
     case 0:
       return opened_or(facts.weights_state, "weights file", facts.weights_file,
@@ -151,8 +153,7 @@ std::string eval_explanation(std::int32_t code, std::int32_t item, const EvalFac
              ": the two differences files should come from the same perturbed data (true "
              "against perturbed, then perturbed against final); check they are not swapped.";
     case EvaluationCode::kNoMemory:
-      return "There was not enough memory for the evaluation (allocation " +
-             std::to_string(item) +
+      return "There was not enough memory for the evaluation (allocation " + std::to_string(item) +
              "): close other programs, or check the counts in the summary statistics file.";
     case EvaluationCode::kOk:
       break;

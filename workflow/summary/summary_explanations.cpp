@@ -41,7 +41,8 @@ std::string data_file_problem(std::int32_t item, const SummaryFacts& facts) {
          count_text(item, "complete observation", "complete observations") + ", while " +
          count_text(facts.observations, "observation was", "observations were") +
          " expected: give the number of observations the file holds in " + in_description(facts) +
-         (facts.header ? " (the header line is not one)." : ", and say whether it has a header line.");
+         (facts.header ? " (the header line is not one)."
+                       : ", and say whether it has a header line.");
 }
 
 std::string summary_file_problem(const SummaryFacts& facts) {

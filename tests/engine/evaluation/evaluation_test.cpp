@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -200,6 +201,32 @@ TEST_F(EvaluationTest, ReadsWeightsFromTheFileTheSummaryNames) {
                "\n-1 \n//Weights \n<file>" + dir_.path("weights.txt") + "<\\file>\n");
   files.weights = "1\n2\n3\n4\n";
   EXPECT_EQ(run(files), kSuccess);
+  EXPECT_EQ(results(), crlf(kMixedResults));
+}
+
+// A relative weights file name is looked for beside the summary statistics file
+// first, whatever the current folder, then from the current folder.
+TEST_F(EvaluationTest, FindsARelativeWeightsFileBesideTheSummaryThenFromTheCurrentFolder) {
+  const TempDir elsewhere;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere.root());
+  Files files;
+  replace_once(files.summary, "\n 5 \n//Weights \n 1.000000 \n 2.000000 \n 3.000000 \n 4.000000 \n",
+               "\n-1 \n//Weights \n<file>weights.txt<\\file>\n");
+  files.weights = "1\n2\n3\n4\n";
+  const ErrorPair beside = run(files);
+  const std::string beside_results = results();
+
+  // Only in the current folder: the name as given, as before.
+  std::filesystem::remove(dir_.path("weights.txt"));
+  replace_once(files.summary, "<file>weights.txt", "<file>current_weights.txt");
+  elsewhere.write("current_weights.txt", crlf("1\n2\n3\n4\n"));
+  files.weights.clear();
+  const ErrorPair current = run(files);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(beside, kSuccess);
+  EXPECT_EQ(beside_results, crlf(kMixedResults));
+  EXPECT_EQ(current, kSuccess);
   EXPECT_EQ(results(), crlf(kMixedResults));
 }
 
