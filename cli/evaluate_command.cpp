@@ -78,6 +78,28 @@ int usage_error(const std::string& message) {
   return kUsageError;
 }
 
+// An option without a value; false for any other.
+bool take_flag(std::string_view option, EvaluateArguments& arguments) {
+  if (option == "--ids-header") {
+    arguments.ids_header = true;
+  } else if (option == "--no-imputations") {
+    arguments.imputations = false;
+  } else if (option == "--skip-checks") {
+    arguments.skip_checks = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Where an option that names a file keeps it; null for any other option.
+std::string* file_option(std::string_view option, EvaluateArguments& arguments) {
+  if (option == "--options") return &arguments.options_file;
+  if (option == "--probabilities") return &arguments.probabilities;
+  if (option == "--ids") return &arguments.identifiers;
+  return nullptr;
+}
+
 // Parses the command line into arguments; a message when it is not usable.
 std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArguments& arguments) {
   int positional_count = 0;
@@ -89,20 +111,13 @@ std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArgume
       arguments.files[positional_count++] = std::string(option);
       continue;
     }
-    if (option == "--ids-header") {
-      arguments.ids_header = true;
-    } else if (option == "--no-imputations") {
-      arguments.imputations = false;
-    } else if (option == "--skip-checks") {
-      arguments.skip_checks = true;
-    } else if (option == "--options") {
-      const char* text = value();
-      if (text == nullptr || *text == '\0') return "--options needs a file name";
-      arguments.options_file = text;
-    } else if (option == "--probabilities" || option == "--ids") {
+    if (take_flag(option, arguments)) {
+      continue;
+    }
+    if (std::string* file = file_option(option, arguments)) {
       const char* text = value();
       if (text == nullptr || *text == '\0') return std::string(option) + " needs a file name";
-      (option == "--ids" ? arguments.identifiers : arguments.probabilities) = text;
+      *file = text;
     } else if (option == "--prob-delin") {
       const char* text = value();
       const std::optional<std::int32_t> code = delineator_code(text == nullptr ? "" : text);
