@@ -1,11 +1,13 @@
 // olvaren describe: drafts the options file of a data file from its contents
 // and says what it guessed.
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
@@ -32,7 +34,12 @@ void print_describe_usage(std::FILE* out) {
                "variable names (from the header, else Var  1, Var  2, ...) and a type per\n"
                "variable: nominal for a column of whole numbers with few distinct values\n"
                "(its codes listed), continuous otherwise. It prints what it found and what\n"
-               "it guessed; check the draft in the variable information editor.\n"
+               "it guessed, and warns of what it could not understand: a column 1 that is\n"
+               "not a record key, columns of text, codes that look like measured values, a\n"
+               "bound above values of the data. A file separated by semicolons is refused\n"
+               "with how to convert it. File names in the options file are written relative\n"
+               "to its folder, so the folder can be moved. Check the draft in the variable\n"
+               "information editor.\n"
                "\n"
                "options:\n"
                "  --out FILE       the options file (default: the part of the data file's\n"
@@ -43,6 +50,14 @@ void print_describe_usage(std::FILE* out) {
                "  --no-header      the file has no header line (no guessing)\n"
                "  --na-bound X     the valid value lower bound (default 0, or below the\n"
                "                   smallest value when values are negative)\n"
+               "  --id             column 1 identifies the records even where it is not a\n"
+               "                   unique increasing number (no warning)\n"
+               "  --weights COL    the variable COL (its number from 1 or its name) holds\n"
+               "                   the weights\n"
+               "  --ordinal COLS   the variables COLS (numbers or names, separated by\n"
+               "                   commas) are ordered categories: ordinal with their codes\n"
+               "  --continuous COLS  the variables COLS are continuous, whatever their\n"
+               "                   values look like\n"
                "  --force          replace an options file that exists already\n"
                "  --help           show this text\n"
                "\n"
@@ -87,11 +102,29 @@ void print_description(const std::string& data_file, const scripted::DataDescrip
     for (const std::int32_t code : variable.codes)
       codes += (codes.empty() ? "" : " ") + std::to_string(code);
     std::printf("  %4zu  %-*s  %-10s  %s\n", v + 1, static_cast<int>(width), variable.name.c_str(),
-                variable.type == code(VariableType::kContinuous) ? "continuous" : "nominal",
+                variable.type == code(VariableType::kContinuous) ? "continuous"
+                : variable.type == code(VariableType::kOrdinal)  ? "ordinal"
+                                                                 : "nominal",
                 codes.c_str());
   }
   std::printf("Guessed:\n");
   for (const std::string& guess : description.guesses) std::printf("  %s\n", guess.c_str());
+  if (description.flags.empty()) return;
+  std::printf("Not understood (check before using the options file):\n");
+  for (const std::string& flag : description.flags) std::printf("  Warning: %s\n", flag.c_str());
+}
+
+// A name as seen from the folder of the options file, so that the folder can be
+// moved; the name itself when the two share no root.
+std::string relative_to_options(const std::string& name, const std::string& options_file) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(name, ignored);
+  const std::filesystem::path folder =
+      std::filesystem::absolute(options_file, ignored).parent_path();
+  if (absolute.empty() || folder.empty()) return name;
+  const std::filesystem::path relative =
+      absolute.lexically_normal().lexically_relative(folder.lexically_normal());
+  return relative.empty() ? absolute.string() : relative.string();
 }
 
 // The shared state that the summary tool's writer saves: the description, with
@@ -100,17 +133,18 @@ shell::SharedState options_state(const std::string& data_file, const std::string
                                  const scripted::DataDescription& description) {
   shell::SharedState state;
   state.names_hold_path = 1;
-  state.data_file_name = data_file;
+  state.data_file_name = relative_to_options(data_file, options_file);
   state.options_save_name = options_file;
   const std::filesystem::path data(data_file);
-  state.sum_file_name =
-      (data.parent_path() / summary::default_names(data.filename().string()).sum_file).string();
+  state.sum_file_name = relative_to_options(
+      (data.parent_path() / summary::default_names(data.filename().string()).sum_file).string(),
+      options_file);
   state.num_obs = description.num_obs;
   state.num_vars = description.num_vars;
   state.delin_code = description.delin_code;
   state.header_flag = description.header ? 1 : 0;
   state.na_bound = description.na_bound;
-  state.use_weights = 0;
+  state.use_weights = description.weights_variable;
   shell::create_variable_tables(state, description.num_vars);
   for (std::size_t v = 0; v < description.variables.size(); ++v) {
     const scripted::VariableGuess& variable = description.variables[v];
@@ -129,8 +163,27 @@ struct DescribeArguments {
   std::string data_file;
   std::string options_file;
   scripted::DescribeChoices choices;
+  scripted::ColumnChoices columns;
   bool force = false;
 };
+
+// --weights COL, --ordinal COLS or --continuous COLS: the variables named.
+std::optional<std::string> take_columns(std::string_view option, std::string_view value,
+                                        scripted::ColumnChoices& columns) {
+  if (option == "--weights") {
+    if (!columns.weights.empty()) return "--weights is given twice";
+    columns.weights = value;
+    return std::nullopt;
+  }
+  std::vector<std::string>& list = option == "--ordinal" ? columns.ordinal : columns.continuous;
+  for (std::size_t begin = 0; begin <= value.size();) {
+    const std::size_t end = std::min(value.find(',', begin), value.size());
+    if (end == begin) return std::string(option) + " needs names or numbers separated by commas";
+    list.emplace_back(value.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return std::nullopt;
+}
 
 // Parses the command line; a message when it is not usable.
 std::optional<std::string> parse_describe_arguments(int argc, char** argv,
@@ -158,6 +211,12 @@ std::optional<std::string> parse_describe_arguments(int argc, char** argv,
       ++i;
     } else if (option == "--force") {
       arguments.force = true;
+    } else if (option == "--id") {
+      arguments.columns.id_column = true;
+    } else if (option == "--weights" || option == "--ordinal" || option == "--continuous") {
+      if (value == nullptr || *value == '\0') return std::string(option) + " needs a variable";
+      if (auto problem = take_columns(option, value, arguments.columns)) return problem;
+      ++i;
     } else {
       return "unknown option '" + std::string(option) + "'";
     }
@@ -207,16 +266,14 @@ int run_describe(int argc, char** argv) {
 
   scripted::DataDescription description;
   if (const std::optional<std::string> problem =
-          scripted::describe_data_file(data_file, arguments.choices, description)) {
+          scripted::describe_data_file(data_file, arguments.choices, description,
+                                       arguments.columns)) {
     std::fprintf(stderr, "Error: %s\n", problem->c_str());
     return kDescribeFailed;
   }
   print_description(data_file, description);
 
-  std::error_code ignored;
-  const std::filesystem::path absolute_data = std::filesystem::absolute(data, ignored);
-  const shell::SharedState state = options_state(
-      absolute_data.empty() ? data_file : absolute_data.string(), options_file, description);
+  const shell::SharedState state = options_state(data_file, options_file, description);
   TerminalSink sink;
   if (!summary::write_options_file(state, sink) || sink.count() > 0) {
     std::fprintf(stderr, "Error: the options file %s was not written completely\n",

@@ -28,8 +28,9 @@ workflow/summary    workflow/common engine/engines.h engine/common/codes.h
 workflow/comparison workflow/common engine/common/codes.h
 workflow/evaluation workflow/common engine/common/codes.h
 workflow/report     workflow/common engine/common engine/evaluation
-workflow/describe   workflow/common workflow/summary engine/common
-cli                 workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/describe engine engine/common engine/numeric engine/comparison engine/summary engine/evaluation
+workflow/shape      engine/common
+workflow/describe   workflow/common workflow/summary workflow/shape engine/common
+cli                 workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/shape workflow/describe engine engine/common engine/numeric engine/comparison engine/summary engine/evaluation
 app/ui
 app/shell           app/ui workflow/common engine/ocomp_dll.h engine/engines.h
 app/summary         app/ui app/shell workflow/common workflow/summary engine/ocomp_dll.h
@@ -95,7 +96,7 @@ fi
 
 # The forms reach the engines only through ocomp_dll, loaded at run time, so no
 # build file of app/ links an engine library or the workflow folders over one.
-app_links="$(grep -nE 'ocomp_(core|common|numeric|comparison|summary|evaluation)\b|olvaren_(report|describe|workflow)\b' \
+app_links="$(grep -nE 'ocomp_(core|common|numeric|comparison|summary|evaluation)\b|olvaren_(report|shape|describe|workflow)\b' \
   $(find app -name CMakeLists.txt) /dev/null || true)"
 if [ -n "$app_links" ]; then
   breaches+=$'\n'"$(printf '%s\n' "$app_links" | sed 's/$/  (the forms call the engines through ocomp_dll)/')"

@@ -1,215 +1,149 @@
 #include "workflow/describe/data_description.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <tuple>
 
-#include "engine/common/input_file.h"
-#include "engine/common/line_reader.h"
 #include "engine/common/records.h"
 #include "engine/common/values.h"
 #include "workflow/common/number_text.h"
+#include "workflow/common/shared_state.h"
+#include "workflow/shape/data_shape.h"
 #include "workflow/summary/editor_fields.h"
 
 namespace olvaren::scripted {
 namespace {
 
-// Lines looked at to choose the delineator and the header.
-constexpr std::size_t kSampleLines = 50;
-
-std::string trimmed(const char* text, std::size_t length) {
-  std::size_t begin = 0;
-  while (begin < length && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
-  while (length > begin && (text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
-  std::string field(text + begin, length - begin);
-  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
-    field = field.substr(1, field.size() - 2);
-  }
-  return field;
-}
-
-// A field that holds text other than one number (a name of a header line).
-bool is_text_field(const std::string& field) {
-  if (field.empty()) return false;
-  double value = 0.0;
-  const char* begin = field.data() + (field[0] == '+' ? 1 : 0);
-  const auto [end, error] = std::from_chars(begin, field.data() + field.size(), value);
-  return error != std::errc() || end != field.data() + field.size();
-}
-
-std::vector<std::string> fields_of(std::string line, std::int32_t delin) {
-  std::vector<std::string> fields;
-  (void)mask_quoted(line.data(), line.size(), delin);
-  FieldCursor cursor(line.data(), line.size(), delin);
-  const char* field = nullptr;
-  std::size_t length = 0;
-  while (cursor.next(field, length)) fields.push_back(trimmed(field, length));
-  if (delin == kBlank && !fields.empty() && fields.back().empty()) fields.pop_back();
-  return fields;
-}
-
-// The delineator under which the sample lines split into one and the same number
-// of fields, more than one, tab first, then comma, then blank.
-std::int32_t detect_delineator(const std::vector<std::string>& sample, std::string& reason) {
-  for (const std::int32_t delin : {kTab, kComma}) {
-    std::size_t fields = 0;
-    bool steady = true;
-    for (const std::string& line : sample) {
-      const std::size_t count = fields_of(line, delin).size();
-      if (fields == 0) fields = count;
-      steady = steady && count == fields;
-    }
-    if (steady && fields > 1) {
-      reason = std::string("each of the first ") + std::to_string(sample.size()) + " data lines" +
-               " splits into " + std::to_string(fields) + " fields at " +
-               (delin == kTab ? "tabs" : "commas");
-      return delin;
-    }
-  }
-  reason =
-      "the lines split into the same fields neither at tabs nor at commas, so blanks "
-      "separate the fields";
-  return kBlank;
-}
-
-std::size_t text_fields(const std::vector<std::string>& fields) {
-  return static_cast<std::size_t>(std::count_if(fields.begin(), fields.end(), is_text_field));
-}
+// Codes of a proposed nominal variable from this size on look like measured
+// values (coordinates, amounts) rather than categories.
+constexpr double kLargestPlainCode = 100.0;
 
 // Counts a variable's values: whole numbers and their distinct values, as far
-// as a nominal guess needs them.
+// as a nominal guess (or an ordinal choice) needs them.
 struct ColumnTally {
+  std::size_t most_distinct = kMostGuessedCategories + 1;
+  std::optional<double> bound;  // the bound given, to count the values below it
   std::int64_t valid = 0;
+  std::int64_t below_bound = 0;
   bool whole = true;
-  std::vector<double> distinct;  // at most kMostGuessedCategories + 1
+  std::vector<double> distinct;  // at most most_distinct
   double smallest = std::numeric_limits<double>::infinity();
 
   void add(double value) {
     if (value == kMissing) return;
     smallest = std::min(smallest, value);
     ++valid;
+    if (bound && value < *bound) ++below_bound;
     if (!whole) return;
     if (value != std::floor(value) || std::fabs(value) > 2147483647.0) {
       whole = false;
       return;
     }
-    if (distinct.size() <= kMostGuessedCategories &&
+    if (distinct.size() < most_distinct &&
         std::find(distinct.begin(), distinct.end(), value) == distinct.end()) {
       distinct.push_back(value);
     }
   }
 };
 
-// The first non-empty lines of the file, header included.
-std::optional<std::string> read_sample(const std::string& path, std::vector<std::string>& sample) {
-  InputFile file;
-  if (!file.open(path.c_str())) return "cannot open the data file " + path;
-  LineReader reader(file.get());
-  Line line;
-  while (sample.size() < kSampleLines && reader.next_line(line) == ReadStatus::kOk) {
-    if (line.length > 0) sample.emplace_back(line.text, line.length);
+// The description's view of the data lines: each one's values into the tallies.
+class TallyLines : public shape::DataLineVisitor {
+ public:
+  TallyLines(const shape::DataShape& shape, const ColumnTally& empty,
+             std::vector<ColumnTally>& tallies)
+      : shape_(shape), empty_(empty), tallies_(tallies) {}
+
+  void data_line(char* text, std::size_t length) override {
+    if (tallies_.empty()) tallies_.assign(shape_.fields, empty_);
+    (void)mask_quoted(text, length, shape_.delin);
+    FieldCursor cursor(text, length, shape_.delin);
+    const char* field = nullptr;
+    std::size_t field_length = 0;
+    for (std::size_t v = 0; v < tallies_.size() && cursor.next(field, field_length); ++v) {
+      tallies_[v].add(field_value(field, field_length, DigitSet::kDigits));
+    }
   }
-  if (sample.empty()) return path + " holds no data line";
-  return std::nullopt;
+
+ private:
+  const shape::DataShape& shape_;
+  ColumnTally empty_;
+  std::vector<ColumnTally>& tallies_;
+};
+
+void choose_delineator(const shape::DataShape& shape, DataDescription& description) {
+  description.delin_code = shape.delin;
+  if (!shape.delin_found) return;
+  description.guesses.push_back("Delineator: " + std::string(shape::delineator_word(shape.delin)) +
+                                ", because " + shape.delin_reason + ".");
 }
 
-// The delineator given, or the one the data lines of the sample split at.
-void choose_delineator(const std::vector<std::string>& sample, const DescribeChoices& choices,
-                       DataDescription& description) {
-  if (choices.delin_code) {
-    description.delin_code = *choices.delin_code;
-    return;
-  }
-  // A header line may split differently (names with blanks); check the data lines.
-  std::string reason;
-  description.delin_code = detect_delineator(
-      std::vector<std::string>(sample.begin() + (sample.size() > 1 ? 1 : 0), sample.end()), reason);
-  description.guesses.push_back("Delineator: " +
-                                std::string(description.delin_code == kTab     ? "tab"
-                                            : description.delin_code == kComma ? "comma"
-                                                                               : "blank") +
-                                ", because " + reason + ".");
-}
-
-// The header line given, or one when the first line holds more names than the
-// second.
-void choose_header(const std::vector<std::string>& sample, const std::vector<std::string>& first,
-                   const DescribeChoices& choices, DataDescription& description) {
-  if (choices.header) {
-    description.header = *choices.header;
-    return;
-  }
-  const std::size_t first_text = text_fields(first);
-  const std::size_t second_text =
-      sample.size() > 1 ? text_fields(fields_of(sample[1], description.delin_code)) : 0;
-  description.header = first_text > second_text;
+void choose_header(const shape::DataShape& shape, DataDescription& description) {
+  description.header = shape.header;
+  if (!shape.header_found) return;
   description.guesses.push_back(
       description.header
-          ? "Header line: yes, because the first line holds " + std::to_string(first_text) +
-                " names where the data lines hold numbers."
+          ? "Header line: yes, because the first line holds " +
+                std::to_string(shape.first_line_text) + " names where the data lines hold numbers."
           : std::string("Header line: no, because the first line holds numbers like the others."));
 }
 
-// What a pass over every record finds of the file's size: the data lines up to
-// the last one that is not empty, and the fields of the first data line that
-// has any.
-struct RecordCount {
-  std::int64_t data_lines = 0;
+// Whether a field holds a number with a decimal comma, as 2,5 or -0,75.
+bool has_decimal_comma(const std::string& field) {
+  const std::size_t comma = field.find(',');
+  if (comma == std::string::npos || comma == 0 || comma + 1 >= field.size()) return false;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return digit(field[comma - 1]) && digit(field[comma + 1]) &&
+         field.find(',', comma + 1) == std::string::npos;
+}
+
+// A file whose data lines split evenly at semicolons, which no tool reads: a
+// message that says so and shows how to convert it.
+std::optional<std::string> semicolon_file(const std::string& path, const shape::DataShape& shape) {
+  const std::vector<std::string> lines(shape.sample.begin() + (shape.sample.size() > 1 ? 1 : 0),
+                                       shape.sample.end());
   std::size_t fields = 0;
-};
-
-// Reads every record with the record rules of the engines, counts them, and
-// hands each non-empty data line to take_line(text, length), once the number of
-// fields is known.
-template <class TakeLine>
-std::optional<std::string> count_records(const std::string& path,
-                                         const DataDescription& description, RecordCount& count,
-                                         TakeLine take_line) {
-  InputFile file;
-  if (!file.open(path.c_str())) return "cannot open the data file " + path;
-  LineReader reader(file.get());
-  Line line;
-  if (description.header && reader.next_line(line) != ReadStatus::kOk)
-    return path + " holds no data line";
-  std::int64_t lines = 0;
-  for (;;) {
-    const ReadStatus status = reader.next_line(line);
-    if (status == ReadStatus::kNoMemory) return "no memory to read " + path;
-    if (status == ReadStatus::kEnd) break;
-    ++lines;
-    if (line.length == 0) continue;
-    count.data_lines = lines;
-    if (count.fields == 0) {
-      count.fields = fields_of(std::string(line.text, line.length), description.delin_code).size();
+  bool decimal_commas = false;
+  for (const std::string& line : lines) {
+    std::size_t count = 1;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+      if (i < line.size() && line[i] != ';') continue;
+      decimal_commas = decimal_commas || has_decimal_comma(line.substr(begin, i - begin));
+      begin = i + 1;
+      count += i < line.size() ? 1 : 0;
     }
-    take_line(line.text, line.length);
+    if (fields == 0) fields = count;
+    if (count != fields || count < 2) return std::nullopt;
   }
-  if (count.data_lines == 0 || count.fields == 0) return path + " holds no data line";
-  if (count.data_lines > std::numeric_limits<std::int32_t>::max())
-    return path + " has too many records";
-  return std::nullopt;
+  std::string message = path + " is separated by semicolons";
+  message += decimal_commas ? ", with decimal commas (2,5 for 2.5)," : "";
+  message += " which the tools do not read: they take blanks, tabs or commas between the fields ";
+  message += "and a decimal point. Convert it to a comma-separated file, for instance:\n";
+  const std::filesystem::path source(path);
+  const std::string out =
+      (source.parent_path() / (source.stem().string() + "_comma.csv")).string();
+  if (decimal_commas) {
+    message += "  sed -e 's/,/./g' -e 's/;/,/g' " + path + " > " + out + "\n";
+    message += "  R:      write.csv(read.csv2(\"" + path + "\"), \"" + out +
+               "\", row.names = FALSE)\n";
+    message += "  pandas: pandas.read_csv(\"" + path + "\", sep=\";\", decimal=\",\").to_csv(\"" +
+               out + "\", index=False)\n";
+  } else {
+    message += "  sed -e 's/;/,/g' " + path + " > " + out + "\n";
+  }
+  message += "and describe " + out + ".";
+  return message;
 }
 
-// Adds the values of one data line to the tallies of its variables.
-void tally_line(char* text, std::size_t length, std::int32_t delin,
-                std::vector<ColumnTally>& tallies) {
-  (void)mask_quoted(text, length, delin);
-  FieldCursor cursor(text, length, delin);
-  const char* field = nullptr;
-  std::size_t field_length = 0;
-  for (std::size_t v = 0; v < tallies.size() && cursor.next(field, field_length); ++v) {
-    tallies[v].add(field_value(field, field_length, DigitSet::kDigits));
-  }
-}
-
-void take_counts(const RecordCount& count, DataDescription& description) {
-  description.num_obs = static_cast<std::int32_t>(count.data_lines);
-  description.num_vars = static_cast<std::int32_t>(count.fields);
-  description.guesses.push_back(std::to_string(count.data_lines) +
+void take_counts(const shape::DataShape& shape, DataDescription& description) {
+  description.num_obs = static_cast<std::int32_t>(shape.records);
+  description.num_vars = static_cast<std::int32_t>(shape.fields);
+  description.guesses.push_back(std::to_string(shape.records) +
                                 " records: the data lines up to the last "
                                 "one that is not empty; " +
-                                std::to_string(count.fields) +
+                                std::to_string(shape.fields) +
                                 " variables: the fields of the first data line.");
 }
 
@@ -235,36 +169,87 @@ void choose_bound(const std::vector<ColumnTally>& tallies, const DescribeChoices
 
 // The names of the header line; without one, the names the variable information
 // editor gives.
-void take_names(const std::vector<std::string>& first, std::size_t num_vars,
-                DataDescription& description) {
-  for (std::size_t v = 0; v < num_vars; ++v) {
-    VariableGuess guess;
-    guess.name = description.header && v < first.size()
-                     ? first[v]
-                     : summary::default_variable_name(static_cast<std::int32_t>(v));
-    description.variables.push_back(std::move(guess));
+std::vector<std::string> column_names(const shape::DataShape& shape) {
+  std::vector<std::string> names;
+  for (std::size_t v = 0; v < shape.fields; ++v) {
+    names.push_back(shape.header && v < shape.first_fields.size()
+                        ? shape.first_fields[v]
+                        : summary::default_variable_name(static_cast<std::int32_t>(v)));
   }
+  return names;
+}
+
+// The column a user named by number (from 1) or by name; a message when none is.
+std::optional<std::string> find_column(const std::string& option, const std::string& name,
+                                       const std::vector<std::string>& names, std::size_t& column) {
+  const auto found = std::find(names.begin(), names.end(), name);
+  if (found != names.end()) {
+    column = static_cast<std::size_t>(found - names.begin());
+    return std::nullopt;
+  }
+  const std::optional<std::int32_t> number = shell::integer_value(name);
+  if (number && *number >= 1 && static_cast<std::size_t>(*number) <= names.size()) {
+    column = static_cast<std::size_t>(*number - 1);
+    return std::nullopt;
+  }
+  return option + ": no variable " + name + " among the " + std::to_string(names.size()) +
+         " variables (give a number from 1 or a name of the header line)";
+}
+
+// The types the user chose per column: 0 none, else the type's code.
+std::optional<std::string> chosen_types(const ColumnChoices& choices,
+                                        const std::vector<std::string>& names,
+                                        std::vector<std::int32_t>& types) {
+  types.assign(names.size(), 0);
+  for (const auto& [option, list, type] :
+       {std::tuple{"--ordinal", &choices.ordinal, VariableType::kOrdinal},
+        std::tuple{"--continuous", &choices.continuous, VariableType::kContinuous}}) {
+    for (const std::string& name : *list) {
+      std::size_t column = 0;
+      if (auto problem = find_column(option, name, names, column)) return problem;
+      types[column] = code(type);
+    }
+  }
+  return std::nullopt;
+}
+
+// The codes at or above the bound among the distinct values, ascending.
+std::vector<std::int32_t> codes_of(const ColumnTally& tally, double bound) {
+  std::vector<std::int32_t> codes;
+  for (const double value : tally.distinct) {
+    if (value >= bound) codes.push_back(static_cast<std::int32_t>(value));
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
 }
 
 // A type per variable from its tally: nominal with its codes at or above the
-// bound, or continuous (the record identifier always).
-void guess_types(const std::vector<ColumnTally>& tallies, DataDescription& description) {
+// bound, or continuous (the record identifier always); the user's choices over
+// the guesses.
+std::optional<std::string> guess_types(const std::vector<ColumnTally>& tallies,
+                                       const std::vector<std::int32_t>& chosen,
+                                       DataDescription& description) {
   std::size_t nominal = 0;
   for (std::size_t v = 0; v < tallies.size(); ++v) {
     const ColumnTally& tally = tallies[v];
     VariableGuess& guess = description.variables[v];
-    std::vector<double> distinct;
-    for (const double value : tally.distinct) {
-      if (value >= description.na_bound) distinct.push_back(value);
-    }
+    const std::vector<std::int32_t> codes = codes_of(tally, description.na_bound);
     guess.valid_values = tally.valid;
-    guess.distinct_values = static_cast<std::int64_t>(tally.distinct.size());
-    if (v > 0 && tally.whole && !distinct.empty() &&
-        tally.distinct.size() <= kMostGuessedCategories &&
-        static_cast<std::int64_t>(distinct.size()) < tally.valid) {
+    guess.distinct_values = static_cast<std::int64_t>(
+        std::min(tally.distinct.size(), kMostGuessedCategories + 1));
+    if (chosen[v] == code(VariableType::kOrdinal)) {
+      if (!tally.whole || codes.empty() || tally.distinct.size() > shell::kCategorySlots) {
+        return "--ordinal: variable " + std::to_string(v + 1) + " (" + guess.name +
+               ") does not hold at most " + std::to_string(shell::kCategorySlots) +
+               " whole-number codes";
+      }
+      guess.type = code(VariableType::kOrdinal);
+      guess.codes = codes;
+    } else if (chosen[v] == 0 && v > 0 && tally.whole && !codes.empty() &&
+               tally.distinct.size() <= kMostGuessedCategories &&
+               static_cast<std::int64_t>(codes.size()) < tally.valid) {
       guess.type = code(VariableType::kNominal);
-      std::sort(distinct.begin(), distinct.end());
-      for (const double code : distinct) guess.codes.push_back(static_cast<std::int32_t>(code));
+      guess.codes = codes;
       ++nominal;
     }
   }
@@ -273,34 +258,116 @@ void guess_types(const std::vector<ColumnTally>& tallies, DataDescription& descr
       ": whole numbers with at most " + std::to_string(kMostGuessedCategories) +
       " distinct values, one at least repeated; the others continuous (column 1, the record "
       "identifier, always). Ordered categories are to be marked ordinal by hand.");
+  return std::nullopt;
+}
+
+std::string column_words(std::size_t column, const std::string& name) {
+  return "Column " + std::to_string(column + 1) + " (" + name + ")";
+}
+
+// Column 1 that is not a unique increasing record key, and the columns that hold text.
+void flag_columns(const shape::DataShape& shape, const ColumnChoices& choices,
+                  DataDescription& description) {
+  if (!choices.id_column && shape.key_break != 0) {
+    description.flags.push_back(
+        column_words(0, description.variables[0].name) +
+        " is not a record key: from record " + std::to_string(shape.key_break) +
+        " on it does not hold a whole number above the one before. Column 1 identifies the "
+        "records and is never evaluated; put an identifier first (1, 2, 3, ... will do), or "
+        "give --id if this column identifies the records all the same.");
+  }
+  for (const shape::TextColumn& text : shape.text_columns) {
+    if (text.column == 0 || text.column >= description.variables.size()) continue;
+    description.flags.push_back(
+        column_words(text.column, description.variables[text.column].name) + " holds text (\"" +
+        text.example + "\" in record " + std::to_string(text.first_record) + ", " +
+        std::to_string(text.fields) + (text.fields == 1 ? " field" : " fields") +
+        " in all), not numbers: the tools read a field without digits as missing and one "
+        "like A12 as 0. Recode it as numbers (mark it nominal) or leave it out.");
+  }
+}
+
+// Proposed nominal variables whose codes look like measured values, and a
+// given bound above values of the data.
+void flag_values(const std::vector<ColumnTally>& tallies, const std::vector<std::int32_t>& chosen,
+                 DataDescription& description) {
+  std::int64_t below = 0;
+  std::string below_names;
+  for (std::size_t v = 0; v < tallies.size(); ++v) {
+    const VariableGuess& guess = description.variables[v];
+    if (tallies[v].below_bound > 0) {
+      below += tallies[v].below_bound;
+      below_names += (below_names.empty() ? "" : ", ") + guess.name;
+    }
+    if (chosen[v] != 0 || guess.type != code(VariableType::kNominal)) continue;
+    const double low = guess.codes.front();
+    const double high = guess.codes.back();
+    if (std::max(std::fabs(low), std::fabs(high)) < kLargestPlainCode &&
+        high - low < 2.0 * static_cast<double>(guess.codes.size())) {
+      continue;
+    }
+    description.flags.push_back(
+        column_words(v, guess.name) + " is proposed nominal with the codes " +
+        std::to_string(guess.codes.front()) + " to " + std::to_string(guess.codes.back()) +
+        ", which look like measured values or coordinates rather than categories; give "
+        "--continuous " + std::to_string(v + 1) + " if they are.");
+  }
+  if (below > 0) {
+    description.flags.push_back(
+        "The valid value lower bound" + shell::signed_number_text(description.na_bound) +
+        " is above " + std::to_string(below) + (below == 1 ? " value" : " values") + " of " +
+        below_names + ", which would be taken as not available; give a lower --na-bound if " +
+        (below == 1 ? "it is a valid value." : "they are valid values."));
+  }
 }
 
 }  // namespace
 
 std::optional<std::string> describe_data_file(const std::string& path,
                                               const DescribeChoices& choices,
-                                              DataDescription& description) {
+                                              DataDescription& description,
+                                              const ColumnChoices& columns) {
   description = DataDescription{};
   // The shape of the file: delineator, header line, records and fields.
-  std::vector<std::string> sample;
-  if (std::optional<std::string> problem = read_sample(path, sample)) return problem;
-  choose_delineator(sample, choices, description);
-  const std::vector<std::string> first = fields_of(sample[0], description.delin_code);
-  choose_header(sample, first, choices, description);
-  RecordCount count;
-  std::vector<ColumnTally> tallies;
-  const auto tally = [&](char* text, std::size_t length) {
-    if (tallies.empty()) tallies.resize(count.fields);
-    tally_line(text, length, description.delin_code, tallies);
-  };
-  if (std::optional<std::string> problem = count_records(path, description, count, tally))
+  shape::ShapeChoices shape_choices;
+  shape_choices.delin = choices.delin_code;
+  shape_choices.header = choices.header;
+  shape_choices.fallback_delin = kBlank;
+  shape::DataShape data;
+  if (std::optional<std::string> problem = shape::read_data_shape(path, shape_choices, data))
     return problem;
-  take_counts(count, description);
+  if (std::optional<std::string> problem = semicolon_file(path, data)) return problem;
+  choose_delineator(data, description);
+  choose_header(data, description);
+  // The first data line gives the number of tallies; each counts the values
+  // below the bound given, and the codes an ordinal variable may have.
+  ColumnTally empty;
+  empty.bound = choices.na_bound;
+  if (!columns.ordinal.empty()) empty.most_distinct = shell::kCategorySlots + 1;
+  std::vector<ColumnTally> tallies;
+  TallyLines tally(data, empty, tallies);
+  if (std::optional<std::string> problem = shape::read_every_record(path, data, &tally))
+    return problem;
+  take_counts(data, description);
 
   // What the values suggest: the bound, the names, and a type per variable.
   choose_bound(tallies, choices, description);
-  take_names(first, count.fields, description);
-  guess_types(tallies, description);
+  const std::vector<std::string> names = column_names(data);
+  for (const std::string& name : names) {
+    VariableGuess guess;
+    guess.name = name;
+    description.variables.push_back(std::move(guess));
+  }
+  std::vector<std::int32_t> chosen;
+  if (auto problem = chosen_types(columns, names, chosen)) return problem;
+  if (!columns.weights.empty()) {
+    std::size_t column = 0;
+    if (auto problem = find_column("--weights", columns.weights, names, column)) return problem;
+    description.weights_variable = static_cast<std::int32_t>(column + 1);
+  }
+  if (auto problem = guess_types(tallies, chosen, description)) return problem;
+  flag_columns(data, columns, description);
+  flag_values(tallies, chosen, description);
   return std::nullopt;
 }
 

@@ -33,8 +33,12 @@ struct DataDescription {
   double na_bound = 0.0;
   bool na_bound_guessed = false;  // taken from the data, not given
   std::vector<VariableGuess> variables;
+  std::int32_t weights_variable = 0;  // from 1; 0 none
   // One sentence per guess, to tell the user what to check.
   std::vector<std::string> guesses;
+  // One sentence per thing in the file that the draft cannot capture, with what
+  // to do about it.
+  std::vector<std::string> flags;
 };
 
 struct DescribeChoices {
@@ -43,11 +47,24 @@ struct DescribeChoices {
   std::optional<double> na_bound;
 };
 
+// What the user says of the variables, each named by its number (from 1) or
+// its name.
+struct ColumnChoices {
+  bool id_column = false;  // column 1 is the record identifier, key or not
+  std::string weights;     // the weights variable
+  // Variables of ordered categories, and variables that are continuous.
+  std::vector<std::string> ordinal;
+  std::vector<std::string> continuous;
+};
+
 // Reads the data file twice (a look at its first lines, then every record) and
-// describes it. A message when it cannot be read or holds no data line.
+// describes it. A message when it cannot be read, holds no data line, is not in
+// a delineator the tools read (with how to convert it), or a variable chosen by
+// number or name is not in it.
 [[nodiscard]] std::optional<std::string> describe_data_file(const std::string& path,
                                                             const DescribeChoices& choices,
-                                                            DataDescription& description);
+                                                            DataDescription& description,
+                                                            const ColumnChoices& columns = {});
 
 }  // namespace olvaren::scripted
 
