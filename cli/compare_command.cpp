@@ -1,5 +1,6 @@
 // olvaren compare: compares a Base file with an Edits file through df_comp's
 // engine and says how many differences it wrote and where.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,24 +10,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "cli/failure_output.h"
-#include "engine/common/input_file.h"
-#include "engine/common/line_reader.h"
 #include "engine/common/records.h"
 #include "engine/common/requests.h"
 #include "engine/engine_calls.h"
 #include "workflow/comparison/compare_messages.h"
 #include "workflow/comparison/diff_file_name.h"
+#include "workflow/shape/column_names.h"
+#include "workflow/shape/data_shape.h"
 
 namespace olvaren::cli {
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kComparisonFailed = 1;
-constexpr std::int32_t kFreeFormat = -1;
+using shape::kFreeFormat;
 
 void print_compare_usage(std::FILE* out) {
   std::fprintf(out,
@@ -43,12 +45,16 @@ void print_compare_usage(std::FILE* out) {
                "                      data line of BASE)\n"
                "  --delin D           delineator of both files: blank, tab, comma or free\n"
                "                      (free format: numbers separated by any white space,\n"
-               "                      line ends included); default free\n"
+               "                      line ends included); default: tab or comma where it\n"
+               "                      splits each file's first lines evenly, else free\n"
                "  --base-delin D      delineator of BASE alone\n"
                "  --edits-delin D     delineator of EDITS alone\n"
                "  --header            both files start with a header line\n"
                "  --base-header       BASE starts with a header line\n"
                "  --edits-header      EDITS starts with a header line\n"
+               "  --no-header         the first lines are data even where they hold text\n"
+               "  --ignore-names      compare files whose header lines name the columns\n"
+               "                      differently (by default refused)\n"
                "  --base-na X         free format: a BASE value equal to X is missing\n"
                "                      (default 0)\n"
                "  --edits-na X        free format: an EDITS value equal to X is missing\n"
@@ -61,6 +67,11 @@ void print_compare_usage(std::FILE* out) {
                "                      \"_imp_res.txt\", beside BASE\n"
                "  --help              show this text\n"
                "\n"
+               "What is not given is taken from the files, in one line that says what. A\n"
+               "delineator under which every line is one field while another splits the\n"
+               "lines evenly, a first line of names without --header, and header lines\n"
+               "whose names differ are refused, with the fix.\n"
+               "\n"
                "Exit status: 0 when the comparison completed, 1 when it failed (the message\n"
                "says why), 2 for a bad command line.\n");
 }
@@ -71,10 +82,12 @@ struct CompareArguments {
   std::string diff_file;
   std::optional<std::int32_t> records;
   std::optional<std::int32_t> vars;
-  std::int32_t base_delin = kFreeFormat;
-  std::int32_t edits_delin = kFreeFormat;
+  std::optional<std::int32_t> base_delin;  // found in the file when not given
+  std::optional<std::int32_t> edits_delin;
   bool base_header = false;
   bool edits_header = false;
+  bool no_header = false;
+  bool ignore_names = false;
   double base_na = 0.0;
   double edits_na = 0.0;
   bool match_first = false;
@@ -173,6 +186,10 @@ std::optional<std::string> take_option(std::string_view option, const OptionValu
     arguments.edits_header = true;
   } else if (option == "--match-first") {
     arguments.match_first = true;
+  } else if (option == "--no-header") {
+    arguments.no_header = true;
+  } else if (option == "--ignore-names") {
+    arguments.ignore_names = true;
   } else if (option == "--records" || option == "--vars") {
     return take_count(option, values, arguments);
   } else if (option == "--delin" || option == "--base-delin" || option == "--edits-delin") {
@@ -206,6 +223,9 @@ std::optional<std::string> parse_arguments(int argc, char** argv, CompareArgumen
     if (auto problem = take_option(option, OptionValues{argc, argv, i}, arguments)) return problem;
   }
   if (positional_count < 2) return "BASE and EDITS files are needed";
+  if (arguments.no_header && (arguments.base_header || arguments.edits_header)) {
+    return "--no-header goes with no header option";
+  }
   arguments.base_file = positional[0];
   arguments.edits_file = positional[1];
   if (positional_count == 3) {
@@ -215,57 +235,101 @@ std::optional<std::string> parse_arguments(int argc, char** argv, CompareArgumen
   return std::nullopt;
 }
 
-// Fields of a data line as the user sees them: for the blank delineator and
-// free format the runs of non-blank text, otherwise the delineators plus one.
-std::int32_t count_fields(Line line, std::int32_t delin) {
-  if (delin == kTab || delin == kComma) {
-    if (mask_quoted(line.text, line.length, delin) != 0) return 0;
-    std::int64_t fields = 1;
-    const char delimiter = delineator_char(delin);
-    for (std::size_t i = 0; i < line.length; ++i) fields += line.text[i] == delimiter ? 1 : 0;
-    return fields > std::numeric_limits<std::int32_t>::max()
-               ? std::numeric_limits<std::int32_t>::max()
-               : static_cast<std::int32_t>(fields);
+// Why a file's first lines contradict what the command line says of it, with the
+// option that mends it; empty when they agree.
+std::optional<std::string> contradiction(const std::string& path, const shape::DataShape& shape,
+                                         bool base, const CompareArguments& arguments) {
+  const std::optional<shape::Contradiction> found = shape::given_shape_contradiction(path, shape);
+  if (!found) return std::nullopt;
+  if (found->kind == shape::Contradiction::Kind::kOneFieldPerLine) {
+    const std::string word = shape::delineator_word(found->better_delin);
+    return "Error: " + found->text + "; give --delin " + word + " (or --" +
+           (base ? "base" : "edits") + "-delin " + word + " for this file alone)";
   }
-  if (delin == kBlank) (void)mask_quoted(line.text, line.length, delin);
-  std::int32_t fields = 0;
-  bool in_field = false;
-  for (std::size_t i = 0; i < line.length; ++i) {
-    const char c = line.text[i];
-    const bool blank =
-        c == ' ' || (delin != kBlank && (c == '\t' || c == '\r' || c == '\v' || c == '\f'));
-    if (!blank && !in_field && fields < std::numeric_limits<std::int32_t>::max()) ++fields;
-    in_field = !blank;
-  }
-  return fields;
+  if (arguments.no_header) return std::nullopt;
+  return "Error: " + found->text + "; give --header if both files start with a header line (--" +
+         (base ? "base" : "edits") + "-header for this file alone), or --no-header if the line " +
+         "is data";
 }
 
-// Takes the records (data lines up to the last non-empty one) and variables
-// (fields of the first data line) from the Base file when they are not given.
-// False when the Base file cannot be read; the comparison then reports it.
-bool take_shape_from_base(CompareArguments& arguments) {
-  InputFile file;
-  if (!file.open(arguments.base_file.c_str())) return false;
-  LineReader reader(file.get());
-  Line line;
-  if (arguments.base_header && reader.next_line(line) != ReadStatus::kOk) return false;
-  std::int64_t lines = 0;
-  std::int64_t data_lines = 0;
-  std::int32_t fields = 0;
-  while (reader.next_line(line) == ReadStatus::kOk) {
-    ++lines;
-    if (lines == 1 && !arguments.vars) fields = count_fields(line, arguments.base_delin);
-    if (line.length > 0) data_lines = lines;
-    if (arguments.records) break;
+// The first lines of both files, read as the command line says or as they show;
+// false when a file cannot be read (the comparison then reports it).
+bool read_first_lines(const CompareArguments& arguments, shape::DataShape& base,
+                      shape::DataShape& edits) {
+  shape::ShapeChoices choices;
+  choices.fallback_delin = kFreeFormat;
+  choices.delin = arguments.base_delin;
+  choices.header = arguments.base_header;
+  if (shape::read_data_shape(arguments.base_file, choices, base)) return false;
+  choices.delin = arguments.edits_delin;
+  choices.header = arguments.edits_header;
+  return !shape::read_data_shape(arguments.edits_file, choices, edits);
+}
+
+// The refusal when the files contradict the command line or their header lines
+// name the columns differently; empty when the comparison may go on.
+std::optional<std::string> refusal(const CompareArguments& arguments, const shape::DataShape& base,
+                                   const shape::DataShape& edits, std::int32_t vars) {
+  if (auto problem = contradiction(arguments.base_file, base, true, arguments)) return problem;
+  if (auto problem = contradiction(arguments.edits_file, edits, false, arguments)) return problem;
+  if (!arguments.base_header || !arguments.edits_header || arguments.ignore_names) {
+    return std::nullopt;
   }
+  if (const std::optional<std::string> names =
+          shape::names_disagree({arguments.base_file, base.first_fields},
+                                {arguments.edits_file, edits.first_fields}, vars)) {
+    return "Error: " + *names +
+           "; put the columns in the same order, or give --ignore-names if they are the same "
+           "variables under other names";
+  }
+  return std::nullopt;
+}
+
+std::string delineator_taken(std::int32_t delin) {
+  return delin == kFreeFormat ? "free format"
+                              : std::string("the ") + shape::delineator_word(delin) + " delineator";
+}
+
+// Takes what is not given from the files (records, variables, delineators) and
+// says in one line what it took.
+void take_shape(CompareArguments& arguments, shape::DataShape& base,
+                const shape::DataShape& edits) {
+  std::string taken;
+  const auto add = [&](const std::string& part) { taken += (taken.empty() ? "" : ", ") + part; };
   if (!arguments.records) {
-    arguments.records =
-        static_cast<std::int32_t>(data_lines > std::numeric_limits<std::int32_t>::max()
-                                      ? std::numeric_limits<std::int32_t>::max()
-                                      : data_lines);
+    if (!shape::read_every_record(arguments.base_file, base)) {
+      arguments.records = static_cast<std::int32_t>(base.records);
+      add(std::to_string(base.records) + " records (its data lines)");
+      if (!arguments.vars) {
+        arguments.vars = base.first_line_quotes_open && base.delin != kBlank &&
+                                 base.delin != kFreeFormat
+                             ? 0
+                             : static_cast<std::int32_t>(base.fields);
+        add(std::to_string(*arguments.vars) + " variables (the fields of its first data line)");
+      }
+    }
+  } else if (!arguments.vars) {
+    const std::vector<std::string> lines = shape::sample_data_lines(base);
+    if (!lines.empty()) {
+      arguments.vars = static_cast<std::int32_t>(shape::count_fields(lines[0], base.delin));
+      add(std::to_string(*arguments.vars) + " variables (the fields of its first data line)");
+    }
   }
-  if (!arguments.vars) arguments.vars = fields;
-  return true;
+  const bool same_delin =
+      !arguments.base_delin && !arguments.edits_delin && base.delin == edits.delin;
+  if (!arguments.base_delin) {
+    arguments.base_delin = base.delin;
+    add(delineator_taken(base.delin) + (same_delin ? " (of both files)" : ""));
+  }
+  std::string line = taken.empty() ? "" : "from " + arguments.base_file + ": " + taken;
+  if (same_delin) {
+    arguments.edits_delin = edits.delin;
+  } else if (!arguments.edits_delin) {
+    arguments.edits_delin = edits.delin;
+    line += (line.empty() ? "from " : "; from ") + arguments.edits_file + ": " +
+            delineator_taken(edits.delin);
+  }
+  if (!line.empty()) std::printf("Took %s\n", line.c_str());
 }
 
 }  // namespace
@@ -287,19 +351,16 @@ int run_compare(int argc, char** argv) {
                            comparison::diff_file_name_for(base.filename().string(), arguments.mode))
                               .string();
   }
-  if (!arguments.records || !arguments.vars) {
-    const bool had_records = arguments.records.has_value();
-    const bool had_vars = arguments.vars.has_value();
-    if (take_shape_from_base(arguments)) {
-      if (!had_records) {
-        std::printf("Took %d records from the data lines of %s\n", *arguments.records,
-                    arguments.base_file.c_str());
-      }
-      if (!had_vars) {
-        std::printf("Took %d variables from the first data line of %s\n", *arguments.vars,
-                    arguments.base_file.c_str());
-      }
+  shape::DataShape base;
+  shape::DataShape edits;
+  if (read_first_lines(arguments, base, edits)) {
+    const std::int32_t vars = arguments.vars.value_or(
+        static_cast<std::int32_t>(std::max(base.first_fields.size(), edits.first_fields.size())));
+    if (const std::optional<std::string> problem = refusal(arguments, base, edits, vars)) {
+      std::fprintf(stderr, "%s\n", problem->c_str());
+      return kComparisonFailed;
     }
+    take_shape(arguments, base, edits);
   }
 
   ComparisonRequest request;
@@ -309,10 +370,10 @@ int run_compare(int argc, char** argv) {
   request.num_records = arguments.records.value_or(0);
   request.num_vars = arguments.vars.value_or(0);
   request.base_header = arguments.base_header ? 1 : 0;
-  request.base_delin = arguments.base_delin;
+  request.base_delin = arguments.base_delin.value_or(kFreeFormat);
   request.base_na_value = arguments.base_na;
   request.edits_header = arguments.edits_header ? 1 : 0;
-  request.edits_delin = arguments.edits_delin;
+  request.edits_delin = arguments.edits_delin.value_or(kFreeFormat);
   request.edits_na_value = arguments.edits_na;
   request.match_first = arguments.match_first ? 1 : 0;
 

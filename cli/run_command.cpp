@@ -28,6 +28,8 @@
 #include "workflow/evaluation/results_file_name.h"
 #include "workflow/report/filled_missing.h"
 #include "workflow/report/html_report.h"
+#include "workflow/shape/column_names.h"
+#include "workflow/shape/data_shape.h"
 #include "workflow/summary/file_names.h"
 #include "workflow/summary/options_file.h"
 #include "workflow/summary/summary_calculation.h"
@@ -66,6 +68,9 @@ void print_run_usage(std::FILE* out) {
       "                        with TRUE's header line)\n"
       "  --no-imputations      the final data carry no imputed values\n"
       "  --match-first         column 1 is a record key that must agree in the files\n"
+      "  --ignore-names        compare files whose header lines name the columns\n"
+      "                        differently (by default refused, as a file whose lines\n"
+      "                        contradict the options file's delineator or header is)\n"
       "  --help                show this text\n"
       "\n"
       "Exit status: 0 when every step completed, 1 when a step failed (its tool's\n"
@@ -88,6 +93,7 @@ struct RunArguments {
   std::int32_t prob_delin = kBlank;
   bool imputations = true;
   bool match_first = false;
+  bool ignore_names = false;
 };
 
 std::optional<std::string> parse_arguments(int argc, char** argv, RunArguments& arguments) {
@@ -101,6 +107,8 @@ std::optional<std::string> parse_arguments(int argc, char** argv, RunArguments& 
       arguments.imputations = false;
     } else if (option == "--match-first") {
       arguments.match_first = true;
+    } else if (option == "--ignore-names") {
+      arguments.ignore_names = true;
     } else if (option == "--options" || option == "--out" || option == "--probabilities" ||
                option == "--ids") {
       const char* text = value();
@@ -273,9 +281,45 @@ StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file
   return StepOutcome{true, "wrote " + sum_file + " from " + arguments.options_file};
 }
 
+// Why two data files do not fit the options file of TRUE (a delineator under
+// which each line is one field, a first line of names without a header line) or
+// name their columns differently; empty when they may be compared.
+std::optional<std::string> files_refused(const RunArguments& arguments,
+                                         const shell::SharedState& state,
+                                         const std::string& base, const std::string& edits) {
+  shape::ShapeChoices choices;
+  choices.delin = state.delin_code;
+  choices.header = state.header_flag == 1;
+  shape::DataShape shapes[2];
+  const std::string* paths[2] = {&base, &edits};
+  for (int f = 0; f < 2; ++f) {
+    // A file that cannot be read is left to the comparison's own message.
+    if (shape::read_data_shape(*paths[f], choices, shapes[f])) return std::nullopt;
+    if (const auto found = shape::given_shape_contradiction(*paths[f], shapes[f])) {
+      return "Error: " + found->text + "; correct the " +
+             (found->kind == shape::Contradiction::Kind::kOneFieldPerLine
+                  ? std::string("delineator (") + shape::delineator_word(found->better_delin) +
+                        ")"
+                  : std::string("header line")) +
+             " in the options file " + arguments.options_file + " (see 'olvaren describe')";
+    }
+  }
+  if (!choices.header.value_or(false) || arguments.ignore_names) return std::nullopt;
+  if (const std::optional<std::string> names = shape::names_disagree(
+          {base, shapes[0].first_fields}, {edits, shapes[1].first_fields}, state.num_vars)) {
+    return "Error: " + *names +
+           "; put the columns in the same order, or give --ignore-names if they are the same "
+           "variables under other names";
+  }
+  return std::nullopt;
+}
+
 // Steps 2 and 3: one data file against the next, described as TRUE is.
 StepOutcome compare(const RunArguments& arguments, const shell::SharedState& state,
                     const std::string& base, const std::string& edits, const std::string& diff) {
+  if (std::optional<std::string> refused = files_refused(arguments, state, base, edits)) {
+    return StepOutcome{false, *refused};
+  }
   ComparisonRequest request;
   request.base_file = base.c_str();
   request.edits_file = edits.c_str();

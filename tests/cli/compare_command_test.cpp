@@ -38,9 +38,10 @@ TEST(CompareCommand, TakesTheShapeFromTheBaseFileAndNamesTheListAfterIt) {
                                  " --delin blank --header");
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string out = dir.path("true_pert_res.txt");
-  EXPECT_EQ(run.output, "Took 2 records from the data lines of " + dir.path("true.txt") +
-                            "\nTook 3 variables from the first data line of " +
-                            dir.path("true.txt") + "\n1 difference written to " + out + "\n");
+  EXPECT_EQ(run.output, "Took from " + dir.path("true.txt") +
+                            ": 2 records (its data lines), 3 variables (the fields of its first "
+                            "data line)\n1 difference written to " +
+                            out + "\n");
   EXPECT_EQ(read_file(out),
             "<Number of Edits>\r\n 1              \r\n<Start of Edits>\r\n"
             " 2 3                  6                  7 \r\n<End of Edits>");
