@@ -301,10 +301,10 @@ void take_shape(CompareArguments& arguments, shape::DataShape& base,
       arguments.records = static_cast<std::int32_t>(base.records);
       add(std::to_string(base.records) + " records (its data lines)");
       if (!arguments.vars) {
-        arguments.vars = base.first_line_quotes_open && base.delin != kBlank &&
-                                 base.delin != kFreeFormat
-                             ? 0
-                             : static_cast<std::int32_t>(base.fields);
+        arguments.vars =
+            base.first_line_quotes_open && base.delin != kBlank && base.delin != kFreeFormat
+                ? 0
+                : static_cast<std::int32_t>(base.fields);
         add(std::to_string(*arguments.vars) + " variables (the fields of its first data line)");
       }
     }

@@ -1,7 +1,7 @@
 // olvaren describe: drafts the options file of a data file from its contents
 // and says what it guessed.
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -265,9 +265,8 @@ int run_describe(int argc, char** argv) {
   if (!options_file_may_be_written(arguments)) return kDescribeFailed;
 
   scripted::DataDescription description;
-  if (const std::optional<std::string> problem =
-          scripted::describe_data_file(data_file, arguments.choices, description,
-                                       arguments.columns)) {
+  if (const std::optional<std::string> problem = scripted::describe_data_file(
+          data_file, arguments.choices, description, arguments.columns)) {
     std::fprintf(stderr, "Error: %s\n", problem->c_str());
     return kDescribeFailed;
   }

@@ -249,6 +249,44 @@ bool outputs_can_be_written(const RunArguments& arguments, const RunOutputs& nam
   return true;
 }
 
+// Why a data file does not fit the options file of TRUE (a delineator under which
+// each line is one field, a first line of names without a header line); empty
+// when it does or cannot be read (its tool's message then says so).
+std::optional<std::string> shape_refused(const RunArguments& arguments,
+                                         const shell::SharedState& state, const std::string& path,
+                                         shape::DataShape& shape) {
+  shape::ShapeChoices choices;
+  choices.delin = state.delin_code;
+  choices.header = state.header_flag == 1;
+  if (shape::read_data_shape(path, choices, shape)) return std::nullopt;
+  const std::optional<shape::Contradiction> found = shape::given_shape_contradiction(path, shape);
+  if (!found) return std::nullopt;
+  return "Error: " + found->text + "; correct the " +
+         (found->kind == shape::Contradiction::Kind::kOneFieldPerLine
+              ? std::string("delineator (") + shape::delineator_word(found->better_delin) + ")"
+              : std::string("header line")) +
+         " in the options file " + arguments.options_file + " (see 'olvaren describe')";
+}
+
+// Why two data files may not be compared: one does not fit the options file, or
+// their header lines name the columns differently.
+std::optional<std::string> files_refused(const RunArguments& arguments,
+                                         const shell::SharedState& state, const std::string& base,
+                                         const std::string& edits) {
+  shape::DataShape shapes[2];
+  if (auto problem = shape_refused(arguments, state, base, shapes[0])) return problem;
+  if (auto problem = shape_refused(arguments, state, edits, shapes[1])) return problem;
+  const bool both_read = !shapes[0].sample.empty() && !shapes[1].sample.empty();
+  if (!both_read || state.header_flag != 1 || arguments.ignore_names) return std::nullopt;
+  if (const std::optional<std::string> names = shape::names_disagree(
+          {base, shapes[0].first_fields}, {edits, shapes[1].first_fields}, state.num_vars)) {
+    return "Error: " + *names +
+           "; put the columns in the same order, or give --ignore-names if they are the same "
+           "variables under other names";
+  }
+  return std::nullopt;
+}
+
 // Step 1: the options file into the shared state, and the summary statistics of TRUE.
 StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file,
                       shell::SharedState& state) {
@@ -261,6 +299,11 @@ StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file
   }
   state.data_file_name = arguments.true_file;
   state.sum_file_name = sum_file;
+  shape::DataShape truth;
+  if (std::optional<std::string> refused =
+          shape_refused(arguments, state, arguments.true_file, truth)) {
+    return StepOutcome{false, *refused};
+  }
   if (!summary::check_calculation(state, messages))
     return StepOutcome{false, joined(messages.messages)};
   InProcessEngines engines;
@@ -279,39 +322,6 @@ StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file
   // Warnings of the reader and the checks that did not stop the calculation.
   for (const std::string& warning : messages.messages) print_notice(warning);
   return StepOutcome{true, "wrote " + sum_file + " from " + arguments.options_file};
-}
-
-// Why two data files do not fit the options file of TRUE (a delineator under
-// which each line is one field, a first line of names without a header line) or
-// name their columns differently; empty when they may be compared.
-std::optional<std::string> files_refused(const RunArguments& arguments,
-                                         const shell::SharedState& state,
-                                         const std::string& base, const std::string& edits) {
-  shape::ShapeChoices choices;
-  choices.delin = state.delin_code;
-  choices.header = state.header_flag == 1;
-  shape::DataShape shapes[2];
-  const std::string* paths[2] = {&base, &edits};
-  for (int f = 0; f < 2; ++f) {
-    // A file that cannot be read is left to the comparison's own message.
-    if (shape::read_data_shape(*paths[f], choices, shapes[f])) return std::nullopt;
-    if (const auto found = shape::given_shape_contradiction(*paths[f], shapes[f])) {
-      return "Error: " + found->text + "; correct the " +
-             (found->kind == shape::Contradiction::Kind::kOneFieldPerLine
-                  ? std::string("delineator (") + shape::delineator_word(found->better_delin) +
-                        ")"
-                  : std::string("header line")) +
-             " in the options file " + arguments.options_file + " (see 'olvaren describe')";
-    }
-  }
-  if (!choices.header.value_or(false) || arguments.ignore_names) return std::nullopt;
-  if (const std::optional<std::string> names = shape::names_disagree(
-          {base, shapes[0].first_fields}, {edits, shapes[1].first_fields}, state.num_vars)) {
-    return "Error: " + *names +
-           "; put the columns in the same order, or give --ignore-names if they are the same "
-           "variables under other names";
-  }
-  return std::nullopt;
 }
 
 // Steps 2 and 3: one data file against the next, described as TRUE is.

@@ -93,27 +93,71 @@ TEST(CompareCommand, AStrayQuoteNamesItsFileAfterTheLinesBeforeIt) {
   const std::string edits = dir.write("edits.csv", "a,b\n1,\"x\n");
   const CommandRun run = olvaren("compare " + base + " " + edits + " --delin comma --header");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "Took 1 records from the data lines of " + base +
-                            "\nTook 2 variables from the first data line of " + base +
-                            "\nError: number 70 ( 1)\nRecord 1 of the Edits file " + edits +
+  EXPECT_EQ(run.output, "Took from " + base +
+                            ": 1 records (its data lines), 2 variables (the fields of its first data "
+                            "line)\nError: number 70 ( 1)\nRecord 1 of the Edits file " + edits +
                             " opens a double quote that it never closes: close the quoted text "
                             "or remove the stray quote.\n");
+}
+
+// The slips of a user on files with a header line: each is refused with the file
+// and the fix named, or taken from the files with a line that says what.
+TEST(CompareCommand, RefusesWhatContradictsTheFilesAndTakesWhatIsNotGiven) {
+  const TempDir dir;
+  const std::string truth = dir.write("t.csv", "id,age,income\n1,50,100\n2,45,200\n3,48,300\n");
+  const std::string pert = dir.write("p.csv", "id,age,income\n1,50,100\n2,45,250\n3,48,300\n");
+  const std::string swapped = dir.write("s.csv", "id,income,age\n1,100,50\n2,250,45\n3,300,48\n");
+  const std::string out = " --out " + dir.path("d.txt");
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {truth + " " + pert + " --delin comma", 1,
+       "Error: the first line of " + truth +
+           " holds names (id, age, income), not numbers like the lines after it; give --header"},
+      {truth + " " + pert + " --delin tab --header", 1,
+       "Error: with the delineator tab every line of " + truth +
+           " is one field, while commas split its lines into 3 fields each; give --delin comma"},
+      {truth + " " + pert + " --delin free --header", 1, "give --delin comma"},
+      {truth + " " + pert + " --base-delin comma --edits-delin blank --header", 1,
+       "every line of " + pert + " is one field, while commas split"},
+      {truth + " " + pert + " --header", 0,
+       "Took from " + truth +
+           ": 3 records (its data lines), 3 variables (the fields of its first data line), the "
+           "comma delineator (of both files)\n1 difference written to "},
+      {truth + " " + pert + " --records 3 --vars 3 --base-delin comma --header", 0,
+       "Took from " + pert + ": the comma delineator\n1 difference"},
+      {truth + " " + swapped + " --header", 1,
+       "Error: the column names of " + truth + " and " + swapped +
+           " differ: column 2 is \"age\" in the first and \"income\" in the second (where it "
+           "is column 3); put the columns in the same order, or give --ignore-names"},
+      {truth + " " + swapped + " --header --ignore-names", 0, "6 differences written"},
+      {truth + " " + pert + " --delin comma --no-header", 0, "4 records"},
+  };
+  for (const Case& c : cases) {
+    const CommandRun run = olvaren("compare " + c.arguments + out);
+    EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
+  }
 }
 
 TEST(CompareCommand, BadOptionsExitWithStatusTwo) {
   for (const char* arguments :
        {"compare", "compare a", "compare a b --records 0", "compare a b --vars x",
         "compare a b --delin semicolon", "compare a b --frobnicate", "compare a b --base-na",
-        "compare a b c --out d", "compare a b --mode other"}) {
+        "compare a b c --out d", "compare a b --mode other", "compare a b --header --no-header"}) {
     const CommandRun run = olvaren(arguments);
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_NE(run.output.find("olvaren compare: "), std::string::npos) << run.output;
   }
   const CommandRun help = olvaren("compare --help");
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--records", "--vars", "--delin", "--base-delin", "--edits-delin",
-                             "--header", "--base-header", "--edits-header", "--base-na",
-                             "--edits-na", "--match-first", "--out", "--mode"}) {
+  for (const char* option :
+       {"--records", "--vars", "--delin", "--base-delin", "--edits-delin", "--header",
+        "--base-header", "--edits-header", "--base-na", "--edits-na", "--match-first", "--out",
+        "--mode", "--no-header", "--ignore-names"}) {
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
   }
 }

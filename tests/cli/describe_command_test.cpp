@@ -2,6 +2,7 @@
 // the summary tool's reader.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,93 @@ TEST(DescribeCommand, TakesTheUsersChoicesAndRefusesToWriteOverTheData) {
   EXPECT_EQ(olvaren("describe " + dir.path("none.txt")).status, 1);
   EXPECT_EQ(olvaren("describe").status, 2);
   EXPECT_EQ(olvaren("describe " + data + " --delin semicolon").status, 2);
+}
+
+// What describe cannot understand: each file gives its refusal or its warning,
+// and the option that answers a warning silences it.
+TEST(DescribeCommand, WarnsOfWhatItCannotUnderstand) {
+  struct Case {
+    const char* text;
+    std::string options;
+    int status;
+    std::string says;  // empty: no warning at all
+  };
+  const Case cases[] = {
+      {"id;x\n1;2,5\n2;3,25\n", "", 1,
+       "is separated by semicolons, with decimal commas (2,5 for 2.5), which the tools do not "
+       "read"},
+      {"id;x\n1;2,5\n2;3,25\n", "", 1, "sed -e 's/,/./g' -e 's/;/,/g' "},
+      {"id;x\n1;2\n2;3\n", "", 1, "  sed -e 's/;/,/g' "},
+      {"code,x\n5,1.5\n3,2.5\n", "", 0,
+       "Warning: Column 1 (code) is not a record key: from record 2 on"},
+      {"code,x\n5,1.5\n3,2.5\n", " --id", 0, ""},
+      {"id,city,x\n1,Paris,1.5\n2,Rome,2.5\n", "", 0,
+       "Warning: Column 2 (city) holds text (\"Paris\" in record 1, 2 fields in all)"},
+      {"id,x\n1,1200\n2,3400\n3,1200\n", "", 0,
+       "Warning: Column 2 (x) is proposed nominal with the codes 1200 to 3400, which look like "
+       "measured values or coordinates rather than categories; give --continuous 2"},
+      {"id,x\n1,1200\n2,3400\n3,1200\n", " --continuous x", 0, ""},
+      {"id,x\n1,-1\n2,3.5\n", " --na-bound 0", 0,
+       "Warning: The valid value lower bound 0 is above 1 value of x, which would be taken as not "
+       "available"},
+      {"id,x\n1,-1\n2,3.5\n", "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const TempDir dir;
+    const std::string data = dir.write("d.txt", c.text);
+    const CommandRun run = olvaren("describe " + data + c.options);
+    EXPECT_EQ(run.status, c.status) << c.text << c.options << "\n" << run.output;
+    if (c.says.empty()) {
+      EXPECT_EQ(run.output.find("Warning"), std::string::npos) << c.text << "\n" << run.output;
+    } else {
+      EXPECT_NE(run.output.find(c.says), std::string::npos) << c.text << "\n" << run.output;
+    }
+    EXPECT_EQ(file_exists(dir.path("d_ss_opt.txt")), c.status == 0) << c.text;
+  }
+}
+
+TEST(DescribeCommand, TakesTheVariablesTheUserNamesAndWritesNamesThatMoveWithTheFolder) {
+  const TempDir dir;
+  std::filesystem::create_directory(dir.path("data"));
+  const std::string data =
+      dir.write("data/d.csv", "id,w,grade,n\n1,1.5,1,10\n2,2.5,3,20\n3,1,2,10\n4,2,1,20\n");
+  const std::string options = dir.path("data/d_ss_opt.txt");
+  const CommandRun run =
+      olvaren("describe " + data + " --weights w --ordinal grade --continuous 4");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("     3  grade  ordinal     1 2 3\n     4  n      continuous  \n"),
+            std::string::npos)
+      << run.output;
+  const std::string written = read_file(options);
+  EXPECT_EQ(written.rfind("// Options file\r\n//input File\r\nd.csv\r\n", 0), 0u) << written;
+  EXPECT_NE(written.find("//Results file\r\nd_sst.txt\r\n"), std::string::npos) << written;
+
+  // The folder moved elsewhere: the reader finds the data beside the options file.
+  std::filesystem::rename(dir.path("data"), dir.path("moved"));
+  olvaren::shell::SharedState state;
+  state.names_hold_path = 1;
+  state.options_load_name = dir.path("moved/d_ss_opt.txt");
+  RecordedMessages messages;
+  olvaren::summary::StateOptionsView view(state, messages);
+  ASSERT_TRUE(olvaren::summary::read_options_file(state, view));
+  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_EQ(state.data_file_name, dir.path("moved/d.csv"));
+  EXPECT_EQ(state.sum_file_name, dir.path("moved/d_sst.txt"));
+  EXPECT_EQ(state.use_weights, 2);
+  EXPECT_EQ(state.var_types, (std::vector<std::int32_t>{1, 1, 2, 1}));
+  EXPECT_EQ(state.cat_counts, (std::vector<std::int32_t>{0, 0, 3, 0}));
+
+  for (const char* wrong : {" --weights v", " --ordinal 9", " --ordinal w", " --continuous ,"}) {
+    const CommandRun bad = olvaren("describe " + dir.path("moved/d.csv") + " --force" + wrong);
+    EXPECT_NE(bad.status, 0) << wrong;
+    EXPECT_NE(bad.output.find(std::string(wrong).substr(1, std::string(wrong).find(' ', 1) - 1)),
+              std::string::npos)
+        << bad.output;
+  }
+  const CommandRun help = olvaren("describe --help");
+  for (const char* option : {"--id", "--weights COL", "--ordinal COLS", "--continuous COLS"}) {
+    EXPECT_NE(help.output.find(option), std::string::npos) << option;
+  }
 }
 
 }  // namespace

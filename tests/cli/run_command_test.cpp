@@ -204,6 +204,42 @@ TEST(RunCommand, AFailingStepPrintsItsToolsMessageAndStops) {
   EXPECT_EQ(olvaren("run a b c --ids x").status, 2);
 }
 
+// Columns in another order in the perturbed data, and an options file whose
+// delineator the data do not have, stop the run at the comparison.
+TEST(RunCommand, RefusesFilesWhoseColumnsOrDelineatorDoNotAgree) {
+  const ExampleFolder example;
+  const std::string out = example.dir.path("out");
+  std::string swapped = read_file(example.perturbed);
+  swapped.replace(0, swapped.find('\n'), "id,income,age,region,education,hours");
+  example.dir.write("perturbed_data.txt", swapped);
+  const std::string command =
+      "run " + example.truth + " " + example.perturbed + " " + example.final_data + " --out " + out;
+  const CommandRun run = olvaren(command);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(
+      run.output.find("Error: the column names of " + example.truth + " and " + example.perturbed +
+                      " differ: column 2 is \"age\" in the first and \"income\" in the "
+                      "second (where it is column 3)"),
+      std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("[2/5] failed after"), std::string::npos) << run.output;
+  EXPECT_FALSE(file_exists(out + "/true_data_pert_res.txt"));
+  EXPECT_EQ(olvaren(command + " --ignore-names").status, 0);
+
+  std::string options = read_file(example.options);
+  const std::string comma = "//Input delineator\r\n 2 ";
+  options.replace(options.find(comma), comma.size(), "//Input delineator\r\n 1 ");
+  example.dir.write("true_data_ss_opt.txt", options);
+  const CommandRun tabs = olvaren(command + " --ignore-names");
+  EXPECT_EQ(tabs.status, 1);
+  EXPECT_NE(tabs.output.find("with the delineator tab every line of " + example.truth +
+                             " is one field, while commas split its lines into 6 fields each; "
+                             "correct the delineator (comma) in the options file"),
+            std::string::npos)
+      << tabs.output;
+  EXPECT_NE(olvaren("run --help").output.find("--ignore-names"), std::string::npos);
+}
+
 TEST(RunCommand, NeverWritesOverAnInput) {
   const ExampleFolder example;
   // An output folder where the summary statistics file would be the final data.

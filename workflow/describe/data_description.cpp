@@ -122,12 +122,11 @@ std::optional<std::string> semicolon_file(const std::string& path, const shape::
   message += " which the tools do not read: they take blanks, tabs or commas between the fields ";
   message += "and a decimal point. Convert it to a comma-separated file, for instance:\n";
   const std::filesystem::path source(path);
-  const std::string out =
-      (source.parent_path() / (source.stem().string() + "_comma.csv")).string();
+  const std::string out = (source.parent_path() / (source.stem().string() + "_comma.csv")).string();
   if (decimal_commas) {
     message += "  sed -e 's/,/./g' -e 's/;/,/g' " + path + " > " + out + "\n";
-    message += "  R:      write.csv(read.csv2(\"" + path + "\"), \"" + out +
-               "\", row.names = FALSE)\n";
+    message +=
+        "  R:      write.csv(read.csv2(\"" + path + "\"), \"" + out + "\", row.names = FALSE)\n";
     message += "  pandas: pandas.read_csv(\"" + path + "\", sep=\";\", decimal=\",\").to_csv(\"" +
                out + "\", index=False)\n";
   } else {
@@ -235,8 +234,8 @@ std::optional<std::string> guess_types(const std::vector<ColumnTally>& tallies,
     VariableGuess& guess = description.variables[v];
     const std::vector<std::int32_t> codes = codes_of(tally, description.na_bound);
     guess.valid_values = tally.valid;
-    guess.distinct_values = static_cast<std::int64_t>(
-        std::min(tally.distinct.size(), kMostGuessedCategories + 1));
+    guess.distinct_values =
+        static_cast<std::int64_t>(std::min(tally.distinct.size(), kMostGuessedCategories + 1));
     if (chosen[v] == code(VariableType::kOrdinal)) {
       if (!tally.whole || codes.empty() || tally.distinct.size() > shell::kCategorySlots) {
         return "--ordinal: variable " + std::to_string(v + 1) + " (" + guess.name +
@@ -270,8 +269,8 @@ void flag_columns(const shape::DataShape& shape, const ColumnChoices& choices,
                   DataDescription& description) {
   if (!choices.id_column && shape.key_break != 0) {
     description.flags.push_back(
-        column_words(0, description.variables[0].name) +
-        " is not a record key: from record " + std::to_string(shape.key_break) +
+        column_words(0, description.variables[0].name) + " is not a record key: from record " +
+        std::to_string(shape.key_break) +
         " on it does not hold a whole number above the one before. Column 1 identifies the "
         "records and is never evaluated; put an identifier first (1, 2, 3, ... will do), or "
         "give --id if this column identifies the records all the same.");
@@ -310,7 +309,8 @@ void flag_values(const std::vector<ColumnTally>& tallies, const std::vector<std:
         column_words(v, guess.name) + " is proposed nominal with the codes " +
         std::to_string(guess.codes.front()) + " to " + std::to_string(guess.codes.back()) +
         ", which look like measured values or coordinates rather than categories; give "
-        "--continuous " + std::to_string(v + 1) + " if they are.");
+        "--continuous " +
+        std::to_string(v + 1) + " if they are.");
   }
   if (below > 0) {
     description.flags.push_back(

@@ -23,12 +23,11 @@ std::optional<std::string> names_disagree(const NamedFile& first, const NamedFil
                        " differ: column " + std::to_string(v + 1) + " is " +
                        quoted_or_none(first.names, v) + " in the first and " +
                        quoted_or_none(second.names, v) + " in the second";
-    const auto elsewhere = in_first ? std::find(second.names.begin(), second.names.end(),
-                                                first.names[v])
-                                    : second.names.end();
+    const auto elsewhere = in_first
+                               ? std::find(second.names.begin(), second.names.end(), first.names[v])
+                               : second.names.end();
     if (elsewhere != second.names.end()) {
-      text += " (where it is column " +
-              std::to_string(elsewhere - second.names.begin() + 1) + ")";
+      text += " (where it is column " + std::to_string(elsewhere - second.names.begin() + 1) + ")";
     }
     return text;
   }

@@ -117,8 +117,8 @@ void choose_header(const ShapeChoices& choices, DataShape& shape) {
   for (const std::string& field : shape.first_fields) {
     shape.first_line_text += is_text_field(field.data(), field.size()) ? 1 : 0;
   }
-  shape.second_line_text = shape.sample.size() > 1 ? text_field_count(shape.sample[1], shape.delin)
-                                                   : 0;
+  shape.second_line_text =
+      shape.sample.size() > 1 ? text_field_count(shape.sample[1], shape.delin) : 0;
   if (choices.header) {
     shape.header = *choices.header;
   } else {
@@ -144,13 +144,13 @@ class RecordPass {
     if (shape_.fields == 0) {
       shape_.fields = fields;
       shape_.first_line_quotes_open = open;
-      shape_.key_column = true;
     } else if (fields != shape_.fields && shape_.uneven_record == 0) {
       shape_.uneven_record = record;
     }
   }
 
   void finish() {
+    shape_.key_column = shape_.fields > 0 && shape_.key_break == 0;
     for (TextColumn& column : columns_) {
       if (column.fields > 0) shape_.text_columns.push_back(std::move(column));
     }
@@ -296,9 +296,11 @@ std::optional<Contradiction> given_shape_contradiction(const std::string& path,
                                                        const DataShape& shape) {
   const std::vector<std::string> lines = sample_data_lines(shape);
   bool one_field = !lines.empty();
-  for (const std::string& line : lines) one_field = one_field && count_fields(line, shape.delin) == 1;
+  for (const std::string& line : lines)
+    one_field = one_field && count_fields(line, shape.delin) == 1;
   std::size_t fields = 0;
-  const std::optional<std::int32_t> other = one_field ? even_delineator(lines, fields) : std::nullopt;
+  const std::optional<std::int32_t> other =
+      one_field ? even_delineator(lines, fields) : std::nullopt;
   if (other && *other != shape.delin) {
     return Contradiction{Contradiction::Kind::kOneFieldPerLine,
                          std::string("with the delineator ") + delineator_word(shape.delin) +

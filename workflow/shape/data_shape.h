@@ -52,8 +52,8 @@ struct DataShape {
   std::vector<std::string> sample;
 
   // What a pass over every record finds (read_every_record).
-  std::int64_t records = 0;  // data lines up to the last one that is not empty
-  std::size_t fields = 0;    // of the first data line
+  std::int64_t records = 0;             // data lines up to the last one that is not empty
+  std::size_t fields = 0;               // of the first data line
   bool first_line_quotes_open = false;  // its quotes do not close
   std::int64_t uneven_record = 0;       // first data line with other fields, 0 none
   bool key_column = false;              // column 1 a unique increasing number
