@@ -167,9 +167,25 @@ struct DescribeArguments {
   bool force = false;
 };
 
+// --header, --no-header, --force or --id; false for another option.
+bool take_switch(std::string_view option, DescribeArguments& arguments) {
+  if (option == "--header" || option == "--no-header") {
+    arguments.choices.header = option == "--header";
+  } else if (option == "--force") {
+    arguments.force = true;
+  } else if (option == "--id") {
+    arguments.columns.id_column = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // --weights COL, --ordinal COLS or --continuous COLS: the variables named.
-std::optional<std::string> take_columns(std::string_view option, std::string_view value,
+std::optional<std::string> take_columns(std::string_view option, const char* text,
                                         scripted::ColumnChoices& columns) {
+  if (text == nullptr || *text == '\0') return std::string(option) + " needs a variable";
+  const std::string_view value = text;
   if (option == "--weights") {
     if (!columns.weights.empty()) return "--weights is given twice";
     columns.weights = value;
@@ -202,19 +218,14 @@ std::optional<std::string> parse_describe_arguments(int argc, char** argv,
       arguments.choices.delin_code = delineator_code(value == nullptr ? "" : value);
       if (!arguments.choices.delin_code) return "--delin must be blank, tab or comma";
       ++i;
-    } else if (option == "--header" || option == "--no-header") {
-      arguments.choices.header = option == "--header";
+    } else if (take_switch(option, arguments)) {
+      continue;
     } else if (option == "--na-bound") {
       const std::optional<double> bound = value == nullptr ? std::nullopt : real_number(value);
       if (!bound) return "--na-bound needs a number";
       arguments.choices.na_bound = *bound;
       ++i;
-    } else if (option == "--force") {
-      arguments.force = true;
-    } else if (option == "--id") {
-      arguments.columns.id_column = true;
     } else if (option == "--weights" || option == "--ordinal" || option == "--continuous") {
-      if (value == nullptr || *value == '\0') return std::string(option) + " needs a variable";
       if (auto problem = take_columns(option, value, arguments.columns)) return problem;
       ++i;
     } else {
