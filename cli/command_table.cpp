@@ -11,6 +11,8 @@ const Command kCommands[] = {
     {"describe", "draft the options file of a data file from its contents", run_describe},
     {"run", "run a whole evaluation: summary, both comparisons, measures, report", run_run},
     {"report", "write the HTML report of a finished evaluation", run_report},
+    {"results", "write a results table as tidy CSV or JSON, one row per variable and measure",
+     run_results},
     {nullptr, nullptr, nullptr},
 };
 

@@ -28,6 +28,9 @@ int run_run(int argc, char** argv);
 // olvaren report RESULTS PERT_DIFF IMP_DIFF [options]: the HTML report of an evaluation.
 int run_report(int argc, char** argv);
 
+// olvaren results TABLE --csv|--json [--out FILE]: the results table in a tidy form.
+int run_results(int argc, char** argv);
+
 // Every command the tool knows, ending with an entry whose name is null.
 extern const Command kCommands[];
 

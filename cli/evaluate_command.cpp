@@ -20,6 +20,8 @@
 #include "workflow/evaluation/eval_explanations.h"
 #include "workflow/evaluation/eval_messages.h"
 #include "workflow/report/filled_missing.h"
+#include "workflow/report/results_reader.h"
+#include "workflow/report/tidy_results.h"
 
 namespace olvaren::cli {
 namespace {
@@ -55,6 +57,9 @@ void print_evaluate_usage(std::FILE* out) {
                "  --skip-checks         evaluate files that do not seem to belong together\n"
                "                        (cells beyond the summary's records or variables, a\n"
                "                        perturbed value that differs between the two files)\n"
+               "  --tidy FILE           also write the results as tidy rows, one per variable\n"
+               "                        and measure (JSON when FILE ends in .json, CSV\n"
+               "                        otherwise; see 'olvaren results --help')\n"
                "  --help                show this text\n"
                "\n"
                "Exit status: 0 when the results are complete, 1 when the evaluation failed\n"
@@ -65,6 +70,7 @@ struct EvaluateArguments {
   std::string files[4];
   std::string probabilities;
   std::string identifiers;
+  std::string tidy;
   std::int32_t prob_delin = kBlank;
   bool ids_header = false;
   bool imputations = true;
@@ -97,6 +103,7 @@ std::string* file_option(std::string_view option, EvaluateArguments& arguments) 
   if (option == "--options") return &arguments.options_file;
   if (option == "--probabilities") return &arguments.probabilities;
   if (option == "--ids") return &arguments.identifiers;
+  if (option == "--tidy") return &arguments.tidy;
   return nullptr;
 }
 
@@ -160,6 +167,25 @@ void print_filled_missing(const EvaluateArguments& arguments, double na_bound) {
   }
 }
 
+// The results table read back and written as tidy rows, when --tidy asks for them.
+bool write_tidy_results(const EvaluateArguments& arguments) {
+  if (arguments.tidy.empty()) return true;
+  report::ResultsTable table;
+  std::optional<std::string> problem = report::read_results(arguments.files[3], table);
+  if (!problem) {
+    problem =
+        report::write_tidy(table, report::tidy_format_for(arguments.tidy), arguments.tidy,
+                           {arguments.files[0], arguments.files[1], arguments.files[2],
+                            arguments.files[3], arguments.probabilities, arguments.identifiers});
+  }
+  if (problem) {
+    std::fprintf(stderr, "Error: %s\n", problem->c_str());
+    return false;
+  }
+  std::printf("Tidy results written to %s\n", arguments.tidy.c_str());
+  return true;
+}
+
 }  // namespace
 
 int run_evaluate(int argc, char** argv) {
@@ -203,7 +229,7 @@ int run_evaluate(int argc, char** argv) {
     std::printf("The results are complete, but %d %s out of step with the differences files\n",
                 outcome.item, outcome.item == 1 ? "cell was" : "cells were");
     print_filled_missing(arguments, *na_bound);
-    return 0;
+    return write_tidy_results(arguments) ? 0 : kEvaluationFailed;
   }
   if (outcome.code >= 1) {
     print_failure(evaluation::eval_message(outcome.code, outcome.item),
@@ -212,7 +238,7 @@ int run_evaluate(int argc, char** argv) {
   }
   std::printf("Results written to %s\n", request.results_file);
   print_filled_missing(arguments, *na_bound);
-  return 0;
+  return write_tidy_results(arguments) ? 0 : kEvaluationFailed;
 }
 
 }  // namespace olvaren::cli

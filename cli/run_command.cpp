@@ -30,6 +30,8 @@
 #include "workflow/report/html_report.h"
 #include "workflow/shape/column_names.h"
 #include "workflow/shape/data_shape.h"
+#include "workflow/report/results_reader.h"
+#include "workflow/report/tidy_results.h"
 #include "workflow/summary/file_names.h"
 #include "workflow/summary/options_file.h"
 #include "workflow/summary/summary_calculation.h"
@@ -71,6 +73,10 @@ void print_run_usage(std::FILE* out) {
       "  --ignore-names        compare files whose header lines name the columns\n"
       "                        differently (by default refused, as a file whose lines\n"
       "                        contradict the options file's delineator or header is)\n"
+      "  --tidy FILE           also write the results as tidy rows, one per variable\n"
+      "                        and measure (JSON when FILE ends in .json, CSV\n"
+      "                        otherwise; FILE as given, not in --out; see\n"
+      "                        'olvaren results --help')\n"
       "  --help                show this text\n"
       "\n"
       "Exit status: 0 when every step completed, 1 when a step failed (its tool's\n"
@@ -90,6 +96,7 @@ struct RunArguments {
   std::string out_dir = ".";
   std::string probabilities;
   std::string identifiers;
+  std::string tidy;
   std::int32_t prob_delin = kBlank;
   bool imputations = true;
   bool match_first = false;
@@ -110,12 +117,13 @@ std::optional<std::string> parse_arguments(int argc, char** argv, RunArguments& 
     } else if (option == "--ignore-names") {
       arguments.ignore_names = true;
     } else if (option == "--options" || option == "--out" || option == "--probabilities" ||
-               option == "--ids") {
+               option == "--ids" || option == "--tidy") {
       const char* text = value();
       if (text == nullptr || *text == '\0') return std::string(option) + " needs a name";
       (option == "--options" ? arguments.options_file
        : option == "--out"   ? arguments.out_dir
        : option == "--ids"   ? arguments.identifiers
+       : option == "--tidy"  ? arguments.tidy
                              : arguments.probabilities) = text;
     } else if (option == "--prob-delin") {
       const char* text = value();
@@ -230,8 +238,8 @@ bool outputs_can_be_written(const RunArguments& arguments, const RunOutputs& nam
   const std::vector<std::string> inputs = {arguments.true_file,     arguments.perturbed_file,
                                            arguments.final_file,    arguments.options_file,
                                            arguments.probabilities, arguments.identifiers};
-  const std::vector<std::string> outputs = {names.sum_file, names.pert_diff, names.imp_diff,
-                                            names.results, names.report_file};
+  const std::vector<std::string> outputs = {names.sum_file, names.pert_diff,   names.imp_diff,
+                                            names.results,  names.report_file, arguments.tidy};
   for (const std::string& output : outputs) {
     if (const std::optional<std::size_t> input = shell::input_named_by(output, inputs)) {
       std::fprintf(stderr, "Error: %s would be written over the input %s; choose another --out\n",
@@ -409,6 +417,26 @@ bool print_filled_missing(const RunArguments& arguments, const report::FilledMis
   return true;
 }
 
+// The results table read back and written as tidy rows, when --tidy asks for them.
+bool write_tidy_results(const RunArguments& arguments, const RunOutputs& names) {
+  if (arguments.tidy.empty()) return true;
+  report::ResultsTable table;
+  std::optional<std::string> problem = report::read_results(names.results, table);
+  if (!problem) {
+    problem = report::write_tidy(
+        table, report::tidy_format_for(arguments.tidy), arguments.tidy,
+        {arguments.true_file, arguments.perturbed_file, arguments.final_file,
+         arguments.options_file, arguments.probabilities, arguments.identifiers, names.sum_file,
+         names.pert_diff, names.imp_diff, names.results, names.report_file});
+  }
+  if (problem) {
+    std::fprintf(stderr, "Error: %s\n", problem->c_str());
+    return false;
+  }
+  std::printf("Tidy results written to %s\n", arguments.tidy.c_str());
+  return true;
+}
+
 // Step 5: the report of the evaluation.
 StepOutcome write_run_report(const RunOutputs& names, const report::FilledMissingCells& filled,
                              const shell::SharedState& state) {
@@ -457,6 +485,7 @@ int run_run(int argc, char** argv) {
     return kStepFailed;
   }
   if (!print_filled_missing(arguments, filled, not_counted)) return kStepFailed;
+  if (!write_tidy_results(arguments, names)) return kStepFailed;
   if (!run_step(5, "report", [&] { return write_run_report(names, filled, state); })) {
     return kStepFailed;
   }

@@ -14,6 +14,7 @@ packages=(
   xvfb xauth
   clang libclang-rt-14-dev clang-tidy clang-format
   chromium
+  r-base-core python3-pandas
 )
 foreign_architecture=""
 if [ "${1:-}" = "--windows" ]; then

@@ -57,6 +57,23 @@ TEST_F(EvaluateCommand, SaysWhereTheResultsWent) {
   EXPECT_EQ(results.rfind("\tx\r\nalpha\t0.500000\t \r\nbeta \t0.000000\t \r\n", 0), 0u) << results;
 }
 
+TEST_F(EvaluateCommand, WritesTheTidyResultsWhenAsked) {
+  const std::string tidy = dir_.path("sample_res.json");
+  const CommandRun run = olvaren("evaluate " + files() + " --no-imputations --tidy " + tidy);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "Results written to " + dir_.path("sample_res.xls") +
+                            "\nTidy results written to " + tidy + "\n");
+  EXPECT_EQ(read_file(tidy).rfind("[{\"variable\":\"x\",\"type\":\"continuous\",\"measure\":"
+                                  "\"alpha\",\"value\":0.5,\"kind\":\"variable\"},\r\n",
+                                  0),
+            0u)
+      << read_file(tidy);
+  const CommandRun over_input =
+      olvaren("evaluate " + files() + " --tidy " + dir_.path("sample_sst.txt"));
+  EXPECT_EQ(over_input.status, 1);
+  EXPECT_NE(over_input.output.find("would overwrite the input"), std::string::npos);
+}
+
 TEST_F(EvaluateCommand, SaysWhenCellsWereOutOfStep) {
   std::string pert = kPertDiff;
   pert.replace(pert.find(" 2              "), 16, " 3              ");
