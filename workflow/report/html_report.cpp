@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/common/output_file.h"
@@ -40,12 +41,119 @@ std::string number_cell(double value, bool rate) {
   return cell + ">" + short_text(value) + "</td>";
 }
 
+bool one_of(const std::string& label, std::initializer_list<const char*> labels) {
+  return std::any_of(labels.begin(), labels.end(), [&](const char* one) { return label == one; });
+}
+
+bool is_categorical(const ResultsTable& table, std::size_t column) {
+  return !std::isnan(table.value("Dcat", column));
+}
+
+// The measures of the imputed cells are rows of the table only when the
+// evaluation was given imputations.
+bool has_imputations(const ResultsTable& table) { return table.find("dL1") != nullptr; }
+
+// Why a measure of a variable is n/a, where the table and the imputed cells tell;
+// empty when they do not.
+std::string na_reason(const std::string& label, bool categorical,
+                      const std::vector<ValuePair>& cells) {
+  if (categorical &&
+      one_of(label, {"RAE", "RRASE", "RER", "AREm1", "AREm2", "Slope", "t-val", "mse", "R^2", "dL1",
+                     "dL2", "dLinf", "K-S", "K-S_1", "K-S_2", "m_1", "m_2", "MSE"})) {
+    return "a measure of continuous variables";
+  }
+  if (!categorical && one_of(label, {"Dcat", "W", "D", "Eps", "Dgen"})) {
+    return "a measure of categorical variables";
+  }
+  if (label == "Dgen") return "only for ordinal variables with two or more valid codes";
+  if (label == "tj") return "no jackknife variance: fewer than two errors missed, or all alike";
+  if (label == "RER") return "no error left, or the interquartile spread is 0";
+  if (one_of(label, {"RAE", "RRASE", "AREm1"})) return "the true values sum to 0";
+  if (label == "AREm2") return "the squares of the true values sum to 0";
+  if (one_of(label, {"W", "D", "Eps", "dL1", "dL2", "dLinf", "MSE"}) && cells.empty()) {
+    return "no imputed cell with valid true and final values";
+  }
+  const bool fit = one_of(label, {"Slope", "t-val", "mse", "R^2"});
+  if ((fit || one_of(label, {"K-S", "K-S_1", "K-S_2", "m_1", "m_2"})) && cells.size() < 2) {
+    return "fewer than two imputed cells with valid true and final values";
+  }
+  if (!fit) return "";
+  const auto equal = std::count_if(cells.begin(), cells.end(), [](const ValuePair& pair) {
+    return pair.final_value == pair.true_value;
+  });
+  if (2 * static_cast<std::size_t>(equal) > cells.size()) {
+    return "no fitted slope: the residual scale is 0 because most imputed values equal the "
+           "true ones";
+  }
+  if (std::all_of(cells.begin(), cells.end(),
+                  [](const ValuePair& pair) { return pair.final_value == 0; })) {
+    return "no fitted slope: every final value is 0";
+  }
+  return label == "R^2" ? "the squared correlation is not defined" : "";
+}
+
+// The reasons of the n/a cells, numbered in the order they are first met.
+struct NaReasons {
+  std::vector<std::string> texts;
+
+  std::string cell(const std::string& reason) {
+    if (reason.empty()) return "<td class=\"na\">n/a</td>";
+    auto at = std::find(texts.begin(), texts.end(), reason);
+    if (at == texts.end()) at = texts.insert(texts.end(), reason);
+    return "<td class=\"na\" title=\"" + html_escaped(reason) + "\">n/a<sup>" +
+           std::to_string(at - texts.begin() + 1) + "</sup></td>";
+  }
+  [[nodiscard]] std::string legend() const {
+    if (texts.empty()) return "";
+    std::string out = "<p class=\"note na-reasons\">Why n/a:";
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      out += std::string(k == 0 ? " " : "; ") + "<sup>" + std::to_string(k + 1) + "</sup> " +
+             html_escaped(texts[k]);
+    }
+    return out + ".</p>\n";
+  }
+};
+
+// Per variable the headline figures, the variables with the largest delta (the
+// share of cells treated wrongly) first.
+std::string summary_table(const ResultsTable& table) {
+  std::vector<std::size_t> order(table.names.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto delta = [&](std::size_t column) {
+    const double value = table.value("delta", column);
+    return std::isnan(value) ? -1.0 : value;
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return delta(a) > delta(b); });
+  const bool imputed = has_imputations(table);
+  std::string out =
+      "<table class=\"summary\">\n<tr><th>variable</th><th>type</th><th>alpha</th>"
+      "<th>beta</th><th>delta</th>" +
+      std::string(imputed ? "<th>dL1 or D</th>" : "") + "</tr>\n";
+  for (const std::size_t column : order) {
+    const bool categorical = is_categorical(table, column);
+    out += "<tr><th>" + html_escaped(table.names[column]) + "</th><td>" +
+           (categorical ? "categorical" : "continuous") + "</td>";
+    for (const char* label : {"alpha", "beta", "delta"}) {
+      out += number_cell(table.value(label, column), true);
+    }
+    if (imputed) {
+      const char* headline = categorical ? "D" : "dL1";
+      out += number_cell(table.value(headline, column), categorical);
+      out.insert(out.size() - 5, std::string(" <span class=\"note\">(") + headline + ")</span>");
+    }
+    out += "</tr>\n";
+  }
+  return out + "</table>\n";
+}
+
 bool is_record_row(const std::string& label) {
   return label == "Case" || label == "G" || label == "A" || label == "B" || label == "C" ||
          label == "!vals";
 }
 
-std::string measures_table(const ResultsTable& table) {
+std::string measures_table(const ResultsTable& table, const ImputedPairs& pairs,
+                           NaReasons& reasons) {
   std::string out = "<table class=\"results\">\n<tr><th>measure</th><th>what it measures</th>";
   for (const std::string& name : table.names) out += "<th>" + html_escaped(name) + "</th>";
   out += "</tr>\n";
@@ -54,7 +162,11 @@ std::string measures_table(const ResultsTable& table) {
     out += "<tr><th>" + html_escaped(row.label) + "</th><td class=\"words\">" +
            std::string(measure_words(row.label)) + "</td>";
     for (std::size_t i = 0; i < table.names.size(); ++i) {
-      out += number_cell(i < row.values.size() ? row.values[i] : NAN, is_rate(row.label));
+      const double value = i < row.values.size() ? row.values[i] : NAN;
+      // Results column i holds the variable of data column i + 1 (column 1 is the identifier).
+      out += std::isnan(value) ? reasons.cell(na_reason(row.label, is_categorical(table, i),
+                                                        pairs.of(static_cast<std::int32_t>(i + 2))))
+                               : number_cell(value, is_rate(row.label));
     }
     out += "</tr>\n";
   }
@@ -103,16 +215,20 @@ std::string variable_charts(const ResultsTable& table, const ImputedPairs& pairs
   const std::string& name = table.names[column];
   // Results column i holds the variable of data column i + 1 (column 1 is the identifier).
   const std::vector<ValuePair>& cells = pairs.of(static_cast<std::int32_t>(column + 2));
-  const bool categorical = !std::isnan(table.value("Dcat", column));
-  std::string out = "<section class=\"variable\"><h3>" + html_escaped(name) +
-                    " <span class=\"note\">(" + (categorical ? "categorical" : "continuous") +
-                    ", " + std::to_string(cells.size()) + " imputed " +
-                    (cells.size() == 1 ? "cell" : "cells") +
-                    " with valid true and final values)</span></h3>\n";
+  const bool categorical = is_categorical(table, column);
+  const bool imputed = has_imputations(table);
+  std::string out =
+      "<section class=\"variable\"><h3>" + html_escaped(name) + " <span class=\"note\">(" +
+      (categorical ? "categorical" : "continuous") +
+      (imputed ? ", " + std::to_string(cells.size()) + " imputed " +
+                     (cells.size() == 1 ? "cell" : "cells") + " with valid true and final values"
+               : std::string()) +
+      ")</span></h3>\n";
   out += "<div class=\"charts\">\n";
   out += rate_bars_svg(
       {table.value("alpha", column), table.value("beta", column), table.value("delta", column)});
   out += "\n";
+  if (!imputed) return out + "</div>\n</section>\n";
   if (categorical) {
     const ChangeTable changes = change_table(cells);
     if (!changes.complete || changes.categories.size() > kMostHeatMapCategories) {
@@ -136,7 +252,12 @@ std::string variable_charts(const ResultsTable& table, const ImputedPairs& pairs
     const double slope = table.value("Slope", column);
     out += "<p class=\"note\">Dashed grey: final = true. " +
            (std::isnan(slope)
-                ? std::string("No fitted slope (n/a).")
+                ? "No fitted slope (n/a" +
+                      [&] {
+                        const std::string reason = na_reason("Slope", false, cells);
+                        return reason.empty() ? std::string() : ": " + html_escaped(reason);
+                      }() +
+                      ")."
                 : "Red: the fitted line true = " + short_text(slope) + " &#215; final.") +
            "</p>\n";
   }
@@ -183,12 +304,25 @@ std::string report_html(const ResultsTable& table, const ImputedPairs& pairs,
          html_escaped(sources.imp_diff_file) +
          "</code>. Rates are shaded from white (0) to red (1); "
          "n/a marks a measure that was not computed.</p>\n";
-  out += "<h2>Measures per variable</h2>\n" + measures_table(table);
+  out +=
+      "<h2>Summary</h2>\n<p class=\"note\">Per variable the share of errors missed (alpha), "
+      "of correct values changed (beta) and of cells treated wrongly (delta)" +
+      std::string(has_imputations(table)
+                      ? ", and how far the imputed values lie from the true ones: dL1 (mean "
+                        "absolute distance) for a continuous variable, D (share of wrong "
+                        "categories) for a categorical one"
+                      : "") +
+      "; the worst variables (largest delta) first.</p>\n" + summary_table(table);
+  NaReasons reasons;
+  const std::string measures = measures_table(table, pairs, reasons);
+  out += "<h2>Measures per variable</h2>\n" + reasons.legend() + measures;
   out += filled_missing_notes(table, filled);
   out += "<h2>Measures of whole records</h2>\n" + records_table(table);
-  out +=
-      "<h2>Charts per variable</h2>\n<p class=\"note\">Imputed cells are the cells that the "
-      "method changed; their true value is the one before perturbation.</p>\n";
+  out += has_imputations(table)
+             ? "<h2>Charts per variable</h2>\n<p class=\"note\">Imputed cells are the cells "
+               "that the method changed; their true value is the one before perturbation.</p>\n"
+             : "<h2>Charts per variable</h2>\n<p class=\"note\">The evaluation was run "
+               "without imputations: no imputed cells are drawn.</p>\n";
   for (std::size_t column = 0; column < table.names.size(); ++column) {
     out += variable_charts(table, pairs, column);
   }

@@ -17,7 +17,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 33> kWords =
      "relative root of the sum of the squared errors left, over the sum of the true "
      "values"},
     {"RER", "range of the errors left (largest minus smallest) over the interquartile spread"},
-    {"Dcat", "share of the cells left with a wrong category"},
+    {"Dcat",
+     "weighted category distance of the errors missed, per evaluated cell: 1 for each wrong "
+     "nominal category, the number of steps for an ordinal one (not a share: above 1 is "
+     "possible)"},
     {"tj", "total of the errors missed over its jackknife standard error"},
     {"AREm1", "relative error of the total (first moment) of the values left in place"},
     {"AREm2", "relative error of the sum of squares (second moment) of the values left in place"},
@@ -32,8 +35,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 33> kWords =
     {"Slope",
      "slope of the robust fit of the true on the final values through the origin "
      "(1 is best)"},
-    {"t-val", "t value of that slope"},
-    {"mse", "mean squared residual of that fit"},
+    {"t-val", "t value of the test that that slope is 1 (near 0: no sign that it is not)"},
+    {"mse", "mean squared residual of that fit (lower-case mse; not the MSE of the mean below)"},
     {"R^2", "squared correlation of that fit"},
     {"dL1", "mean absolute distance between the final and the true values of the imputed cells"},
     {"dL2", "root mean squared distance between the final and the true values"},
@@ -47,7 +50,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 33> kWords =
     {"K-S_2", "area of the squared gap between the two distribution functions over the range"},
     {"m_1", "difference of the means of the final and the true values"},
     {"m_2", "difference of the second moments of the final and the true values"},
-    {"MSE", "mean squared error of the mean of the final values as an estimate of the true mean"},
+    {"MSE",
+     "mean squared error of the mean of the final values as an estimate of the true mean "
+     "(upper-case MSE; not the mse of the fit above)"},
     {"Case", "measures of whole records"},
     {"G",
      "probability score: how well the method's error probabilities pointed at the errors "
@@ -75,8 +80,8 @@ std::string_view measure_words(std::string_view label) {
 }
 
 bool is_rate(std::string_view label) {
-  return label == "alpha" || label == "beta" || label == "delta" || label == "Dcat" ||
-         label == "D" || label == "Eps" || label == "A" || label == "B" || label == "C";
+  return label == "alpha" || label == "beta" || label == "delta" || label == "D" ||
+         label == "Eps" || label == "A" || label == "B" || label == "C";
 }
 
 std::string_view count_words(std::size_t k) { return k < kCountWords.size() ? kCountWords[k] : ""; }

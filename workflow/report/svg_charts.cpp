@@ -38,7 +38,7 @@ struct Scale {
   }
 };
 
-// The range of the values, widened a little when it is a single point.
+// The axis span over the values.
 std::pair<double, double> value_range(const std::vector<ValuePair>& pairs) {
   double low = pairs.front().true_value;
   double high = low;
@@ -46,23 +46,20 @@ std::pair<double, double> value_range(const std::vector<ValuePair>& pairs) {
     low = std::min({low, pair.true_value, pair.final_value});
     high = std::max({high, pair.true_value, pair.final_value});
   }
-  // A margin keeps the points at the ends inside the plot.
-  const double margin = low == high ? (low == 0 ? 1.0 : std::fabs(low) * 0.1) : (high - low) * 0.04;
-  return {low - margin, high + margin};
+  return axis_span(low, high);
 }
 
-std::string axis_ticks(const Scale& across, const Scale& up, bool up_is_share) {
+std::string axis_ticks(const Scale& across, const Scale& up) {
   std::string out;
-  for (int k = 0; k <= 4; ++k) {
-    const double value = across.low + (across.high - across.low) * k / 4;
+  for (const double value : round_ticks(across.low, across.high)) {
     const double x = across(value);
     out += line_of(x, up.from, x, up.from + 4, "stroke=\"#555\"");
     out += text_at(x, up.from + 16, short_text(value));
-    const double up_value = up.low + (up.high - up.low) * k / 4;
-    const double y = up(up_value);
+  }
+  for (const double value : round_ticks(up.low, up.high)) {
+    const double y = up(value);
     out += line_of(across.from - 4, y, across.from, y, "stroke=\"#555\"");
-    out += text_at(across.from - 6, y + 4,
-                   up_is_share ? fixed_text(up_value, 2) : short_text(up_value), "end");
+    out += text_at(across.from - 6, y + 4, short_text(value), "end");
   }
   out += line_of(across.from, up.from, across.to, up.from, "stroke=\"#555\"");
   out += line_of(across.from, up.from, across.from, up.to, "stroke=\"#555\"");
@@ -105,6 +102,40 @@ std::string step_path(const std::vector<ValuePair>& pairs, bool final_values, co
 
 }  // namespace
 
+std::vector<double> round_ticks(double low, double high, int wanted) {
+  std::vector<double> ticks;
+  if (!(high > low) || !std::isfinite(high - low) || wanted < 2) return {low};
+  const double rough = (high - low) / (wanted - 1);
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  // The round step whose number of intervals comes nearest the one wanted.
+  double step = power;
+  for (const double factor : {2.0, 5.0, 10.0}) {
+    const double intervals = (high - low) / (factor * power);
+    if (std::fabs(intervals - (wanted - 1)) < std::fabs((high - low) / step - (wanted - 1))) {
+      step = factor * power;
+    }
+  }
+  // Whole multiples of the step, so that the texts carry no rounding dust.
+  for (auto k = static_cast<long long>(std::ceil(low / step - 1e-9));
+       static_cast<double>(k) * step <= high + step * 1e-9; ++k) {
+    const double tick = static_cast<double>(k) * step;
+    ticks.push_back(std::fabs(tick) < step * 1e-9 ? 0.0 : tick);
+  }
+  return ticks;
+}
+
+std::pair<double, double> axis_span(double low, double high) {
+  if (low == high) {
+    const double margin = low == 0 ? 1.0 : std::fabs(low) * 0.1;
+    return {low - margin, high + margin};
+  }
+  // A margin keeps the points at the ends inside the plot.
+  const double margin = (high - low) * 0.04;
+  const double span_low = low >= 0 && low <= (high - low) * 0.25 ? 0.0 : low - margin;
+  const double span_high = high <= 0 && -high <= (high - low) * 0.25 ? 0.0 : high + margin;
+  return {span_low, span_high};
+}
+
 std::string fixed_text(double value, int decimals) {
   char buffer[64];
   const auto result =
@@ -129,10 +160,10 @@ std::string rate_bars_svg(const std::array<double, 3>& alpha_beta_delta) {
   const char* names[3] = {"alpha", "beta", "delta"};
   const char* colours[3] = {"#c0392b", "#e67e22", "#7d3c98"};
   std::string out = svg_open(kWidth, kHeight, "rates", "alpha, beta and delta");
-  for (int k = 0; k <= 4; ++k) {
-    const double y = up(k / 4.0);
+  for (const double tick : round_ticks(0.0, 1.0)) {
+    const double y = up(tick);
     out += line_of(40, y, 230, y, "stroke=\"#ddd\"");
-    out += text_at(36, y + 4, fixed_text(k / 4.0, 2), "end");
+    out += text_at(36, y + 4, short_text(tick), "end");
   }
   for (int i = 0; i < 3; ++i) {
     const double x = 55.0 + 60.0 * i;
@@ -161,7 +192,7 @@ std::string distribution_svg(const std::vector<ValuePair>& pairs) {
   const auto [low, high] = value_range(pairs);
   const Scale across{low, high, 55.0, 350.0};
   const Scale up{0.0, 1.0, 200.0, 15.0};
-  out += axis_ticks(across, up, true);
+  out += axis_ticks(across, up);
   out += step_path(pairs, false, across, up, kTrueColour, "");
   out += step_path(pairs, true, across, up, kFinalColour, " stroke-dasharray=\"6 3\"");
   out += line_of(60, 232, 80, 232,
@@ -185,7 +216,7 @@ std::string scatter_svg(const std::vector<ValuePair>& pairs, double slope,
   const auto [low, high] = value_range(pairs);
   const Scale across{low, high, 60.0, 350.0};
   const Scale up{low, high, 215.0, 15.0};
-  out += axis_ticks(across, up, false);
+  out += axis_ticks(across, up);
   out += "<clipPath id=\"" + chart_id +
          "\"><rect x=\"60\" y=\"15\" width=\"290\" height=\"200\"/></clipPath>\n";
   out += "<g clip-path=\"url(#" + chart_id + ")\">\n";

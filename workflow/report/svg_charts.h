@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "workflow/report/imputed_pairs.h"
@@ -40,6 +41,14 @@ struct ChangeTable {
 };
 [[nodiscard]] ChangeTable change_table(const std::vector<ValuePair>& pairs);
 [[nodiscard]] std::string heat_map_svg(const ChangeTable& table);
+
+// Tick values at round numbers (1, 2 or 5 times a power of ten) from low to high,
+// about `wanted` of them: the ticks of every axis.
+[[nodiscard]] std::vector<double> round_ticks(double low, double high, int wanted = 5);
+
+// The span of an axis over values from low to high: a small margin on both
+// sides, and 0 at the end where 0 is near (within a quarter of the span).
+[[nodiscard]] std::pair<double, double> axis_span(double low, double high);
 
 // A number as the charts write it: fixed with the given decimals, "C" style
 // whatever the locale.

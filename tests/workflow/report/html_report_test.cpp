@@ -85,7 +85,8 @@ TEST(HtmlReport, ShowsEveryLayoutWithWordsAndCharts) {
     EXPECT_NE(
         html.find("<th>RAE</th><td class=\"words\">relative absolute error: sum of the absolute "
                   "errors left in the data over the sum of the true values</td>"
-                  "<td class=\"num\">0.9</td><td class=\"na\">n/a</td>"),
+                  "<td class=\"num\">0.9</td><td class=\"na\" title=\"a measure of continuous "
+                  "variables\">n/a<sup>1</sup></td>"),
         std::string::npos);
     EXPECT_NE(html.find("share of the records holding errors that the method left untreated</td>"
                         "<td class=\"num\" style=\"background:rgb(255,225,225)\">0.3</td>"),
@@ -95,15 +96,30 @@ TEST(HtmlReport, ShowsEveryLayoutWithWordsAndCharts) {
               std::string::npos);
     EXPECT_EQ(html.find("<th>Case</th>"), std::string::npos);
 
+    EXPECT_NE(html.find("<p class=\"note na-reasons\">Why n/a: <sup>1</sup> a measure of "
+                        "continuous variables; "),
+              std::string::npos);
+    EXPECT_NE(html.find("</sup> a measure of categorical variables"), std::string::npos);
+    // Dcat is a distance, not a share: no colour scale.
+    EXPECT_NE(html.find("possible)</td><td class=\"na\""), std::string::npos);
+    EXPECT_NE(html.find("<td class=\"num\">0.125</td>"), std::string::npos);
+    EXPECT_EQ(count_of(html, "class=\"chart rates\""), 2u);
+    EXPECT_EQ(count_of(html, "class=\"fit\""), layout.imputed ? 1u : 0u);  // Slope given
+    // Without imputations no imputed cell is drawn.
+    const std::size_t charts = layout.imputed ? 1 : 0;
+    EXPECT_EQ(count_of(html, "class=\"chart distribution\""), charts);
+    EXPECT_EQ(count_of(html, "class=\"chart scatter\""), charts);
+    EXPECT_EQ(count_of(html, "class=\"chart heatmap\""), charts);
+    if (!layout.imputed) {
+      EXPECT_NE(html.find("<h3>x <span class=\"note\">(continuous)</span></h3>"),
+                std::string::npos);
+      EXPECT_NE(html.find("without imputations: no imputed cells are drawn"), std::string::npos);
+      continue;
+    }
     EXPECT_NE(html.find("<h3>x <span class=\"note\">(continuous, 1 imputed cell"),
               std::string::npos);
     EXPECT_NE(html.find("<h3>c <span class=\"note\">(categorical, 2 imputed cells"),
               std::string::npos);
-    EXPECT_EQ(count_of(html, "class=\"chart rates\""), 2u);
-    EXPECT_EQ(count_of(html, "class=\"chart distribution\""), 1u);
-    EXPECT_EQ(count_of(html, "class=\"chart scatter\""), 1u);
-    EXPECT_EQ(count_of(html, "class=\"chart heatmap\""), 1u);
-    EXPECT_EQ(count_of(html, "class=\"fit\""), layout.imputed ? 1u : 0u);  // Slope given
     // c: true 1 became 1 (the perturbation undone), true 2 became 3.
     EXPECT_NE(html.find("<title>true 1, final 1: 1</title>"), std::string::npos);
     EXPECT_NE(html.find("<title>true 2, final 3: 1</title>"), std::string::npos);
