@@ -103,6 +103,16 @@ struct RunArguments {
   bool ignore_names = false;
 };
 
+// The field of an option that names a file or folder; null for any other option.
+std::string* named_option(std::string_view option, RunArguments& arguments) {
+  if (option == "--options") return &arguments.options_file;
+  if (option == "--out") return &arguments.out_dir;
+  if (option == "--probabilities") return &arguments.probabilities;
+  if (option == "--ids") return &arguments.identifiers;
+  if (option == "--tidy") return &arguments.tidy;
+  return nullptr;
+}
+
 std::optional<std::string> parse_arguments(int argc, char** argv, RunArguments& arguments) {
   std::vector<std::string> positional;
   for (int i = 0; i < argc; ++i) {
@@ -116,15 +126,10 @@ std::optional<std::string> parse_arguments(int argc, char** argv, RunArguments& 
       arguments.match_first = true;
     } else if (option == "--ignore-names") {
       arguments.ignore_names = true;
-    } else if (option == "--options" || option == "--out" || option == "--probabilities" ||
-               option == "--ids" || option == "--tidy") {
+    } else if (std::string* field = named_option(option, arguments)) {
       const char* text = value();
       if (text == nullptr || *text == '\0') return std::string(option) + " needs a name";
-      (option == "--options" ? arguments.options_file
-       : option == "--out"   ? arguments.out_dir
-       : option == "--ids"   ? arguments.identifiers
-       : option == "--tidy"  ? arguments.tidy
-                             : arguments.probabilities) = text;
+      *field = text;
     } else if (option == "--prob-delin") {
       const char* text = value();
       const std::optional<std::int32_t> code = delineator_code(text == nullptr ? "" : text);
