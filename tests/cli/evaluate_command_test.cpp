@@ -61,7 +61,7 @@ TEST_F(EvaluateCommand, WritesTheTidyResultsWhenAsked) {
   const std::string tidy = dir_.path("sample_res.json");
   const CommandRun run = olvaren("evaluate " + files() + " --no-imputations --tidy " + tidy);
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output, "Results written to " + dir_.path("sample_res.xls") +
+  EXPECT_EQ(run.output, kDefaultBound + ("Results written to " + dir_.path("sample_res.xls")) +
                             "\nTidy results written to " + tidy + "\n");
   EXPECT_EQ(read_file(tidy).rfind("[{\"variable\":\"x\",\"type\":\"continuous\",\"measure\":"
                                   "\"alpha\",\"value\":0.5,\"kind\":\"variable\"},\r\n",
