@@ -244,6 +244,12 @@ std::string variable_charts(const ResultsTable& table, const ImputedPairs& pairs
     out += scatter_svg(cells, table.value("Slope", column), "clip" + std::to_string(column)) + "\n";
   }
   out += "</div>\n";
+  if (const std::int64_t left_out = pairs.non_finite_of(static_cast<std::int32_t>(column + 2))) {
+    out += "<p class=\"note non-finite\">" + std::to_string(left_out) +
+           (left_out == 1 ? " imputed cell is" : " imputed cells are") +
+           " left out of the charts: a true or final value beyond the range of numbers "
+           "(written inf).</p>\n";
+  }
   if (!categorical && cells.size() > kMostScatterPoints) {
     out += "<p class=\"note\">The scatter shows " + std::to_string(kMostScatterPoints) +
            " of the " + std::to_string(cells.size()) + " cells, spread evenly over the file.</p>\n";

@@ -98,6 +98,12 @@ const std::vector<ValuePair>& ImputedPairs::of(std::int32_t column) const {
              : kNone;
 }
 
+std::int64_t ImputedPairs::non_finite_of(std::int32_t column) const {
+  return column >= 0 && static_cast<std::size_t>(column) < non_finite_by_column.size()
+             ? non_finite_by_column[static_cast<std::size_t>(column)]
+             : 0;
+}
+
 std::optional<std::string> read_imputed_pairs(const std::string& pert_diff_file,
                                               const std::string& imp_diff_file, double na_bound,
                                               ImputedPairs& pairs) {
@@ -123,6 +129,12 @@ std::optional<std::string> read_imputed_pairs(const std::string& pert_diff_file,
     if (!valid(true_value, na_bound) || !valid(change.second, na_bound)) continue;
     if (change.variable < 1 || change.variable > 1000000) continue;
     const auto column = static_cast<std::size_t>(change.variable);
+    if (!std::isfinite(true_value) || !std::isfinite(change.second)) {
+      if (pairs.non_finite_by_column.size() <= column)
+        pairs.non_finite_by_column.resize(column + 1);
+      ++pairs.non_finite_by_column[column];
+      continue;
+    }
     if (pairs.by_column.size() <= column) pairs.by_column.resize(column + 1);
     pairs.by_column[column].push_back({true_value, change.second});
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace olvaren::report {
 namespace {
@@ -27,18 +28,32 @@ std::string line_of(double x1, double y1, double x2, double y2, const char* styl
          fixed_text(x2, 1) + "\" y2=\"" + fixed_text(y2, 1) + "\" " + style + "/>\n";
 }
 
-// A linear map from data values to pixels.
+// A linear map from data values to pixels. Differences are taken of halves so
+// that no range of finite values overflows, and a pixel is always a finite
+// number near the plot, whatever value it is asked for.
 struct Scale {
   double low;
   double high;
   double from;  // pixel of low
   double to;    // pixel of high
   [[nodiscard]] double operator()(double value) const {
-    return high == low ? (from + to) / 2 : from + (value - low) / (high - low) * (to - from);
+    const double span = high / 2 - low / 2;
+    if (span == 0) return (from + to) / 2;
+    const double pixel = from + (value / 2 - low / 2) / span * (to - from);
+    const double reach = std::fabs(to - from);
+    // NaN falls to the first bound.
+    if (!(pixel >= std::min(from, to) - reach)) return std::min(from, to) - reach;
+    return std::min(pixel, std::max(from, to) + reach);
+  }
+  // The value k quarters of the way from low to high; where the span overflows,
+  // the same point weighed from both ends.
+  [[nodiscard]] double quarter(int k) const {
+    const double value = low + (high - low) * k / 4;
+    return std::isfinite(value) ? value : low / 4 * (4 - k) + high / 4 * k;
   }
 };
 
-// The axis span over the values.
+// The axis span over the values, which are finite.
 std::pair<double, double> value_range(const std::vector<ValuePair>& pairs) {
   double low = pairs.front().true_value;
   double high = low;
@@ -85,7 +100,10 @@ std::string step_path(const std::vector<ValuePair>& pairs, bool final_values, co
   std::vector<std::size_t> counts(columns + 1, 0);
   for (const ValuePair& pair : pairs) {
     const double x = across(final_values ? pair.final_value : pair.true_value) - across.from;
-    ++counts[x <= 0 ? 0 : std::min(columns, static_cast<std::size_t>(x))];
+    // The scale's pixels are finite; a value outside the plot counts at its edge.
+    ++counts[!(x > 0)                            ? 0
+             : x >= static_cast<double>(columns) ? columns
+                                                 : static_cast<std::size_t>(x)];
   }
   std::string d = "M" + fixed_text(across.from, 1) + " " + fixed_text(up(0), 1);
   std::size_t below = 0;
@@ -125,14 +143,21 @@ std::vector<double> round_ticks(double low, double high, int wanted) {
 }
 
 std::pair<double, double> axis_span(double low, double high) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
   if (low == high) {
     const double margin = low == 0 ? 1.0 : std::fabs(low) * 0.1;
-    return {low - margin, high + margin};
+    return {std::max(low - margin, -kLargest), std::min(high + margin, kLargest)};
   }
+  // Half the range, which stays finite where the range of values near the ends
+  // of the double range would not; halving is exact, so the margins are the same
+  // numbers as from the whole range.
+  const double half = high / 2 - low / 2;
   // A margin keeps the points at the ends inside the plot.
-  const double margin = (high - low) * 0.04;
-  const double span_low = low >= 0 && low <= (high - low) * 0.25 ? 0.0 : low - margin;
-  const double span_high = high <= 0 && -high <= (high - low) * 0.25 ? 0.0 : high + margin;
+  const double margin = half * 0.08;
+  const double span_low =
+      low >= 0 && low <= half * 0.5 ? 0.0 : std::max(low - margin, -kLargest);
+  const double span_high =
+      high <= 0 && -high <= half * 0.5 ? 0.0 : std::min(high + margin, kLargest);
   return {span_low, span_high};
 }
 

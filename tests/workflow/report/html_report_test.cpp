@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
+#include <regex>
 #include <string>
 
 #include "engine/evaluation/results_file.h"
@@ -194,6 +196,40 @@ TEST(HtmlReport, ListsAChangeTableOfManyCategoriesByItsSizeAndThinsLargeScatters
   for (int i = 70; i < 1200; ++i) pairs.by_column[3].push_back({double(i), double(i)});
   html = report_html(table, pairs, {"r.xls", "p.txt", "i.txt"});
   EXPECT_NE(html.find("More than 1000 categories: too many"), std::string::npos);
+}
+
+TEST(HtmlReport, LeavesInfiniteValuesOutAndPlacesExtremeOnesWithoutOverflow) {
+  // The comparison writes a value beyond the double range (1e400 in the data) as inf:
+  // cell (1, 2) has one; the cells of the second file reach +-1e308.
+  constexpr const char* kNoPerturbation = "<Number of Edits>\r\n 0 \r\n<Start of Edits>\r\n";
+  const struct {
+    const char* imputed;
+    const char* note;
+  } cases[] = {
+      {"<Number of Edits>\r\n 2 \r\n<Start of Edits>\r\n 1 2 5 inf \r\n 2 2 3 4 \r\n"
+       "<End of Edits>",
+       "1 imputed cell is left out of the charts"},
+      {"<Number of Edits>\r\n 3 \r\n<Start of Edits>\r\n 1 2 1e308 -1e308 \r\n"
+       " 2 2 -1e308 1e308 \r\n 3 2 1.7e308 -1.7e308 \r\n<End of Edits>",
+       nullptr},
+  };
+  const std::regex coordinate(R"re(\b(x|y|x1|y1|x2|y2|cx|cy|d|width|height)="[^"]*(nan|inf))re",
+                              std::regex::icase);
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.imputed);
+    const TempDir dir;
+    const ReportSources sources{dir.write("t_res.xls", results_text(true, false)),
+                                dir.write("t_pert_res.txt", kNoPerturbation),
+                                dir.write("p_imp_res.txt", each.imputed)};
+    ASSERT_FALSE(write_report(sources, std::numeric_limits<double>::lowest(), dir.path("r.html")));
+    const std::string html = read_file(dir.path("r.html"));
+    EXPECT_FALSE(std::regex_search(html, coordinate));
+    EXPECT_EQ(html.find("nan"), std::string::npos);
+    EXPECT_EQ(
+        html.find(each.note != nullptr ? each.note : "left out of the charts") != std::string::npos,
+        each.note != nullptr);
+    EXPECT_NE(html.find("<path d=\"M55.0 200.0"), std::string::npos);
+  }
 }
 
 TEST(HtmlReport, NeverWritesOverAnInputAndNamesThePageAfterTheResults) {
