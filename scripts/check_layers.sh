@@ -27,7 +27,7 @@ workflow/common     engine/common
 workflow/summary    workflow/common engine/engines.h engine/common/codes.h
 workflow/comparison workflow/common engine/common/codes.h
 workflow/evaluation workflow/common engine/common/codes.h
-workflow/report     workflow/common engine/common engine/evaluation
+workflow/report     workflow/common workflow/evaluation engine/common engine/evaluation
 workflow/shape      engine/common
 workflow/describe   workflow/common workflow/summary workflow/shape engine/common
 cli                 workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/shape workflow/describe engine engine/common engine/numeric engine/comparison engine/summary engine/evaluation

@@ -8,6 +8,7 @@
 
 #include "engine/common/output_file.h"
 #include "workflow/common/output_guard.h"
+#include "workflow/report/differences_check.h"
 #include "workflow/report/measure_words.h"
 #include "workflow/report/svg_charts.h"
 
@@ -349,6 +350,13 @@ std::optional<std::string> write_page(const ReportSources& sources,
   }
   ResultsTable table;
   if (auto problem = read_results(sources.results_file, table)) return problem;
+  // A differences file the evaluation refuses gives no chart either.
+  if (auto problem = check_differences_file(sources.pert_diff_file, DifferencesKind::kPerturbed)) {
+    return problem;
+  }
+  if (auto problem = check_differences_file(sources.imp_diff_file, DifferencesKind::kImputed)) {
+    return problem;
+  }
   ImputedPairs pairs;
   if (auto problem =
           read_imputed_pairs(sources.pert_diff_file, sources.imp_diff_file, na_bound, pairs)) {

@@ -232,6 +232,19 @@ TEST(HtmlReport, LeavesInfiniteValuesOutAndPlacesExtremeOnesWithoutOverflow) {
   }
 }
 
+TEST(HtmlReport, RefusesADifferencesFileThatTheEvaluationRefuses) {
+  const TempDir dir;
+  // The edit/impute file states three differences and ends after two.
+  const std::string cut = std::string(kImputed).substr(0, std::string(kImputed).rfind(" 2 3"));
+  const ReportSources sources{dir.write("t_res.xls", results_text(true, false)),
+                              dir.write("t_pert_res.txt", kPerturbed),
+                              dir.write("p_imp_res.txt", cut)};
+  const std::optional<std::string> problem = write_report(sources, 0.0, dir.path("r.html"));
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(*problem, sources.imp_diff_file + ": Error in edit/impute differences file ( 6)");
+  EXPECT_FALSE(testing::file_exists(dir.path("r.html")));
+}
+
 TEST(HtmlReport, NeverWritesOverAnInputAndNamesThePageAfterTheResults) {
   const TempDir dir;
   const ReportSources sources{dir.write("t_res.xls", results_text(true, false)),
