@@ -153,15 +153,19 @@ bool is_record_row(const std::string& label) {
          label == "!vals";
 }
 
-std::string measures_table(const ResultsTable& table, const ImputedPairs& pairs,
-                           NaReasons& reasons) {
+// The table of the measures, handed on a row at a time: with many variables a
+// whole table is too large to hold. Each n/a cell with a reason takes its number
+// from reasons.
+void measures_table(const ResultsTable& table, const ImputedPairs& pairs, NaReasons& reasons,
+                    const PagePut& put) {
   std::string out = "<table class=\"results\">\n<tr><th>measure</th><th>what it measures</th>";
   for (const std::string& name : table.names) out += "<th>" + html_escaped(name) + "</th>";
   out += "</tr>\n";
   for (const ResultsRow& row : table.rows) {
     if (is_record_row(row.label)) continue;
-    out += "<tr><th>" + html_escaped(row.label) + "</th><td class=\"words\">" +
-           std::string(measure_words(row.label)) + "</td>";
+    put(out);
+    out = "<tr><th>" + html_escaped(row.label) + "</th><td class=\"words\">" +
+          std::string(measure_words(row.label)) + "</td>";
     for (std::size_t i = 0; i < table.names.size(); ++i) {
       const double value = i < row.values.size() ? row.values[i] : NAN;
       // Results column i holds the variable of data column i + 1 (column 1 is the identifier).
@@ -171,7 +175,7 @@ std::string measures_table(const ResultsTable& table, const ImputedPairs& pairs,
     }
     out += "</tr>\n";
   }
-  return out + "</table>\n";
+  put(out + "</table>\n");
 }
 
 // One note per variable with cells missing in the true data that the method filled.
@@ -297,8 +301,9 @@ std::string html_escaped(const std::string& text) {
   return out;
 }
 
-std::string report_html(const ResultsTable& table, const ImputedPairs& pairs,
-                        const ReportSources& sources, const FilledMissingCells& filled) {
+void put_report_html(const ResultsTable& table, const ImputedPairs& pairs,
+                     const ReportSources& sources, const FilledMissingCells& filled,
+                     const PagePut& put) {
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<title>Evaluation report</title>\n<style>\n";
@@ -319,21 +324,34 @@ std::string report_html(const ResultsTable& table, const ImputedPairs& pairs,
                         "absolute distance) for a continuous variable, D (share of wrong "
                         "categories) for a categorical one"
                       : "") +
-      "; the worst variables (largest delta) first.</p>\n" + summary_table(table);
+      "; the worst variables (largest delta) first.</p>\n";
+  put(out);
+  put(summary_table(table));
+  // A first walk over the table gathers the reasons of its n/a cells, so that
+  // their legend stands above it; the second hands the table on.
   NaReasons reasons;
-  const std::string measures = measures_table(table, pairs, reasons);
-  out += "<h2>Measures per variable</h2>\n" + reasons.legend() + measures;
-  out += filled_missing_notes(table, filled);
-  out += "<h2>Measures of whole records</h2>\n" + records_table(table);
-  out += has_imputations(table)
-             ? "<h2>Charts per variable</h2>\n<p class=\"note\">Imputed cells are the cells "
-               "that the method changed; their true value is the one before perturbation.</p>\n"
-             : "<h2>Charts per variable</h2>\n<p class=\"note\">The evaluation was run "
-               "without imputations: no imputed cells are drawn.</p>\n";
+  measures_table(table, pairs, reasons, [](std::string_view) {});
+  put("<h2>Measures per variable</h2>\n" + reasons.legend());
+  measures_table(table, pairs, reasons, put);
+  put(filled_missing_notes(table, filled));
+  put("<h2>Measures of whole records</h2>\n" + records_table(table));
+  put(has_imputations(table)
+          ? "<h2>Charts per variable</h2>\n<p class=\"note\">Imputed cells are the cells that "
+            "the method changed; their true value is the one before perturbation.</p>\n"
+          : "<h2>Charts per variable</h2>\n<p class=\"note\">The evaluation was run without "
+            "imputations: no imputed cells are drawn.</p>\n");
   for (std::size_t column = 0; column < table.names.size(); ++column) {
-    out += variable_charts(table, pairs, column);
+    put(variable_charts(table, pairs, column));
   }
-  return out + "</body>\n</html>\n";
+  put("</body>\n</html>\n");
+}
+
+std::string report_html(const ResultsTable& table, const ImputedPairs& pairs,
+                        const ReportSources& sources, const FilledMissingCells& filled) {
+  std::string page;
+  put_report_html(table, pairs, sources, filled,
+                  [&page](std::string_view piece) { page += piece; });
+  return page;
 }
 
 namespace {
@@ -370,17 +388,18 @@ std::optional<std::string> write_page(const ReportSources& sources,
     }
     counted = &filled;
   }
-  const std::string html = report_html(table, pairs, sources, *counted);
   OutputFile file;
   if (!file.create(report_file.c_str())) return "cannot create the report " + report_file;
-  std::size_t begin = 0;
-  while (begin < html.size()) {
-    std::size_t end = html.find('\n', begin);
-    if (end == std::string::npos) end = html.size();
-    file.write(html.data() + begin, end - begin);
-    file.end_line();
-    begin = end + 1;
-  }
+  // The page goes to the file a piece at a time, each "\n" written as CR LF.
+  put_report_html(table, pairs, sources, *counted, [&file](std::string_view piece) {
+    while (!piece.empty()) {
+      const std::size_t end = piece.find('\n');
+      file.write(piece.data(), end == std::string_view::npos ? piece.size() : end);
+      if (end == std::string_view::npos) return;
+      file.end_line();
+      piece.remove_prefix(end + 1);
+    }
+  });
   if (!file.finish()) return "cannot write the report " + report_file;
   return std::nullopt;
 }

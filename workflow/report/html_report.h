@@ -3,8 +3,10 @@
 #ifndef OLVAREN_WORKFLOW_REPORT_HTML_REPORT_H
 #define OLVAREN_WORKFLOW_REPORT_HTML_REPORT_H
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "workflow/report/filled_missing.h"
 #include "workflow/report/imputed_pairs.h"
@@ -25,6 +27,14 @@ struct ReportSources {
 [[nodiscard]] std::string report_html(const ResultsTable& table, const ImputedPairs& pairs,
                                       const ReportSources& sources,
                                       const FilledMissingCells& filled = FilledMissingCells{});
+
+// Where the page goes, a piece at a time; a piece may end inside a line.
+using PagePut = std::function<void(std::string_view piece)>;
+
+// The same page handed to put in pieces, none larger than a section of it.
+void put_report_html(const ResultsTable& table, const ImputedPairs& pairs,
+                     const ReportSources& sources, const FilledMissingCells& filled,
+                     const PagePut& put);
 
 // Reads the three files and writes the page to report_file with CR LF line ends.
 // Refuses a report_file that names one of the inputs. A message when it failed.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/evaluation/results_file.h"
+#include "tests/support/allocation_probe.h"
 #include "tests/support/temp_dir.h"
 #include "workflow/report/svg_charts.h"
 
@@ -243,6 +244,32 @@ TEST(HtmlReport, RefusesADifferencesFileThatTheEvaluationRefuses) {
   ASSERT_TRUE(problem);
   EXPECT_EQ(*problem, sources.imp_diff_file + ": Error in edit/impute differences file ( 6)");
   EXPECT_FALSE(testing::file_exists(dir.path("r.html")));
+}
+
+TEST(HtmlReport, WritesThePageInPiecesNotAsOneBlock) {
+  // 400 variables, each with its own charts: a page far larger than any section.
+  const RowLayout layout = row_layout(true, false);
+  std::string text;
+  for (int v = 0; v < 400; ++v) text += "\tv" + std::to_string(v);
+  text += "\r\n";
+  for (std::int32_t row = 0; row + 1 < layout.count; ++row) {
+    text += row_label(layout, row);
+    for (int v = 0; v < 400; ++v) text += "\t0.500000";
+    text += "\t \r\n";
+  }
+  text += "!vals\t0.000000\t2.000000\t0.000000\t7.000000\t \r\n";
+  const TempDir dir;
+  const ReportSources sources{dir.write("t_res.xls", text), dir.write("t_pert_res.txt", kPerturbed),
+                              dir.write("p_imp_res.txt", kImputed)};
+  std::size_t largest = 0;
+  {
+    const testing::AllocationProbe probe;
+    ASSERT_FALSE(write_report(sources, 0.0, dir.path("r.html")));
+    largest = probe.largest();
+  }
+  const std::size_t page = read_file(dir.path("r.html")).size();
+  EXPECT_GT(page, 400000u);
+  EXPECT_LT(largest, page / 8);
 }
 
 TEST(HtmlReport, NeverWritesOverAnInputAndNamesThePageAfterTheResults) {
