@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/common/c_locale.h"
 #include "engine/common/records.h"
@@ -23,6 +24,16 @@ std::optional<std::int32_t> delineator_code(std::string_view name) {
   if (name == "tab") return kTab;
   if (name == "comma") return kComma;
   return std::nullopt;
+}
+
+std::optional<std::string> not_readable_twice(const std::string& path, const char* what) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
+    return std::nullopt;  // a missing file gets the reader's own message
+  }
+  return path + " is no regular file (a pipe, a device or a folder): " + what +
+         " is read more than once; save it to a file first";
 }
 
 }  // namespace olvaren::cli

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace olvaren::cli {
@@ -14,6 +15,12 @@ namespace olvaren::cli {
 // The delineator code of "blank" (or "space"), "tab" or "comma"; empty for any
 // other name.
 [[nodiscard]] std::optional<std::int32_t> delineator_code(std::string_view name);
+
+// A message when path names a file that exists but is no regular file (a pipe,
+// a device, a folder), which a command that reads its input more than once
+// cannot take; what says which input it is.
+[[nodiscard]] std::optional<std::string> not_readable_twice(const std::string& path,
+                                                            const char* what);
 
 }  // namespace olvaren::cli
 

@@ -351,6 +351,15 @@ int run_compare(int argc, char** argv) {
                            comparison::diff_file_name_for(base.filename().string(), arguments.mode))
                               .string();
   }
+  // The first lines of both files are read for their shape before the comparison
+  // reads them again.
+  for (const auto& [file, what] : {std::pair{&arguments.base_file, "the base file"},
+                                   std::pair{&arguments.edits_file, "the edits file"}}) {
+    if (const std::optional<std::string> problem = not_readable_twice(*file, what)) {
+      std::fprintf(stderr, "Error: %s\n", problem->c_str());
+      return kComparisonFailed;
+    }
+  }
   shape::DataShape base;
   shape::DataShape edits;
   if (read_first_lines(arguments, base, edits)) {

@@ -266,6 +266,10 @@ int run_describe(int argc, char** argv) {
   DescribeArguments arguments;
   if (auto problem = parse_describe_arguments(argc, argv, arguments)) return usage_error(*problem);
   const std::string& data_file = arguments.data_file;
+  if (const std::optional<std::string> problem = not_readable_twice(data_file, "the data file")) {
+    std::fprintf(stderr, "Error: %s\n", problem->c_str());
+    return kDescribeFailed;
+  }
   const std::filesystem::path data(data_file);
   if (arguments.options_file.empty()) {
     arguments.options_file =

@@ -106,6 +106,13 @@ int run_report(int argc, char** argv) {
     return kReportFailed;
   }
 
+  for (int k = 1; k < 3; ++k) {
+    if (const std::optional<std::string> problem =
+            not_readable_twice(files[k], "each differences file")) {
+      std::fprintf(stderr, "Error: %s\n", problem->c_str());
+      return kReportFailed;
+    }
+  }
   const std::optional<double> bound = chosen_na_bound("olvaren report", na_bound, options_file);
   if (!bound) return kReportFailed;
   const report::ReportSources sources{files[0], files[1], files[2]};

@@ -463,6 +463,13 @@ int run_run(int argc, char** argv) {
     return usage_error(*problem);
   }
   take_default_inputs(arguments);
+  for (const std::string* data :
+       {&arguments.true_file, &arguments.perturbed_file, &arguments.final_file}) {
+    if (const std::optional<std::string> problem = not_readable_twice(*data, "each data file")) {
+      std::fprintf(stderr, "Error: %s\n", problem->c_str());
+      return kStepFailed;
+    }
+  }
   const RunOutputs names = output_names(arguments);
   if (!outputs_can_be_written(arguments, names)) return kStepFailed;
 

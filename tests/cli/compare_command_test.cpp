@@ -14,6 +14,12 @@ using olvaren::testing::olvaren;
 using olvaren::testing::read_file;
 using olvaren::testing::TempDir;
 
+// The tool with the file fed through a pipe to its standard input.
+CommandRun olvaren_fed(const std::string& file, const std::string& arguments) {
+  return olvaren::testing::run_command("cat " + file + " | " + OLVAREN_CLI_PATH + " " + arguments +
+                                       " 2>&1");
+}
+
 TEST(CompareCommand, ComparesTheExampleFilesAndSaysWhereTheListWent) {
   const TempDir dir;
   const std::string out = dir.path("true_pert_res.txt");
@@ -55,6 +61,27 @@ TEST(CompareCommand, TakesTheShapeFromTheBaseFileAndNamesTheListAfterIt) {
                                    "--header --mode perturbed-imputed");
   EXPECT_EQ(named.status, 0) << named.output;
   EXPECT_TRUE(file_exists(dir.path("true_imp_res.txt")));
+}
+
+TEST(CompareCommand, RefusesAPipeItWouldReadTwice) {
+  const TempDir dir;
+  const std::string base = dir.write("true.txt", "id x y\n1 2 3\n4 5 6\n");
+  const std::string edits = dir.write("pert.txt", "id x y\n1 2 3\n4 5 7\n");
+  const std::string out = dir.path("d.txt");
+  const CommandRun piped_base =
+      olvaren_fed(base, "compare /dev/stdin " + edits + " --delin blank --header --out " + out);
+  EXPECT_EQ(piped_base.status, 1);
+  EXPECT_EQ(piped_base.output,
+            "Error: /dev/stdin is no regular file (a pipe, a device or a folder): the base file "
+            "is read more than once; save it to a file first\n");
+  const CommandRun piped_edits = olvaren_fed(edits, "compare " + base +
+                                                        " /dev/stdin --records 2 --vars 3 "
+                                                        "--delin blank --header --out " +
+                                                        out);
+  EXPECT_EQ(piped_edits.status, 1);
+  EXPECT_NE(piped_edits.output.find("the edits file is read more than once"), std::string::npos)
+      << piped_edits.output;
+  EXPECT_FALSE(file_exists(out));
 }
 
 TEST(CompareCommand, AFailedComparisonPrintsTheToolsMessage) {

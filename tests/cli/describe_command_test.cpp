@@ -82,6 +82,19 @@ TEST(DescribeCommand, DraftsTheExamplesOptionsFileForTheSummaryToolsReader) {
   EXPECT_NE(read_file(options), edited);
 }
 
+TEST(DescribeCommand, RefusesAPipeWithTheReasonInsteadOfFindingNoDataLine) {
+  const TempDir dir;
+  const std::string data = dir.write("t.txt", "id,x\n1,2\n3,4\n");
+  const std::string out = dir.path("t_ss_opt.txt");
+  const CommandRun run = olvaren::testing::run_command(
+      "cat " + data + " | " + OLVAREN_CLI_PATH + " describe /dev/stdin --out " + out + " 2>&1");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            "Error: /dev/stdin is no regular file (a pipe, a device or a folder): the data file is "
+            "read more than once; save it to a file first\n");
+  EXPECT_FALSE(file_exists(out));
+}
+
 TEST(DescribeCommand, TakesTheUsersChoicesAndRefusesToWriteOverTheData) {
   const TempDir dir;
   const std::string data = dir.write("plain", "1 5 2\n2 6 1\n3 7 2\n");
