@@ -20,6 +20,7 @@ using olvaren::testing::TempDir;
 int run_with_memory_up_to(const std::vector<std::string>& words, long k) {
   std::vector<std::string> copies = words;
   std::vector<char*> argv;
+  argv.reserve(copies.size() + 1);
   for (std::string& word : copies) argv.push_back(word.data());
   argv.push_back(nullptr);
   AllocationProbe probe;
