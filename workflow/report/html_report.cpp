@@ -116,8 +116,8 @@ struct NaReasons {
 };
 
 // Per variable the headline figures, the variables with the largest delta (the
-// share of cells treated wrongly) first.
-std::string summary_table(const ResultsTable& table) {
+// share of cells treated wrongly) first, handed on a row at a time.
+void summary_table(const ResultsTable& table, const PagePut& put) {
   std::vector<std::size_t> order(table.names.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   const auto delta = [&](std::size_t column) {
@@ -132,8 +132,9 @@ std::string summary_table(const ResultsTable& table) {
       "<th>beta</th><th>delta</th>" +
       std::string(imputed ? "<th>dL1 or D</th>" : "") + "</tr>\n";
   for (const std::size_t column : order) {
+    put(out);
     const bool categorical = is_categorical(table, column);
-    out += "<tr><th>" + html_escaped(table.names[column]) + "</th><td>" +
+    out = "<tr><th>" + html_escaped(table.names[column]) + "</th><td>" +
            (categorical ? "categorical" : "continuous") + "</td>";
     for (const char* label : {"alpha", "beta", "delta"}) {
       out += number_cell(table.value(label, column), true);
@@ -145,7 +146,7 @@ std::string summary_table(const ResultsTable& table) {
     }
     out += "</tr>\n";
   }
-  return out + "</table>\n";
+  put(out + "</table>\n");
 }
 
 bool is_record_row(const std::string& label) {
@@ -326,7 +327,7 @@ void put_report_html(const ResultsTable& table, const ImputedPairs& pairs,
                       : "") +
       "; the worst variables (largest delta) first.</p>\n";
   put(out);
-  put(summary_table(table));
+  summary_table(table, put);
   // A first walk over the table gathers the reasons of its n/a cells, so that
   // their legend stands above it; the second hands the table on.
   NaReasons reasons;
