@@ -41,10 +41,11 @@ app/suite           app/ui app/shell app/summary app/comparison app/evaluation w
 programs            app/ui app/shell app/summary app/comparison app/evaluation app/qt app/suite workflow/common engine/ocomp_dll.h
 examples
 tests/caller        engine/ocomp_dll.h
+r                   engine engine/common engine/evaluation workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/describe
 '
 exempt='tests fuzz bench'
 
-sources="$(find . \( -path ./.git -o -path './build*' -o -path ./.cache \) -prune -o \
+sources="$(find . \( -path ./.git -o -path './build*' -o -path ./.cache -o -path ./r/olvaren/src/vendor \) -prune -o \
   -type f \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | LC_ALL=C sort)"
 
 breaches="$(

@@ -5,6 +5,8 @@
 # With --windows it installs instead what the Windows cross build and its
 # check need (scripts/windows-check.sh): MinGW-w64 for 32-bit Windows and
 # wine32, for which the i386 architecture is added to dpkg.
+# R and the packages that build and check the R package r/olvaren are
+# among the packages of the ordinary set-up.
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,7 @@ packages=(
   clang libclang-rt-14-dev clang-tidy clang-format
   chromium
   r-base-core python3-pandas
+  r-base-dev r-cran-cpp11 r-cran-testthat r-cran-knitr r-cran-rmarkdown r-cran-mice
 )
 foreign_architecture=""
 if [ "${1:-}" = "--windows" ]; then
