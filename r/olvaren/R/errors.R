@@ -31,7 +31,7 @@ engine_condition <- function(outcome, call = NULL) {
 }
 
 # Stops with the engine's condition unless the call succeeded.
-check_outcome <- function(outcome, call = sys.call(-1)) {
+check_outcome <- function(outcome, call = NULL) {
   if (outcome$code != 0L && !(outcome$tool == "evaluate" && outcome$code == 66L)) {
     stop(engine_condition(outcome, call))
   }

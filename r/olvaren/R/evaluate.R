@@ -171,7 +171,7 @@ run_evaluation <- function(folder, run, report) {
     outcome <- .Call(ov_call_compare, path.expand(f[1]), path.expand(f[2]), f[3],
                      as.integer(d$records), as.integer(d$variables), as.integer(d$header),
                      as.integer(d$delineator), run$na_value, run$match_first)
-    check_outcome(outcome, call = sys.call(-2))
+    check_outcome(outcome)
     outcome$differences
   }, integer(1))
   outcome <- .Call(ov_call_evaluate,
@@ -179,7 +179,7 @@ run_evaluation <- function(folder, run, report) {
                      path.expand(run$id_file)),
                    as.integer(nzchar(run$prob_file)), as.integer(run$prob_delin),
                    as.integer(run$id_header), as.integer(run$imputed), as.double(d$na_bound))
-  check_outcome(outcome, call = sys.call(-1))
+  check_outcome(outcome)
   out_of_step <- if (outcome$code == 66L) outcome$item else 0L
   if (out_of_step > 0) {
     warning(out_of_step, if (out_of_step == 1) " cell was" else " cells were",
@@ -209,7 +209,7 @@ run_evaluation <- function(folder, run, report) {
 
 summary_step <- function(description) {
   outcome <- .Call(ov_call_summary, description)
-  check_outcome(outcome, call = sys.call(-2))
+  check_outcome(outcome)
   for (w in outcome$warnings) warning(w, call. = FALSE)
   invisible(outcome)
 }

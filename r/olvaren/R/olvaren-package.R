@@ -29,4 +29,8 @@
 #' @examples
 #' data(olvaren_example)
 #' str(olvaren_example$true)
-"olvaren_example"
+#' @name olvaren_example
+#' @docType data
+#' @usage data(olvaren_example)
+#' @keywords datasets
+NULL

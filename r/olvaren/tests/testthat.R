@@ -1,0 +1,4 @@
+library(testthat)
+library(olvaren)
+
+test_check("olvaren")

@@ -1,0 +1,33 @@
+# The same evaluation through the package and through `olvaren run`, whose
+# program the test scripts name in OLVAREN_CLI.
+
+cli_program <- function() {
+  program <- Sys.getenv("OLVAREN_CLI")
+  if (!nzchar(program)) {
+    skip("OLVAREN_CLI does not name the olvaren program (scripts/test.sh sets it)")
+  }
+  expect_true(file.exists(program), info = program)
+  program
+}
+
+test_that("ov_evaluate gives the measures of olvaren run, from data frames and from files", {
+  program <- cli_program()
+  out <- tempfile("cli")
+  on.exit(unlink(out, recursive = TRUE))
+  status <- system2(program, c("run", example_file("true_data.txt"),
+                               example_file("perturbed_data.txt"),
+                               example_file("final_data.txt"), "--out", out),
+                    stdout = FALSE, stderr = FALSE)
+  expect_equal(status, 0L)
+  cli <- ov_read_results(file.path(out, "true_data_res.xls"))
+
+  frames <- example_frames()
+  from_frames <- ov_evaluate(frames$true, frames$perturbed, frames$final, key = "id",
+                             na_bound = 0, na_value = 0)
+  from_files <- ov_evaluate(example_file("true_data.txt"), example_file("perturbed_data.txt"),
+                            example_file("final_data.txt"))
+  expect_identical(from_frames$table, cli$table)
+  expect_identical(from_files$table, cli$table)
+  expect_identical(from_frames$measures$value, cli$measures$value)
+  expect_identical(from_frames$records, cli$records)
+})
