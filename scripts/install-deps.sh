@@ -17,7 +17,7 @@ packages=(
   clang libclang-rt-14-dev clang-tidy clang-format
   chromium
   r-base-core python3-pandas
-  r-base-dev r-cran-cpp11 r-cran-testthat r-cran-knitr r-cran-rmarkdown r-cran-mice
+  r-base-dev r-cran-cpp11 r-cran-testthat r-cran-knitr r-cran-rmarkdown r-cran-mice r-cran-rpart
 )
 foreign_architecture=""
 if [ "${1:-}" = "--windows" ]; then
