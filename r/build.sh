@@ -28,6 +28,7 @@ tarball="$(ls olvaren_*.tar.gz)"
 echo "built $out/$tarball"
 if [ "$check" -eq 1 ]; then
   # No LaTeX on the machine: the PDF manual is left out; the HTML help is checked.
+  [ -x "$repo/build/bin/olvaren" ] && export OLVAREN_CLI="$repo/build/bin/olvaren"
   MAKEFLAGS="-j${OLVAREN_R_JOBS:-4}" _R_CHECK_FORCE_SUGGESTS_=true \
     R CMD check --no-manual "$tarball"
 fi
