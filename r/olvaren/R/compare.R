@@ -39,8 +39,7 @@ ov_compare <- function(x, y, key = NULL, file = NULL, na_value = NA, types = NUL
   } else if (is_data(x) && is_data(y)) {
     prepared <- prepare_data(list(x = x, y = y), types, key)
     files <- file.path(folder, c("x.txt", "y.txt"))
-    write_data(prepared$columns$x, files[1])
-    write_data(prepared$columns$y, files[2])
+    write_data(prepared$columns, files)
     records <- prepared$description$records
     variables <- prepared$description$variables
     names <- prepared$description$names

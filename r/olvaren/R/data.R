@@ -78,6 +78,9 @@ coded_column <- function(x, coding) {
     if (is.null(coding$labels)) {
       input_error("variable ", coding$name, " is a factor here but numeric in the true data")
     }
+    if (is.factor(x) && identical(levels(x), coding$labels[seq_len(nlevels(x))])) {
+      return(coding$codes[as.integer(x)])
+    }
     return(coding$codes[match(as.character(x), coding$labels)])
   }
   if (is.logical(x)) return(as.integer(x))
@@ -142,9 +145,9 @@ prepare_data <- function(sets, types = NULL, key = NULL, weights = NULL, with_id
   )
 }
 
-# Writes columns to path through the package's compiled writer.
-write_data <- function(columns, path) {
-  problem <- .Call(ov_write_data, columns, path)
-  if (!is.null(problem)) input_error(problem)
-  invisible(path)
+# Writes each set of columns to its path through the package's compiled writer.
+write_data <- function(sets, paths) {
+  problems <- .Call(ov_write_data, sets, paths)
+  if (length(problems) > 0) input_error(paste(problems, collapse = "; "))
+  invisible(paths)
 }

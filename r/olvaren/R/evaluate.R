@@ -132,7 +132,7 @@ data_inputs <- function(folder, sets, types, key, weights, probabilities, na_bou
   files <- file.path(folder, c(true = "true_data.txt", perturbed = "perturbed_data.txt",
                                final = "final_data.txt"))
   names(files) <- names(sets)
-  for (set in names(sets)) write_data(prepared$columns[[set]], files[[set]])
+  write_data(prepared$columns[names(sets)], unname(files[names(sets)]))
   description <- prepared$description
   description$na_bound <- if (is.null(na_bound)) no_bound else as.double(na_bound)
   run <- list(files = files, description = description, codings = prepared$codings,
@@ -149,8 +149,8 @@ data_inputs <- function(folder, sets, types, key, weights, probabilities, na_bou
     }
     run$prob_file <- file.path(folder, "probabilities.txt")
     run$id_file <- file.path(folder, "identifiers.txt")
-    write_data(lapply(probabilities, as.double), run$prob_file)
-    write_data(prepared$columns$true[1], run$id_file)
+    write_data(list(lapply(probabilities, as.double), prepared$columns$true[1]),
+               c(run$prob_file, run$id_file))
     run$prob_delin <- 2L
   }
   run

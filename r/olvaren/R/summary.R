@@ -33,7 +33,7 @@ ov_summary <- function(data, types = NULL, weights = NULL, na_bound = NULL, file
     description <- prepared$description
     description$data_file <- file.path(folder, "data.txt")
     description$na_bound <- if (is.null(na_bound)) no_bound else as.double(na_bound)
-    write_data(prepared$columns$data, description$data_file)
+    write_data(prepared$columns, description$data_file)
   } else {
     input_error("data must be a data frame or a file name")
   }

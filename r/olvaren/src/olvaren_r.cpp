@@ -5,6 +5,7 @@
 // jumps over a C++ frame that owns a file or a block.
 #include <R_ext/Rdynload.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -16,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/common/c_locale.h"
@@ -62,67 +65,164 @@ cpp11::writable::list outcome(const char* tool, std::int32_t code, std::int32_t 
                                 "explanation"_nm = explanation(tool, code, item)});
 }
 
-// Appends the text of one cell: nothing for a missing value, whole numbers
-// without a fraction, other values in the shortest form that reads back as the
-// same double.
-void append_cell(std::string& line, SEXP column, R_xlen_t row) {
+// One column of a data frame as the writer reads it: doubles or integers.
+struct Column {
+  const double* reals = nullptr;
+  const int* integers = nullptr;
+};
+
+// Appends a value that is an integer m over 10^k for k up to 4 (most data
+// are) as the digits of m with a point before the last k: the text reads back
+// as the same double, since m / 10^k is the double nearest to it. False, with
+// nothing appended, for any other value; the general form is slower.
+bool append_few_decimals(std::string& line, double value) {
+  static constexpr std::array<double, 5> kScales{1.0, 10.0, 100.0, 1000.0, 10000.0};
+  if (!(std::fabs(value) < 1e11) || (value == 0.0 && std::signbit(value))) return false;
+  for (std::size_t k = 0; k < kScales.size(); ++k) {
+    const double whole = std::nearbyint(value * kScales[k]);
+    if (whole / kScales[k] != value) continue;
+    auto digits = static_cast<std::int64_t>(whole);
+    if (digits < 0) {
+      line.push_back('-');
+      digits = -digits;
+    }
+    std::array<char, 24> text{};
+    const char* end = std::to_chars(text.data(), text.data() + text.size(), digits).ptr;
+    auto count = static_cast<std::size_t>(end - text.data());
+    if (k == 0) {
+      line.append(text.data(), count);
+      return true;
+    }
+    if (count <= k) {
+      line.append("0.");
+      line.append(k - count, '0');
+      line.append(text.data(), count);
+      return true;
+    }
+    line.append(text.data(), count - k);
+    line.push_back('.');
+    line.append(text.data() + (count - k), k);
+    return true;
+  }
+  return false;
+}
+
+// Appends the text of one cell: nothing for a missing value, integers as
+// they are, doubles in the shortest form that reads back as the same double.
+void append_cell(std::string& line, const Column& column, R_xlen_t row) {
   std::array<char, 32> text{};
   std::to_chars_result written{text.data(), std::errc{}};
-  if (TYPEOF(column) == REALSXP) {
-    const double value = REAL_ELT(column, row);
-    if (!std::isfinite(value)) return;
+  if (column.reals != nullptr) {
+    const double value = column.reals[row];
+    if (!std::isfinite(value) || append_few_decimals(line, value)) return;
     written = std::to_chars(text.data(), text.data() + text.size(), value);
   } else {
-    const int value =
-        TYPEOF(column) == LGLSXP ? LOGICAL_ELT(column, row) : INTEGER_ELT(column, row);
+    const int value = column.integers[row];
     if (value == NA_INTEGER) return;
     written = std::to_chars(text.data(), text.data() + text.size(), value);
   }
   line.append(text.data(), written.ptr);
 }
 
-// Builds the text of a block of rows and writes it in one call.
-bool write_rows(std::FILE* file, const std::vector<SEXP>& columns, R_xlen_t rows) {
-  constexpr std::size_t kFlushAt = std::size_t{1} << 20;
-  std::string block;
-  block.reserve(kFlushAt + 4096);
-  for (R_xlen_t row = 0; row < rows; ++row) {
+// The text of rows [first, last).
+void format_rows(const std::vector<Column>& columns, R_xlen_t first, R_xlen_t last,
+                 std::string& block) {
+  block.clear();
+  for (R_xlen_t row = first; row < last; ++row) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
       if (c > 0) block.push_back(',');
       append_cell(block, columns[c], row);
     }
     block.push_back('\n');
-    if (block.size() >= kFlushAt) {
+  }
+}
+
+// Writes the rows in rounds: the rows of a round are formatted by several
+// threads at once, each its own share, and written in their order.
+bool write_rows(std::FILE* file, const std::vector<Column>& columns, R_xlen_t rows) {
+  constexpr R_xlen_t kRoundRows = R_xlen_t{1} << 17;
+  const unsigned hardware = std::thread::hardware_concurrency();
+  const auto threads = static_cast<R_xlen_t>(hardware == 0 ? 1 : std::min(hardware, 8U));
+  std::vector<std::string> blocks(static_cast<std::size_t>(threads));
+  for (R_xlen_t start = 0; start < rows; start += kRoundRows) {
+    const R_xlen_t end = std::min(rows, start + kRoundRows);
+    const R_xlen_t share = (end - start + threads - 1) / threads;
+    {
+      std::vector<std::jthread> formatters;
+      for (R_xlen_t t = 1; t < threads; ++t) {
+        const R_xlen_t first = std::min(end, start + t * share);
+        const R_xlen_t last = std::min(end, first + share);
+        formatters.emplace_back([&columns, &blocks, first, last, t] {
+          format_rows(columns, first, last, blocks[static_cast<std::size_t>(t)]);
+        });
+      }
+      format_rows(columns, start, std::min(end, start + share), blocks.front());
+    }
+    for (const std::string& block : blocks) {
       if (std::fwrite(block.data(), 1, block.size(), file) != block.size()) return false;
-      block.clear();
     }
   }
-  return std::fwrite(block.data(), 1, block.size(), file) == block.size();
+  return true;
+}
+
+// A data file to write: its columns and its name.
+struct DataFile {
+  std::vector<Column> columns;
+  R_xlen_t rows = 0;
+  std::string path;
+  std::string problem;  // empty when it was written
+};
+
+void write_data_file(DataFile& data) {
+  const FilePointer file(std::fopen(data.path.c_str(), "wb"), &std::fclose);
+  if (!file) {
+    data.problem = "cannot create " + data.path;
+  } else if (!write_rows(file.get(), data.columns, data.rows)) {
+    data.problem = "cannot write " + data.path;
+  }
+}
+
+// The columns of one data set, their memory taken here in R's thread.
+DataFile data_file(const cpp11::list& columns, std::string path) {
+  DataFile data;
+  data.path = std::move(path);
+  for (R_xlen_t c = 0; c < columns.size(); ++c) {
+    SEXP column = columns[c];
+    if (TYPEOF(column) != REALSXP && TYPEOF(column) != INTSXP && TYPEOF(column) != LGLSXP) {
+      cpp11::stop("column %d is neither numeric nor integer", static_cast<int>(c + 1));
+    }
+    if (c == 0) data.rows = Rf_xlength(column);
+    if (Rf_xlength(column) != data.rows) cpp11::stop("the columns differ in length");
+    Column taken;
+    if (TYPEOF(column) == REALSXP) {
+      taken.reals = REAL(column);
+    } else {
+      taken.integers = TYPEOF(column) == LGLSXP ? LOGICAL(column) : INTEGER(column);
+    }
+    data.columns.push_back(taken);
+  }
+  return data;
 }
 
 }  // namespace
 
-// Writes the columns (double, integer or logical vectors of one length) as a
-// comma-delimited data file without a header line; a message when it failed.
-extern "C" SEXP ov_write_data(SEXP columns_sexp, SEXP path_sexp) {
+// Writes each data set (a list of double, integer or logical vectors of one
+// length) as a comma-delimited data file without a header line (formatted by
+// threads that touch no R object); the messages of the files that failed.
+extern "C" SEXP ov_write_data(SEXP sets_sexp, SEXP paths_sexp) {
   BEGIN_CPP11
-  const cpp11::list columns_list(columns_sexp);
-  std::vector<SEXP> columns;
-  R_xlen_t rows = 0;
-  for (R_xlen_t c = 0; c < columns_list.size(); ++c) {
-    SEXP column = columns_list[c];
-    if (TYPEOF(column) != REALSXP && TYPEOF(column) != INTSXP && TYPEOF(column) != LGLSXP) {
-      cpp11::stop("column %d is neither numeric nor integer", static_cast<int>(c + 1));
-    }
-    if (c == 0) rows = Rf_xlength(column);
-    if (Rf_xlength(column) != rows) cpp11::stop("the columns differ in length");
-    columns.push_back(column);
+  const cpp11::list sets(sets_sexp);
+  const cpp11::strings paths(paths_sexp);
+  std::vector<DataFile> files;
+  for (R_xlen_t i = 0; i < sets.size(); ++i) {
+    files.push_back(data_file(cpp11::list(sets[i]), std::string(paths[i])));
   }
-  const std::string path = text_of(path_sexp);
-  const FilePointer file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return cpp11::as_sexp("cannot create " + path);
-  if (!write_rows(file.get(), columns, rows)) return cpp11::as_sexp("cannot write " + path);
-  return R_NilValue;
+  for (DataFile& file : files) write_data_file(file);
+  cpp11::writable::strings problems;
+  for (const DataFile& file : files) {
+    if (!file.problem.empty()) problems.push_back(file.problem);
+  }
+  return problems;
   END_CPP11
 }
 

@@ -31,3 +31,24 @@ test_that("ov_evaluate gives the measures of olvaren run, from data frames and f
   expect_identical(from_frames$measures$value, cli$measures$value)
   expect_identical(from_frames$records, cli$records)
 })
+
+test_that("the probabilities of a data frame give the measures of olvaren run", {
+  program <- cli_program()
+  out <- tempfile("cli")
+  on.exit(unlink(out, recursive = TRUE))
+  status <- system2(program, c("run", example_file("true_data.txt"),
+                               example_file("perturbed_data.txt"),
+                               example_file("final_data.txt"), "--out", out,
+                               "--probabilities", example_file("probabilities.txt"),
+                               "--ids", example_file("identifiers.txt"),
+                               "--prob-delin", "comma"),
+                    stdout = FALSE, stderr = FALSE)
+  expect_equal(status, 0L)
+  cli <- ov_read_results(file.path(out, "true_data_res.xls"))
+  frames <- example_frames()
+  probabilities <- utils::read.csv(example_file("probabilities.txt"), header = FALSE)
+  result <- ov_evaluate(frames$true, frames$perturbed, frames$final, key = "id",
+                        na_bound = 0, na_value = 0, probabilities = probabilities)
+  expect_true("G" %in% result$records$measure)
+  expect_identical(result$table, cli$table)
+})

@@ -33,3 +33,14 @@ test_that("a data file is described as olvaren describe drafts it", {
   expect_identical(description$delineator, "comma")
   expect_identical(description$table$type[description$table$name == "region"], "nominal")
 })
+
+test_that("the data files hold every value as the double it is", {
+  values <- c(0, 1, -1, 0.5, -0.05, 23.45, 1e10 + 0.25, 123456.7891, pi, 1e-7, 0.0001,
+              -0.0001, 2^60, 1 / 3, 99999.99, -0, 1e300, NA)
+  file <- tempfile()
+  on.exit(unlink(file))
+  olvaren:::write_data(list(list(values, seq_along(values))), file)
+  written <- utils::read.csv(file, header = FALSE)
+  expect_identical(written$V1, values)
+  expect_identical(written$V2, seq_along(values))
+})
