@@ -8,6 +8,8 @@
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$repo/build}"
+# The tests run in the package's folder, so the build folder is made absolute.
+build="$(cd "$build" && pwd)"
 if ! command -v Rscript >/dev/null; then
   echo "r/test.sh: R is not installed, so the R package's tests cannot run;" >&2
   echo "bash scripts/install-deps.sh (as root) installs it" >&2
