@@ -48,7 +48,8 @@ OCOMP_EXPORT void OCOMP_CALL eval_stats(const char* pert_diff_file, const char* 
 OCOMP_EXPORT void OCOMP_CALL list_names(char*** list, int32_t count, int32_t index,
                                         const char* name);
 
-// Releases the count strings of a list made by list_names, then the list itself.
+// Releases the count strings of a list made by list_names, then the list itself,
+// and sets *list to null, so that a second call releases nothing.
 OCOMP_EXPORT void OCOMP_CALL free_list(char*** list, int32_t count);
 
 #ifdef __cplusplus

@@ -42,6 +42,12 @@ enum class SummaryCode : std::int32_t {
   kObservationCount = 3,  // number of observations below 1 (1)
   kVariableCount = 4,     // number of variables below 1 (1)
   kDelineator = 5,        // delineator code outside 0 to 2 (the code)
+  kVariableName = 6,      // a name with a tab, a line break, <var> or <\var>, or a first
+                          // character =, +, - or @ (variable number)
+  kVariableTables = 7,    // a null var_types (1), cat_counts (2) or cat_values (3), or
+                          // max_cats below 1 (4), the last three with a categorical variable
+  kCategoryCount = 8,     // a categorical variable with more categories than max_cats
+                          // (variable number)
   kWeightsVariable = 11,  // weights variable number above the number of variables (that number)
   kWeightsFile = 12,      // weights: file cannot be opened (1), a weight unreadable (2) or
                           // negative (3)
@@ -122,6 +128,9 @@ inline constexpr std::array kSummaryCodes{
     SummaryCode::kObservationCount,
     SummaryCode::kVariableCount,
     SummaryCode::kDelineator,
+    SummaryCode::kVariableName,
+    SummaryCode::kVariableTables,
+    SummaryCode::kCategoryCount,
     SummaryCode::kWeightsVariable,
     SummaryCode::kWeightsFile,
     SummaryCode::kTooFewFields,

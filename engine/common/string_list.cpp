@@ -37,6 +37,8 @@ void release_list(char*** list, std::int32_t count) {
   char** entries = *list;
   for (std::int32_t i = 0; i < count; ++i) std::free(entries[i]);
   std::free(entries);
+  // A second release of the same handle then finds nothing to free.
+  *list = nullptr;
 }
 
 }  // namespace olvaren

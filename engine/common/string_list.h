@@ -11,7 +11,8 @@ namespace olvaren {
 // count entries and stores its address in *list.
 void store_list_name(char*** list, std::int32_t count, std::int32_t index, const char* name);
 
-// Frees the count entries of the list, then the list itself.
+// Frees the count entries of the list, then the list itself, and sets the
+// caller's handle to null.
 void release_list(char*** list, std::int32_t count);
 
 }  // namespace olvaren

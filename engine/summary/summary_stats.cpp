@@ -7,6 +7,7 @@
 #include "engine/common/input_file.h"
 #include "engine/common/line_reader.h"
 #include "engine/common/output_file.h"
+#include "engine/common/variable_name.h"
 #include "engine/common/work_array.h"
 #include "engine/summary/data_matrix.h"
 #include "engine/summary/fourth_spread.h"
@@ -37,6 +38,41 @@ template <class T>
     // A missing weight is negative infinity, so it is refused here as well.
     if (!(column[i] >= 0.0)) return ErrorPair{code(SummaryCode::kWeightsFile), 3};
     weights[i] = column[i];
+  }
+  return kSuccess;
+}
+
+// The first name that no file of the evaluation could hold as it is (a null
+// list or entry stands for empty names).
+[[nodiscard]] ErrorPair check_names(const SummaryRequest& request) {
+  if (request.var_names == nullptr) return kSuccess;
+  for (std::int32_t v = 0; v < request.num_vars; ++v) {
+    const char* name = request.var_names[v];
+    if (name != nullptr && name_fault(name) != NameFault::kNone)
+      return ErrorPair{code(SummaryCode::kVariableName), v + 1};
+  }
+  return kSuccess;
+}
+
+// The caller's variable tables, before any is read: the types always, the
+// category counts and codes once a variable is categorical, and no count that
+// would read past the variable's row of max_cats codes.
+[[nodiscard]] ErrorPair check_variable_tables(const SummaryRequest& request) {
+  const auto tables = [](std::int32_t item) {
+    return ErrorPair{code(SummaryCode::kVariableTables), item};
+  };
+  if (request.var_types == nullptr) return tables(1);
+  bool checked = false;
+  for (std::int32_t v = 0; v < request.num_vars; ++v) {
+    if (request.var_types[v] == kContinuous) continue;
+    if (!checked) {
+      if (request.cat_counts == nullptr) return tables(2);
+      if (request.cat_values == nullptr) return tables(3);
+      if (request.max_cats < 1) return tables(4);
+      checked = true;
+    }
+    if (request.cat_counts[v] > request.max_cats)
+      return ErrorPair{code(SummaryCode::kCategoryCount), v + 1};
   }
   return kSuccess;
 }
@@ -111,6 +147,10 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   WorkArray<double> weights;
   if (use_weights != 0 && !allocate_elements(weights, rows))
     return ErrorPair{code(SummaryCode::kNoMemory), 3};
+  // The tables are read once the counts have proved allocatable, so that a
+  // count beyond any memory fails as code 99 before an entry is read.
+  if (const ErrorPair names = check_names(request); !names.ok()) return names;
+  if (const ErrorPair tables = check_variable_tables(request); !tables.ok()) return tables;
 
   LineReader data_reader(data_file.get());
   if (request.header == 1) {

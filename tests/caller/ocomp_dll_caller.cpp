@@ -466,6 +466,8 @@ void check_string_list(const Library& library) {
       }
       check(copies, "list_names builds a list of copies under " + list_names_names[variant]);
       bindings.free_list(&list, kNumVars);
+      check(list == nullptr, "free_list sets the handle to null under " + free_list_names[variant]);
+      bindings.free_list(&list, kNumVars);  // a second call finds nothing to free
     }
   }
 }

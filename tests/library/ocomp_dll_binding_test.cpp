@@ -62,6 +62,10 @@ TEST(OcompDll, BuildsReleasesAndRebuildsAStringList) {
       EXPECT_NE(static_cast<const void*>(list[i]), static_cast<const void*>(names[i]));
     }
     free_list(&list, 3);  // the sanitizer run reports any entry left behind
+    // The handle is null after the release, so a second call frees nothing.
+    EXPECT_EQ(list, nullptr);
+    free_list(&list, 3);
+    EXPECT_EQ(list, nullptr);
   }
 }
 

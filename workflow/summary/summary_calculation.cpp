@@ -79,10 +79,16 @@ std::string calculation_message(const SummaryErrorPair& err) {
       return "Results file locked";
     case SummaryCode::kWeightsFile:
       return item == 3 ? "Error weights < 0" : "Error in weights file";
+    case SummaryCode::kVariableName:
+      return "Variable name not valid, variable = " + shell::signed_number_text(item) +
+             ": a name may not hold a tab, a line break, <var> or <\\var>, nor begin with =, "
+             "+, - or @";
     // These, and any code the library may add, show their number.
     case SummaryCode::kObservationCount:
     case SummaryCode::kVariableCount:
     case SummaryCode::kDelineator:
+    case SummaryCode::kVariableTables:
+    case SummaryCode::kCategoryCount:
     case SummaryCode::kWeightsVariable:
     case SummaryCode::kTooFewFields:
     case SummaryCode::kUnbalancedQuote:

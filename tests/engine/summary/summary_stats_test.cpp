@@ -5,6 +5,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/common/codes.h"
@@ -403,6 +404,54 @@ TEST(SummaryStats, ReportsEveryFailureWithItsItemAndFileState) {
        [](SummaryRequest& r) { r.use_weights = 2; },
        {code(kWeightsFile), 3},
        FileState::kSixHeadLines},
+      {"no variable types",
+       good,
+       "",
+       [](SummaryRequest& r) { r.var_types = nullptr; },
+       {code(kVariableTables), 1},
+       FileState::kEmpty},
+      {"no category counts for a categorical variable",
+       good,
+       "",
+       [](SummaryRequest& r) { r.cat_counts = nullptr; },
+       {code(kVariableTables), 2},
+       FileState::kEmpty},
+      {"no category codes for a categorical variable",
+       good,
+       "",
+       [](SummaryRequest& r) { r.cat_values = nullptr; },
+       {code(kVariableTables), 3},
+       FileState::kEmpty},
+      {"rows of no category codes",
+       good,
+       "",
+       [](SummaryRequest& r) { r.max_cats = 0; },
+       {code(kVariableTables), 4},
+       FileState::kEmpty},
+      {"rows of a negative length",
+       good,
+       "",
+       [](SummaryRequest& r) { r.max_cats = -100; },
+       {code(kVariableTables), 4},
+       FileState::kEmpty},
+      {"more categories than a row holds",
+       good,
+       "",
+       [](SummaryRequest& r) {
+         static const std::int32_t counts[] = {0, kMaxCats + 1};
+         r.cat_counts = counts;
+       },
+       {code(kCategoryCount), 2},
+       FileState::kEmpty},
+      {"a name the results table cannot hold",
+       good,
+       "",
+       [](SummaryRequest& r) {
+         static char name[] = "income\t2020";
+         r.var_names[1] = name;
+       },
+       {code(kVariableName), 2},
+       FileState::kEmpty},
       {"weights variable holding a negative weight",
        "1,-2\r\n3,4\r\n",
        "",
@@ -436,6 +485,57 @@ TEST(SummaryStats, ReportsEveryFailureWithItsItemAndFileState) {
         break;
     }
   }
+}
+
+// Every name that would shift a column or line of a file, or start a formula in
+// the results table, is refused with its variable's number; a name with these
+// characters elsewhere is written as it is.
+TEST(SummaryStats, RefusesNamesThatNoFileCanHoldAsTheyAre) {
+  const std::vector<std::pair<std::string, bool>> names = {
+      {"income\t2020", false},
+      {"\tx", false},
+      {"a\rb", false},
+      {"a\nb", false},
+      {"x<var>y", false},
+      {"x<\\VAR>", false},
+      {"=HYPERLINK(\"http://x\";\"open\")", false},
+      {"@SUM(1+1)", false},
+      {"+1", false},
+      {"-1", false},
+      {"-x", false},
+      {"a=b", true},
+      {"x-1", true},
+      {"q_r", true},
+      {"", true},
+      {"x<vat>", true},
+  };
+  for (const auto& [name, valid] : names) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const std::string data = dir.write("data.csv", "1,2\r\n3,4\r\n");
+    const std::string sum = dir.path("sum.txt");
+    VariableTables tables({{"id", 1, {}}, {name, 1, {}}});
+    const ErrorPair outcome = compute_summary_stats(tables.request(data, sum, 2, 2));
+    EXPECT_EQ(outcome, (valid ? kSuccess : ErrorPair{code(SummaryCode::kVariableName), 2}));
+    // A refused name leaves the summary file as every failure before the data is read.
+    EXPECT_EQ(read_file(sum).empty(), !valid);
+  }
+}
+
+// Continuous variables alone read no category table, so none need be passed.
+TEST(SummaryStats, ContinuousVariablesNeedNoCategoryTables) {
+  TempDir dir;
+  const std::string data = dir.write("data.csv", "1,2\r\n3,4\r\n");
+  const std::string with_tables = dir.path("with.txt");
+  const std::string without = dir.path("without.txt");
+  VariableTables tables({{"a", 1, {}}, {"b", 1, {}}});
+  ASSERT_EQ(compute_summary_stats(tables.request(data, with_tables, 2, 2)), kSuccess);
+  SummaryRequest request = tables.request(data, without, 2, 2);
+  request.cat_counts = nullptr;
+  request.cat_values = nullptr;
+  request.max_cats = 0;
+  ASSERT_EQ(compute_summary_stats(request), kSuccess);
+  EXPECT_EQ(read_file(without), read_file(with_tables));
 }
 
 // However the path is spelled, a summary file naming an input fails with

@@ -15,11 +15,12 @@ namespace {
 // number where a text is due, and a code missing here fails the count.
 TEST(SummaryMessages, EveryCodeOfTheEngineHasItsMessage) {
   const std::vector<SummaryCode> own_text = {SummaryCode::kOk, SummaryCode::kDataFile,
-                                             SummaryCode::kSummaryFile, SummaryCode::kWeightsFile};
+                                             SummaryCode::kSummaryFile, SummaryCode::kWeightsFile,
+                                             SummaryCode::kVariableName};
   const std::vector<SummaryCode> numbered = {
-      SummaryCode::kObservationCount, SummaryCode::kVariableCount, SummaryCode::kDelineator,
-      SummaryCode::kWeightsVariable,  SummaryCode::kTooFewFields,  SummaryCode::kUnbalancedQuote,
-      SummaryCode::kNoMemory,
+      SummaryCode::kObservationCount, SummaryCode::kVariableCount,   SummaryCode::kDelineator,
+      SummaryCode::kVariableTables,   SummaryCode::kCategoryCount,   SummaryCode::kWeightsVariable,
+      SummaryCode::kTooFewFields,     SummaryCode::kUnbalancedQuote, SummaryCode::kNoMemory,
   };
   EXPECT_EQ(own_text.size() + numbered.size(), kSummaryCodes.size());
   for (const SummaryCode c : kSummaryCodes) {
@@ -32,6 +33,13 @@ TEST(SummaryMessages, EveryCodeOfTheEngineHasItsMessage) {
       EXPECT_NE(message, numbered_text) << code(c);
     }
   }
+}
+
+// A refused name is named by its variable's number, with what a name may not hold.
+TEST(SummaryMessages, ARefusedNameNamesItsVariable) {
+  EXPECT_EQ(calculation_message({code(SummaryCode::kVariableName), 3}),
+            "Variable name not valid, variable =  3: a name may not hold a tab, a line break, "
+            "<var> or <\\var>, nor begin with =, +, - or @");
 }
 
 }  // namespace
