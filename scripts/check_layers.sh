@@ -24,7 +24,7 @@ engine/summary      engine/common engine/numeric
 engine/evaluation   engine/common engine/numeric
 engine              engine/common engine/numeric engine/comparison engine/summary engine/evaluation
 workflow/common     engine/common
-workflow/summary    workflow/common engine/engines.h engine/common/codes.h
+workflow/summary    workflow/common engine/engines.h engine/common/codes.h engine/common/variable_name.h
 workflow/comparison workflow/common engine/common/codes.h
 workflow/evaluation workflow/common engine/common/codes.h
 workflow/report     workflow/common workflow/evaluation engine/common engine/evaluation

@@ -153,7 +153,11 @@ ui::OptionButton& SetVarForm::type_option(std::int32_t type) {
 
 void SetVarForm::set_var_name_change() {
   if (!has_variable(state_, state_.cur_var)) return;
-  state_.var_names[static_cast<std::size_t>(state_.cur_var)] = set_var_name.text();
+  if (!take_variable_name(state_, set_var_name.text(), messages_)) {
+    // The box shows the name held again (its Change takes that name anew).
+    set_var_name.set_text(state_.var_names[static_cast<std::size_t>(state_.cur_var)]);
+    return;
+  }
   list_names_again();
 }
 

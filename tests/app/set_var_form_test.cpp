@@ -123,6 +123,24 @@ TEST_F(Editor, NumberOfVariablesMakesTheTablesAfreshWithDefaultNames) {
   EXPECT_EQ(editor.var_list.count(), 2);
 }
 
+// A name that no file could hold is refused at the keystroke that makes it;
+// the box shows the name held again.
+TEST_F(Editor, RefusesANameThatNoFileCouldHold) {
+  editor.set_m.set_text("2");
+  editor.set_var_name.set_text("in\tcome");
+  EXPECT_EQ(take_messages(), Strings{"Variable name holds a tab, variable =  1"});
+  EXPECT_EQ(state.var_names[0], "Var  1");
+  EXPECT_EQ(editor.set_var_name.text(), "Var  1");
+  editor.set_var_name.set_text("-x");
+  EXPECT_EQ(take_messages(),
+            Strings{"Variable name begins with =, +, - or @, which a spreadsheet takes for a "
+                    "formula, variable =  1"});
+  EXPECT_EQ(editor.var_list.items(), (Strings{"Var  1", "Var  2"}));
+  editor.set_var_name.set_text("x-1");
+  EXPECT_TRUE(take_messages().empty());
+  EXPECT_EQ(editor.var_list.items(), (Strings{"x-1", "Var  2"}));
+}
+
 TEST_F(Editor, NumberOfObservations) {
   const struct {
     const char* text;

@@ -92,6 +92,9 @@ inline std::vector<ReaderCase> reader_cases(const std::string& path) {
   };
   const std::string sum_line = "D:\\data\\survey_sst.txt";
   const std::string sum = as_read_from(path, sum_line);
+  const std::string kFormulaName =
+      "Variable name begins with =, +, - or @, which a spreadsheet takes for a formula, "
+      "variable =  ";
   // clang-format off
   return {
       {"observations below 1 go on", survey_with("\n 250 ", "\n 0 "),
@@ -113,6 +116,14 @@ inline std::vector<ReaderCase> reader_cases(const std::string& path) {
        {"Weight variable not valid", "Weight variable > number of variables"}, true, 250, 2, 2, sum},
       {"empty results file name", survey_with(sum_line, "   "),
        {"Error in results file name"}, false, 250, 2, 2, ""},
+      {"a tab in a name", survey_with("<var>sex<", "<var>se\tx<"),
+       {"Variable name holds a tab, variable =  2"}, false, 250, 2, 2, sum},
+      {"an opening marker in a name", survey_with("<var>age<", "<var>a<VAR>ge<"),
+       {"Variable name holds <var>, variable =  1"}, false, 250, 2, 2, sum},
+      {"a formula for a name", survey_with("<var>age<", "<var>=HYPERLINK(\"http://x\")<"),
+       {kFormulaName + "1"}, false, 250, 2, 2, sum},
+      {"a name that begins with a minus", survey_with("<var>sex<", "<var>-1<"),
+       {kFormulaName + "2"}, false, 250, 2, 2, sum},
       {"type 4", survey_with(" 3 \n//Categories", " 4 \n//Categories"),
        {"Variable type invalid, variable =  2"}, false, 250, 2, 2, sum},
       {"type 0", survey_with(" 1 \n//End", " 0 \n//End"),

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/common/codes.h"
+#include "engine/common/variable_name.h"
 #include "workflow/common/number_text.h"
 #include "workflow/summary/category_list.h"
 
@@ -23,6 +24,13 @@ bool make_variable_tables(shell::SharedState& state, std::int32_t count) {
 
 std::string default_variable_name(std::int32_t index) {
   return "Var " + shell::signed_number_text(index + 1);
+}
+
+std::optional<std::string> variable_name_problem(const std::string& name, std::int32_t index) {
+  const NameFault fault = name_fault(name);
+  if (fault == NameFault::kNone) return std::nullopt;
+  return std::string("Variable name ") + name_fault_text(fault) +
+         ", variable = " + shell::signed_number_text(index + 1);
 }
 
 bool has_variable(const shell::SharedState& state, std::int32_t index) {
@@ -69,6 +77,16 @@ bool take_variables(shell::SharedState& state, const std::string& text, MessageS
     state.var_names[static_cast<std::size_t>(i)] = default_variable_name(i);
     state.var_types[static_cast<std::size_t>(i)] = code(VariableType::kContinuous);
   }
+  return true;
+}
+
+bool take_variable_name(shell::SharedState& state, const std::string& text, MessageSink& sink) {
+  if (!has_variable(state, state.cur_var)) return false;
+  if (const std::optional<std::string> problem = variable_name_problem(text, state.cur_var)) {
+    sink.message(*problem);
+    return false;
+  }
+  state.var_names[static_cast<std::size_t>(state.cur_var)] = text;
   return true;
 }
 

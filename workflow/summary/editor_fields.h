@@ -5,6 +5,7 @@
 #define OLVAREN_WORKFLOW_SUMMARY_EDITOR_FIELDS_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "workflow/common/shared_state.h"
@@ -28,6 +29,12 @@ inline constexpr const char* kTablesDoNotCover =
 // The default name of variable index (0-based): ‹Var  1› for the first.
 [[nodiscard]] std::string default_variable_name(std::int32_t index);
 
+// Why name cannot be the name of variable index (0-based), as the message that
+// says so (‹Variable name holds a tab, variable =  2›); nothing for a name that
+// every file holds as it is.
+[[nodiscard]] std::optional<std::string> variable_name_problem(const std::string& name,
+                                                               std::int32_t index);
+
 // Whether the variable tables hold an entry for index.
 [[nodiscard]] bool has_variable(const shell::SharedState& state, std::int32_t index);
 // How many variables the editor lists: num_vars, as far as the tables reach.
@@ -43,6 +50,9 @@ void take_observations(shell::SharedState& state, const std::string& text, Messa
 // continuous. False, and nothing changed, for a number beyond 32 bits or
 // tables beyond the memory.
 bool take_variables(shell::SharedState& state, const std::string& text, MessageSink& sink);
+// set_var_name: the text becomes the name of cur_var; a name that no file
+// could hold is reported and the name held is kept (false).
+bool take_variable_name(shell::SharedState& state, const std::string& text, MessageSink& sink);
 // set_wts_var: use_weights becomes the variable's number, or −2 for an empty
 // text or a number outside 1 … num_vars (reported).
 void take_weights_variable(shell::SharedState& state, const std::string& text, MessageSink& sink);

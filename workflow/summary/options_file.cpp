@@ -167,6 +167,8 @@ bool read_variable(shell::SharedState& state, OptionsReader& in, std::int32_t i)
   if (!in.text(line)) return false;
   const std::optional<std::string> name = variable_name(line);
   if (!name) return in.stop("Error in options file");
+  if (const std::optional<std::string> problem = variable_name_problem(*name, i))
+    return in.stop(*problem);
   state.var_names[v] = *name;
 
   std::int32_t type = 0;
@@ -229,11 +231,8 @@ std::optional<std::string> unreadable_part(const shell::SharedState& state) {
     const auto v = static_cast<std::size_t>(i);
     const std::string number = signed_number_text(i + 1);
     const std::string& name = state.var_names[v];
-    if (holds_line_break(name)) return "Variable name holds a line break, variable = " + number;
-    // The reader ends the name at the first closing marker.
-    if (lower_case(name).find(kCloseMarker) != std::string::npos) {
-      return std::string("Variable name holds ") + kCloseMarker + ", variable = " + number;
-    }
+    // A name the reader would refuse, or cut at a line break or a closing marker.
+    if (std::optional<std::string> problem = variable_name_problem(name, i)) return problem;
     const std::int32_t type = state.var_types[v];
     if (!is_variable_type(type)) return "Variable type invalid, variable = " + number;
     // A categorical variable is read with its category lines, so it needs codes.

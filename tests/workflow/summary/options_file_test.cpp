@@ -212,6 +212,11 @@ TEST(OptionsFileWriter, RefusesADescriptionThatCouldNotBeReadBack) {
        "Variable name holds a line break, variable =  2"},
       {"closing marker in a variable name", [](SharedState& s) { s.var_names[0] = "a<\\VAR>b"; },
        "Variable name holds <\\var>, variable =  1"},
+      {"tab in a variable name", [](SharedState& s) { s.var_names[1] = "se\tx"; },
+       "Variable name holds a tab, variable =  2"},
+      {"formula for a variable name", [](SharedState& s) { s.var_names[0] = "@SUM(1+1)"; },
+       "Variable name begins with =, +, - or @, which a spreadsheet takes for a formula, "
+       "variable =  1"},
       {"type 0 (a load that stopped before it)", [](SharedState& s) { s.var_types[1] = 0; },
        "Variable type invalid, variable =  2"},
       {"type 4", [](SharedState& s) { s.var_types[0] = 4; },
