@@ -14,7 +14,7 @@ namespace olvaren {
 
 enum class NameFault {
   kNone,
-  kTab,           // a tab anywhere
+  kHoldsTab,      // a tab anywhere
   kLineBreak,     // a CR or LF anywhere
   kOpenMarker,    // "<var>", in any letter case
   kCloseMarker,   // "<\var>", in any letter case
@@ -41,7 +41,7 @@ namespace name_rules {
 // The first fault of name in the order of the enumeration; kNone for a name
 // that every file holds as it is.
 [[nodiscard]] constexpr NameFault name_fault(std::string_view name) {
-  if (name.find('\t') != std::string_view::npos) return NameFault::kTab;
+  if (name.find('\t') != std::string_view::npos) return NameFault::kHoldsTab;
   if (name.find_first_of("\r\n") != std::string_view::npos) return NameFault::kLineBreak;
   if (name_rules::holds_folded(name, "<var>")) return NameFault::kOpenMarker;
   if (name_rules::holds_folded(name, "<\\var>")) return NameFault::kCloseMarker;
@@ -56,7 +56,7 @@ namespace name_rules {
   switch (fault) {
     case NameFault::kNone:
       return "is valid";
-    case NameFault::kTab:
+    case NameFault::kHoldsTab:
       return "holds a tab";
     case NameFault::kLineBreak:
       return "holds a line break";

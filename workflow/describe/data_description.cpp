@@ -8,6 +8,7 @@
 
 #include "engine/common/records.h"
 #include "engine/common/values.h"
+#include "engine/common/variable_name.h"
 #include "workflow/common/number_text.h"
 #include "workflow/common/shared_state.h"
 #include "workflow/shape/data_shape.h"
@@ -166,6 +167,21 @@ void choose_bound(const std::vector<ColumnTally>& tallies, const DescribeChoices
   }
 }
 
+// The fields of a line as the file holds them: the texts that fields_of takes,
+// before the delineators inside quotes became '_'.
+std::vector<std::string> unmasked_fields(const std::string& line, std::int32_t delin) {
+  std::string masked = line;
+  (void)mask_quoted(masked.data(), masked.size(), delin);
+  std::vector<std::string> fields;
+  FieldCursor cursor(masked.data(), masked.size(), delin);
+  const char* field = nullptr;
+  std::size_t length = 0;
+  while (cursor.next(field, length)) {
+    fields.push_back(trimmed(line.data() + (field - masked.data()), length));
+  }
+  return fields;
+}
+
 // The names of the header line; without one, the names the variable information
 // editor gives.
 std::vector<std::string> column_names(const shape::DataShape& shape) {
@@ -220,6 +236,29 @@ std::vector<std::int32_t> codes_of(const ColumnTally& tally, double bound) {
   }
   std::sort(codes.begin(), codes.end());
   return codes;
+}
+
+// Refuses a name of the header line that no file could hold, naming its column,
+// and reports a name changed on the way (a delineator inside quotes).
+std::optional<std::string> check_names(const shape::DataShape& shape,
+                                       const std::vector<std::string>& names,
+                                       DataDescription& description) {
+  if (!shape.header || shape.sample.empty()) return std::nullopt;
+  const std::vector<std::string> as_written =
+      unmasked_fields(shape.sample[0], description.delin_code);
+  for (std::size_t v = 0; v < names.size() && v < shape.first_fields.size(); ++v) {
+    const std::string column = std::to_string(v + 1);
+    if (const NameFault fault = name_fault(names[v]); fault != NameFault::kNone) {
+      return "The name of column " + column + " in the header line " + name_fault_text(fault) +
+             ": no options file or results table could hold it; rename it in the header line";
+    }
+    if (v < as_written.size() && as_written[v] != names[v]) {
+      description.guesses.push_back("Name of column " + column + ": \"" + as_written[v] +
+                                    "\" is taken as \"" + names[v] +
+                                    "\", as a delineator inside a name would split the line.");
+    }
+  }
+  return std::nullopt;
 }
 
 // A type per variable from its tally: nominal with its codes at or above the
@@ -353,6 +392,7 @@ std::optional<std::string> describe_data_file(const std::string& path,
   // What the values suggest: the bound, the names, and a type per variable.
   choose_bound(tallies, choices, description);
   const std::vector<std::string> names = column_names(data);
+  if (auto problem = check_names(data, names, description)) return problem;
   for (const std::string& name : names) {
     VariableGuess guess;
     guess.name = name;

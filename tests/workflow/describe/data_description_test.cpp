@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,13 @@ TEST(DataDescription, ProposesABoundBelowNegativeValuesAndTakesTheUsersChoices) 
   EXPECT_EQ(description.variables[1].codes, (std::vector<std::int32_t>{1, 2}));
   EXPECT_EQ(description.variables[2].codes, (std::vector<std::int32_t>{-9, 5, 7}));
 
+  // A header line forced on data whose first line holds -9 would give a name
+  // that a spreadsheet takes for a formula.
+  EXPECT_TRUE(describe_data_file(path, {kComma, true, -8.5}, description));
+
   // With the bound above -9 the codes of column 3 are 5 and 7 alone.
-  ASSERT_FALSE(describe_data_file(path, {kComma, true, -8.5}, description));
+  const std::string headed = dir.write("h.txt", "1,2,9\n2,1,5\n3,2,-9\n4,1,7\n");
+  ASSERT_FALSE(describe_data_file(headed, {kComma, true, -8.5}, description));
   EXPECT_TRUE(description.header);
   EXPECT_EQ(description.num_obs, 3);
   EXPECT_EQ(description.variables[1].name, "2");
@@ -95,6 +101,49 @@ TEST(DataDescription, SaysWhenAFileCannotBeDescribed) {
   EXPECT_TRUE(describe_data_file(dir.path("none.txt"), {}, description));
   EXPECT_TRUE(describe_data_file(dir.write("empty.txt", "\n\n"), {}, description));
   EXPECT_TRUE(describe_data_file(dir.write("names.txt", "a,b,c\n"), {}, description));
+}
+
+// A header name that would shift the columns of the results table, split a
+// line of the options file or start a spreadsheet formula is refused with its
+// column; a name changed on the way is reported.
+TEST(DataDescription, RefusesHeaderNamesNoFileCanHoldAndReportsChangedOnes) {
+  const TempDir dir;
+  const std::string rows = "1,5,30,2\n2,7,41,1\n3,5,52,2\n";
+  const struct {
+    const char* header;
+    const char* refusal;  // empty: described
+  } cases[] = {
+      {"id,income\t2020,age,region\n", "The name of column 2 in the header line holds a tab"},
+      {"id,income,a\rge,region\n", "The name of column 3 in the header line holds a line break"},
+      {"id,income,age,reg<\\var>ion\n", "The name of column 4 in the header line holds <\\var>"},
+      {"id,<var>income,age,region\n", "The name of column 2 in the header line holds <var>"},
+      {"id,=HYPERLINK(\"http://x\";\"open\"),age,region\n",
+       "The name of column 2 in the header line begins with ="},
+      {"id,@SUM(1+1),age,region\n", "The name of column 2 in the header line begins with ="},
+      {"id,income,-x,region\n", "The name of column 3 in the header line begins with ="},
+      {"id,income,age-5,region\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    DataDescription description;
+    const std::optional<std::string> problem =
+        describe_data_file(dir.write("names.csv", std::string(c.header) + rows), {}, description);
+    if (*c.refusal == '\0') {
+      EXPECT_FALSE(problem) << *problem;
+    } else {
+      ASSERT_TRUE(problem);
+      EXPECT_EQ(problem->rfind(c.refusal, 0), 0u) << *problem;
+    }
+  }
+
+  DataDescription description;
+  ASSERT_FALSE(describe_data_file(dir.write("quoted.csv", "id,\"q,r\",age,region\n" + rows), {},
+                                  description));
+  EXPECT_EQ(description.variables[1].name, "q_r");
+  EXPECT_NE(std::find(description.guesses.begin(), description.guesses.end(),
+                      "Name of column 2: \"q,r\" is taken as \"q_r\", as a delineator inside a "
+                      "name would split the line."),
+            description.guesses.end());
 }
 
 }  // namespace
