@@ -1,6 +1,7 @@
 #include "cli/command_arguments.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,6 +17,12 @@ std::optional<double> real_number(const char* text) {
   char* end = nullptr;
   const double value = std::strtod(text, &end);
   if (end == text || *end != '\0' || errno != 0) return std::nullopt;
+  return value;
+}
+
+std::optional<double> finite_number(const char* text) {
+  const std::optional<double> value = real_number(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
 

@@ -12,6 +12,9 @@ namespace olvaren::cli {
 // A whole text that is a number, read in the "C" locale; empty otherwise.
 [[nodiscard]] std::optional<double> real_number(const char* text);
 
+// real_number, refusing NaN and the infinities (a bound must be finite).
+[[nodiscard]] std::optional<double> finite_number(const char* text);
+
 // The delineator code of "blank" (or "space"), "tab" or "comma"; empty for any
 // other name.
 [[nodiscard]] std::optional<std::int32_t> delineator_code(std::string_view name);

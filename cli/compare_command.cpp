@@ -15,6 +15,8 @@
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "cli/failure_output.h"
+#include "cli/terminal_text.h"
+#include "engine/common/codes.h"
 #include "engine/common/records.h"
 #include "engine/common/requests.h"
 #include "engine/engine_calls.h"
@@ -387,12 +389,18 @@ int run_compare(int argc, char** argv) {
   request.match_first = arguments.match_first ? 1 : 0;
 
   std::int32_t num_edits = 0;
+  errno = 0;
   const ErrorPair outcome = call_df_comp(request, num_edits);
+  const int reason = errno;
   if (!outcome.ok()) {
-    print_failure(
-        comparison::compare_error_message(outcome.code, outcome.item, arguments.diff_file),
-        comparison::compare_explanation(outcome.code, outcome.item,
-                                        compare_facts(request, outcome.code, outcome.item)));
+    std::string message =
+        comparison::compare_error_message(outcome.code, outcome.item, arguments.diff_file);
+    // A failed write says why the system refused it (a full disk, no such folder).
+    if (outcome.code == code(ComparisonCode::kDiffFile))
+      message = with_system_reason(message, reason);
+    print_failure(message,
+                  comparison::compare_explanation(outcome.code, outcome.item,
+                                                  compare_facts(request, outcome.code, outcome.item)));
     return kComparisonFailed;
   }
   std::printf("%d %s written to %s\n", num_edits, num_edits == 1 ? "difference" : "differences",

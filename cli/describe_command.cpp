@@ -11,6 +11,7 @@
 
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "engine/common/codes.h"
 #include "engine/common/records.h"
 #include "workflow/common/output_guard.h"
@@ -91,9 +92,12 @@ void print_description(const std::string& data_file, const scripted::DataDescrip
   std::printf("%s: %d records, %d variables, %s-delimited, %s header line\n", data_file.c_str(),
               description.num_obs, description.num_vars, delineator_name(description.delin_code),
               description.header ? "with a" : "no");
+  // Names are shown with their control characters escaped.
+  std::vector<std::string> names;
   std::size_t width = 4;
   for (const scripted::VariableGuess& variable : description.variables) {
-    width = std::max(width, variable.name.size());
+    names.push_back(escaped(variable.name));
+    width = std::max(width, names.back().size());
   }
   std::printf("  %4s  %-*s  %-10s  %s\n", "#", static_cast<int>(width), "name", "type", "codes");
   for (std::size_t v = 0; v < description.variables.size(); ++v) {
@@ -101,17 +105,21 @@ void print_description(const std::string& data_file, const scripted::DataDescrip
     std::string codes;
     for (const std::int32_t code : variable.codes)
       codes += (codes.empty() ? "" : " ") + std::to_string(code);
-    std::printf("  %4zu  %-*s  %-10s  %s\n", v + 1, static_cast<int>(width), variable.name.c_str(),
+    std::printf("  %4zu  %-*s  %-10s  %s\n", v + 1, static_cast<int>(width), names[v].c_str(),
                 variable.type == code(VariableType::kContinuous) ? "continuous"
                 : variable.type == code(VariableType::kOrdinal)  ? "ordinal"
                                                                  : "nominal",
                 codes.c_str());
   }
   std::printf("Guessed:\n");
-  for (const std::string& guess : description.guesses) std::printf("  %s\n", guess.c_str());
+  for (const std::string& guess : description.guesses) {
+    std::printf("  %s\n", escaped(guess).c_str());
+  }
   if (description.flags.empty()) return;
   std::printf("Not understood (check before using the options file):\n");
-  for (const std::string& flag : description.flags) std::printf("  Warning: %s\n", flag.c_str());
+  for (const std::string& flag : description.flags) {
+    std::printf("  Warning: %s\n", escaped(flag).c_str());
+  }
 }
 
 // A name as seen from the folder of the options file, so that the folder can be
@@ -221,7 +229,10 @@ std::optional<std::string> parse_describe_arguments(int argc, char** argv,
     } else if (take_switch(option, arguments)) {
       continue;
     } else if (option == "--na-bound") {
-      const std::optional<double> bound = value == nullptr ? std::nullopt : real_number(value);
+      const std::optional<double> bound = value == nullptr ? std::nullopt : finite_number(value);
+      if (!bound && value != nullptr && real_number(value)) {
+        return std::string("--na-bound must be a finite number, not '") + value + "'";
+      }
       if (!bound) return "--na-bound needs a number";
       arguments.choices.na_bound = *bound;
       ++i;

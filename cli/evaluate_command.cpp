@@ -1,5 +1,6 @@
 // olvaren evaluate: runs eval_stats's engine on the two differences files and
 // the summary statistics file and says where the results table went.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "cli/failure_output.h"
 #include "cli/input_agreement.h"
 #include "cli/na_bound_choice.h"
+#include "cli/terminal_text.h"
 #include "engine/common/c_locale.h"
 #include "engine/common/codes.h"
 #include "engine/common/records.h"
@@ -133,7 +135,10 @@ std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArgume
     } else if (option == "--na-bound") {
       const char* text = value();
       if (text == nullptr) return "--na-bound needs a number";
-      const std::optional<double> bound = real_number(text);
+      const std::optional<double> bound = finite_number(text);
+      if (!bound && real_number(text)) {
+        return std::string("--na-bound must be a finite number, not '") + text + "'";
+      }
       if (!bound) return std::string("--na-bound must be a number, not '") + text + "'";
       arguments.na_bound = *bound;
     } else {
@@ -223,7 +228,9 @@ int run_evaluate(int argc, char** argv) {
     }
   }
 
+  errno = 0;
   const ErrorPair outcome = call_eval_stats(request);
+  const int reason = errno;
   if (outcome.code == code(EvaluationCode::kOutOfStep)) {
     std::printf("Results written to %s\n", request.results_file);
     std::printf("The results are complete, but %d %s out of step with the differences files\n",
@@ -232,7 +239,11 @@ int run_evaluate(int argc, char** argv) {
     return write_tidy_results(arguments) ? 0 : kEvaluationFailed;
   }
   if (outcome.code >= 1) {
-    print_failure(evaluation::eval_message(outcome.code, outcome.item),
+    std::string message = evaluation::eval_message(outcome.code, outcome.item);
+    // A failed write says why the system refused it (a full disk, no such folder).
+    if (outcome.code == code(EvaluationCode::kResultsFile))
+      message = with_system_reason(message, reason);
+    print_failure(message,
                   evaluation::eval_explanation(outcome.code, outcome.item, eval_facts(request)));
     return kEvaluationFailed;
   }

@@ -80,7 +80,11 @@ int run_report(int argc, char** argv) {
       if (i + 1 >= argc || *argv[i + 1] == '\0') return usage_error("--out needs a file name");
       report_file = argv[++i];
     } else if (option == "--na-bound") {
-      const std::optional<double> bound = i + 1 < argc ? real_number(argv[++i]) : std::nullopt;
+      const char* text = i + 1 < argc ? argv[++i] : nullptr;
+      const std::optional<double> bound = finite_number(text);
+      if (!bound && real_number(text)) {
+        return usage_error(std::string("--na-bound must be a finite number, not '") + text + "'");
+      }
       if (!bound) return usage_error("--na-bound needs a number");
       na_bound = *bound;
     } else if (option == "--options") {

@@ -1,6 +1,7 @@
 // olvaren summary: reads a data file's description from its options file, as
 // the summary tool's "load" does, and computes its summary statistics with
 // es_stats's engine, printing the summary tool's messages.
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "cli/commands.h"
 #include "cli/failure_output.h"
+#include "cli/terminal_text.h"
+#include "engine/common/codes.h"
 #include "engine/in_process_engines.h"
 #include "workflow/common/shared_state.h"
 #include "workflow/summary/options_file.h"
@@ -90,7 +93,7 @@ int run_summary(int argc, char** argv) {
   std::optional<std::string> sum_file;
   for (int i = 0; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "--help") {
+    if (argument == "--help" || argument == "-h") {
       print_summary_usage(stdout);
       return 0;
     }
@@ -127,8 +130,12 @@ int run_summary(int argc, char** argv) {
     return kSummaryFailed;
   }
   InProcessEngines engines;
+  errno = 0;
   const std::optional<summary::SummaryErrorPair> err = summary::run_es_stats(state, files, engines);
-  const std::string message = summary::calculation_message(*err);
+  const int reason = errno;
+  std::string message = summary::calculation_message(*err);
+  // A failed write says why the system refused it (a full disk, no such folder).
+  if ((*err)[0] == code(SummaryCode::kSummaryFile)) message = with_system_reason(message, reason);
   if ((*err)[0] != 0) {
     print_failure(message, summary::summary_explanation((*err)[0], (*err)[1],
                                                         summary_facts(state, files, options_file)));

@@ -95,6 +95,23 @@ TEST(DescribeCommand, RefusesAPipeWithTheReasonInsteadOfFindingNoDataLine) {
   EXPECT_FALSE(file_exists(out));
 }
 
+// A bound must be finite; a name is printed with its control characters escaped.
+TEST(DescribeCommand, RefusesANonFiniteBoundAndEscapesNamesOnTheTerminal) {
+  const TempDir dir;
+  const std::string data = dir.write("d.csv", "id,a\x1b[31mb\n1,2\n2,3\n3,2\n");
+  for (const char* bound : {"nan", "inf", "-inf"}) {
+    const CommandRun run = olvaren("describe " + data + " --na-bound " + bound);
+    EXPECT_EQ(run.status, 2) << bound;
+    EXPECT_NE(run.output.find(std::string("--na-bound must be a finite number, not '") + bound),
+              std::string::npos)
+        << run.output;
+  }
+  const CommandRun run = olvaren("describe " + data + " --out " + dir.path("o.txt"));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("a\\x1b[31mb"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+}
+
 TEST(DescribeCommand, TakesTheUsersChoicesAndRefusesToWriteOverTheData) {
   const TempDir dir;
   const std::string data = dir.write("plain", "1 5 2\n2 6 1\n3 7 2\n");

@@ -241,6 +241,17 @@ TEST_F(EvaluateCommand, RefusesDifferencesFilesThatDoNotBelongTogether) {
             0);
 }
 
+// A bound of nan would take every value as valid: only finite bounds are taken.
+TEST_F(EvaluateCommand, RefusesANonFiniteBound) {
+  for (const char* bound : {"nan", "inf"}) {
+    const CommandRun run = olvaren("evaluate " + files() + " --na-bound " + bound);
+    EXPECT_EQ(run.status, 2) << bound;
+    EXPECT_NE(run.output.find(std::string("--na-bound must be a finite number, not '") + bound),
+              std::string::npos)
+        << run.output;
+  }
+}
+
 TEST_F(EvaluateCommand, PrintsTheFormsMessageWhenItFails) {
   const CommandRun summary =
       olvaren("evaluate " + files() + " --na-bound 5 --ids " + dir_.path("none.txt") +

@@ -44,6 +44,23 @@ constexpr const char* kDefaultBound =
     "not hold the bound): give --options with the true data's options file, or --na-bound, when "
     "valid values lie below 0\n";
 
+// A non-finite bound is refused; a report that cannot be created says why.
+TEST(ReportCommand, RefusesANonFiniteBoundAndSaysWhyAWriteFailed) {
+  const FinishedEvaluation evaluation;
+  for (const char* bound : {"nan", "-inf"}) {
+    const CommandRun run = olvaren(evaluation.report(std::string(" --na-bound ") + bound));
+    EXPECT_EQ(run.status, 2) << bound;
+    EXPECT_NE(run.output.find(std::string("--na-bound must be a finite number, not '") + bound),
+              std::string::npos)
+        << run.output;
+  }
+  const CommandRun run = olvaren(evaluation.report(" --out /nonexistent-folder/report.html"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("/nonexistent-folder/report.html: No such file or directory"),
+            std::string::npos)
+      << run.output;
+}
+
 TEST(ReportCommand, ReplacesAFileOnlyWithForceAndAnInputNever) {
   const FinishedEvaluation evaluation;
   const std::string& data = evaluation.perturbed;

@@ -110,6 +110,20 @@ TEST(SummaryCommand, PrintsTheToolsMessagesAndFailsWithThem) {
   EXPECT_EQ(olvaren("summary --help").status, 0);
 }
 
+// -h is the short form of --help, not an options file; a summary file that
+// cannot be created says why.
+TEST(SummaryCommand, ShowsItsUsageForDashHAndTheSystemsReasonForAFailedWrite) {
+  for (const char* help : {"summary -h", "summary --help"}) {
+    const CommandRun run = olvaren(help);
+    EXPECT_EQ(run.status, 0) << help;
+    EXPECT_EQ(run.output.rfind("usage: olvaren summary OPTIONS_FILE", 0), 0u) << run.output;
+  }
+  const CommandRun run =
+      olvaren("summary " + example("true_data_ss_opt.txt") + " --out /nonexistent-folder/sum.txt");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "Results file locked: No such file or directory\n");
+}
+
 // Two variables of three records, weighted from a file; the results file line
 // is filled in per case.
 std::string weighted_options(const std::string& results_file) {

@@ -1,7 +1,9 @@
 #include "workflow/report/html_report.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <vector>
@@ -390,7 +392,9 @@ std::optional<std::string> write_page(const ReportSources& sources,
     counted = &filled;
   }
   OutputFile file;
-  if (!file.create(report_file.c_str())) return "cannot create the report " + report_file;
+  if (!file.create(report_file.c_str())) {
+    return "cannot create the report " + report_file + ": " + std::strerror(errno);
+  }
   // The page goes to the file a piece at a time, each "\n" written as CR LF.
   put_report_html(table, pairs, sources, *counted, [&file](std::string_view piece) {
     while (!piece.empty()) {
@@ -401,7 +405,7 @@ std::optional<std::string> write_page(const ReportSources& sources,
       piece.remove_prefix(end + 1);
     }
   });
-  if (!file.finish()) return "cannot write the report " + report_file;
+  if (!file.finish()) return "cannot write the report " + report_file + ": " + std::strerror(errno);
   return std::nullopt;
 }
 
