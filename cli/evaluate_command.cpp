@@ -109,6 +109,19 @@ std::string* file_option(std::string_view option, EvaluateArguments& arguments) 
   return nullptr;
 }
 
+// --na-bound's value into bound; a message when it is missing, not a number or
+// not finite.
+std::optional<std::string> take_bound(const char* text, std::optional<double>& bound) {
+  if (text == nullptr) return "--na-bound needs a number";
+  const std::optional<double> value = finite_number(text);
+  if (!value && real_number(text)) {
+    return std::string("--na-bound must be a finite number, not '") + text + "'";
+  }
+  if (!value) return std::string("--na-bound must be a number, not '") + text + "'";
+  bound = *value;
+  return std::nullopt;
+}
+
 // Parses the command line into arguments; a message when it is not usable.
 std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArguments& arguments) {
   int positional_count = 0;
@@ -133,14 +146,8 @@ std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArgume
       if (!code) return "--prob-delin must be blank, tab or comma";
       arguments.prob_delin = *code;
     } else if (option == "--na-bound") {
-      const char* text = value();
-      if (text == nullptr) return "--na-bound needs a number";
-      const std::optional<double> bound = finite_number(text);
-      if (!bound && real_number(text)) {
-        return std::string("--na-bound must be a finite number, not '") + text + "'";
-      }
-      if (!bound) return std::string("--na-bound must be a number, not '") + text + "'";
-      arguments.na_bound = *bound;
+      if (std::optional<std::string> problem = take_bound(value(), arguments.na_bound))
+        return problem;
     } else {
       return "unknown option '" + std::string(option) + "'";
     }

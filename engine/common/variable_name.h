@@ -23,7 +23,9 @@ enum class NameFault {
 
 namespace name_rules {
 
-[[nodiscard]] constexpr char folded(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+[[nodiscard]] constexpr char folded(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
 // Whether marker (lower case) occurs in text, letter case ignored.
 [[nodiscard]] constexpr bool holds_folded(std::string_view text, std::string_view marker) {

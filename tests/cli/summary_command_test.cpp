@@ -121,7 +121,10 @@ TEST(SummaryCommand, ShowsItsUsageForDashHAndTheSystemsReasonForAFailedWrite) {
   const CommandRun run =
       olvaren("summary " + example("true_data_ss_opt.txt") + " --out /nonexistent-folder/sum.txt");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "Results file locked: No such file or directory\n");
+  EXPECT_EQ(run.output,
+            "Results file locked: No such file or directory\nThe summary statistics file "
+            "/nonexistent-folder/sum.txt is in a folder that does not exist: check the folder in "
+            "its name.\n");
 }
 
 // Two variables of three records, weighted from a file; the results file line

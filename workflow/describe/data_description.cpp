@@ -167,6 +167,18 @@ void choose_bound(const std::vector<ColumnTally>& tallies, const DescribeChoices
   }
 }
 
+// A field without the blanks and tabs around it and without enclosing quotes.
+std::string trimmed(const char* text, std::size_t length) {
+  std::size_t begin = 0;
+  while (begin < length && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
+  while (length > begin && (text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
+  std::string field(text + begin, length - begin);
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+    field = field.substr(1, field.size() - 2);
+  }
+  return field;
+}
+
 // The fields of a line as the file holds them: the texts that fields_of takes,
 // before the delineators inside quotes became '_'.
 std::vector<std::string> unmasked_fields(const std::string& line, std::int32_t delin) {

@@ -111,6 +111,20 @@ std::string summary_explanation(std::int32_t code, std::int32_t item, const Summ
       return "Observation " + std::to_string(item) + " of the data file " + facts.data_file +
              " opens a double quote that it never closes: close the quoted text or remove the "
              "stray quote.";
+    case SummaryCode::kVariableName:
+      return "The name of variable " + std::to_string(item) +
+             " holds a tab, a line break, <var> or <\\var>, or begins with =, +, - or @, which "
+             "no options file or results table can hold: rename it in " + in_description(facts) +
+             ".";
+    case SummaryCode::kVariableTables:
+      return "The library was called without the variable tables it reads (table " +
+             std::to_string(item) +
+             " of the types, the category counts, the category codes and their row length): "
+             "the calling program must pass them.";
+    case SummaryCode::kCategoryCount:
+      return "Variable " + std::to_string(item) +
+             " has more categories than the rows of the category table hold: give at most as "
+             "many codes as the table has slots, in " + in_description(facts) + ".";
     case SummaryCode::kNoMemory:
       return "There was not enough memory for the data of " +
              count_text(facts.observations, "observation", "observations") +
