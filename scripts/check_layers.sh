@@ -42,6 +42,7 @@ programs            app/ui app/shell app/summary app/comparison app/evaluation a
 examples
 tests/caller        engine/ocomp_dll.h
 r                   engine engine/common engine/evaluation workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/describe
+python              workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/describe engine engine/common engine/evaluation
 '
 exempt='tests fuzz bench'
 

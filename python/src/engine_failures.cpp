@@ -1,0 +1,151 @@
+#include "python/src/engine_failures.h"
+
+#include "engine/common/codes.h"
+#include "workflow/comparison/compare_messages.h"
+#include "workflow/evaluation/eval_messages.h"
+#include "workflow/summary/summary_calculation.h"
+
+namespace olvaren::python {
+namespace {
+
+FailureKind comparison_kind(std::int32_t value) {
+  switch (static_cast<ComparisonCode>(value)) {
+    case ComparisonCode::kDiffFile:
+      return FailureKind::kOutputFile;
+    case ComparisonCode::kRecordCount:
+    case ComparisonCode::kVariableCount:
+    case ComparisonCode::kBaseDelineator:
+    case ComparisonCode::kEditsDelineator:
+      return FailureKind::kArgument;
+    case ComparisonCode::kBaseEnds:
+    case ComparisonCode::kBaseTooFewFields:
+    case ComparisonCode::kEditsEnds:
+    case ComparisonCode::kEditsTooFewFields:
+    case ComparisonCode::kUnbalancedQuote:
+      return FailureKind::kRecordShape;
+    case ComparisonCode::kKeysDisagree:
+      return FailureKind::kKeysDisagree;
+    case ComparisonCode::kNoMemory:
+      return FailureKind::kNoMemory;
+    case ComparisonCode::kOk:
+    case ComparisonCode::kBaseFile:
+    case ComparisonCode::kEditsFile:
+      break;
+  }
+  return FailureKind::kInputFile;
+}
+
+FailureKind summary_kind(std::int32_t value) {
+  switch (static_cast<SummaryCode>(value)) {
+    case SummaryCode::kSummaryFile:
+      return FailureKind::kOutputFile;
+    case SummaryCode::kObservationCount:
+    case SummaryCode::kVariableCount:
+    case SummaryCode::kDelineator:
+    case SummaryCode::kWeightsVariable:
+      return FailureKind::kArgument;
+    case SummaryCode::kTooFewFields:
+    case SummaryCode::kUnbalancedQuote:
+      return FailureKind::kRecordShape;
+    case SummaryCode::kWeightsFile:
+      return FailureKind::kWeights;
+    case SummaryCode::kNoMemory:
+      return FailureKind::kNoMemory;
+    case SummaryCode::kOk:
+    case SummaryCode::kDataFile:
+      break;
+  }
+  return FailureKind::kInputFile;
+}
+
+FailureKind evaluation_kind(std::int32_t value) {
+  switch (static_cast<EvaluationCode>(value)) {
+    case EvaluationCode::kResultsFile:
+      return FailureKind::kOutputFile;
+    case EvaluationCode::kProbabilities:
+    case EvaluationCode::kIdentifiers:
+      return FailureKind::kProbabilities;
+    case EvaluationCode::kWeights:
+      return FailureKind::kWeights;
+    case EvaluationCode::kNoMemory:
+      return FailureKind::kNoMemory;
+    case EvaluationCode::kOk:
+    case EvaluationCode::kPerturbedDifferences:
+    case EvaluationCode::kImputedDifferences:
+    case EvaluationCode::kSummaryFile:
+    case EvaluationCode::kOutOfStep:
+      break;
+  }
+  return FailureKind::kInputFile;
+}
+
+// The sentence that an exception carries for a pair: the tool's own message, the
+// one each form and the command-line tool show for it. The one place where that
+// sentence is chosen, so that a fuller explanation of a pair goes in here alone.
+std::string failure_sentence(Engine engine, ErrorPair pair, const std::string& diff_file) {
+  switch (engine) {
+    case Engine::kComparison:
+      return comparison::compare_error_message(pair.code, pair.item, diff_file);
+    case Engine::kSummary:
+      return summary::calculation_message({pair.code, pair.item});
+    case Engine::kEvaluation:
+      break;
+  }
+  return evaluation::eval_message(pair.code, pair.item);
+}
+
+EngineFailure failure(Engine engine, ErrorPair pair, FailureKind kind,
+                      const std::string& diff_file) {
+  return EngineFailure{engine, pair.code, pair.item, kind,
+                       failure_sentence(engine, pair, diff_file)};
+}
+
+}  // namespace
+
+EngineFailure comparison_failure(ErrorPair pair, const std::string& diff_file) {
+  return failure(Engine::kComparison, pair, comparison_kind(pair.code), diff_file);
+}
+
+EngineFailure summary_failure(ErrorPair pair) {
+  return failure(Engine::kSummary, pair, summary_kind(pair.code), "");
+}
+
+EngineFailure evaluation_failure(ErrorPair pair) {
+  return failure(Engine::kEvaluation, pair, evaluation_kind(pair.code), "");
+}
+
+const char* kind_name(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::kInputFile:
+      return "InputFileError";
+    case FailureKind::kOutputFile:
+      return "OutputFileError";
+    case FailureKind::kArgument:
+      return "ArgumentError";
+    case FailureKind::kRecordShape:
+      return "RecordShapeError";
+    case FailureKind::kKeysDisagree:
+      return "KeysDisagreeError";
+    case FailureKind::kProbabilities:
+      return "ProbabilitiesError";
+    case FailureKind::kWeights:
+      return "WeightsError";
+    case FailureKind::kNoMemory:
+      break;
+  }
+  return "EngineMemoryError";
+}
+
+const char* engine_name(Engine engine) {
+  switch (engine) {
+    case Engine::kComparison:
+      return "df_comp";
+    case Engine::kSummary:
+      return "es_stats";
+    case Engine::kEvaluation:
+      break;
+  }
+  return "eval_stats";
+}
+
+}  // namespace olvaren::python
