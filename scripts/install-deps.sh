@@ -16,8 +16,10 @@ packages=(
   xvfb xauth
   clang libclang-rt-14-dev clang-tidy clang-format
   chromium
-  r-base-core python3-pandas
+  r-base-core
   r-base-dev r-cran-cpp11 r-cran-testthat r-cran-knitr r-cran-rmarkdown r-cran-mice r-cran-rpart
+  python3-dev python3-venv pybind11-dev python3-pybind11
+  python3-numpy python3-pandas python3-pytest python3-sklearn python3-matplotlib
 )
 foreign_architecture=""
 if [ "${1:-}" = "--windows" ]; then
