@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 build_dir="${1:-build-clang}"
 fuzz_commands="$build_dir/fuzz-commands"
 jobs="$(nproc)"
-sources="^$PWD/(engine|workflow|cli|app|programs|tests|bench|examples|fuzz)/"
+sources="^$PWD/(engine|workflow|cli|app|programs|tests|bench|examples|fuzz|python)/"
 
 bash scripts/install-deps.sh
 

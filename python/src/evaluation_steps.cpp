@@ -45,7 +45,8 @@ Description description_of(const shell::SharedState& state) {
     const auto index = static_cast<std::size_t>(v);
     description.names.push_back(state.var_names[index]);
     description.types.push_back(state.var_types[index]);
-    const auto first = state.cat_values.begin() + v * shell::kCategorySlots;
+    const auto first =
+        state.cat_values.begin() + static_cast<std::ptrdiff_t>(v) * shell::kCategorySlots;
     description.codes.emplace_back(first, first + state.cat_counts[index]);
   }
   return description;

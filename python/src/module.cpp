@@ -480,7 +480,7 @@ py::dict read_results_file(const std::string& path) {
 std::string write_report_file(const std::string& results, const std::string& pert_diff,
                               const std::string& imp_diff, double na_bound,
                               const std::optional<std::string>& report_file, bool force) {
-  const std::string page = report_file ? *report_file : report::default_report_name(results);
+  std::string page = report_file ? *report_file : report::default_report_name(results);
   std::error_code ignored;
   if (!force && std::filesystem::exists(page, ignored)) {
     raise_value_error(page + " exists already; pass force=True to replace it");
