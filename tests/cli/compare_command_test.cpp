@@ -120,11 +120,13 @@ TEST(CompareCommand, AStrayQuoteNamesItsFileAfterTheLinesBeforeIt) {
   const std::string edits = dir.write("edits.csv", "a,b\n1,\"x\n");
   const CommandRun run = olvaren("compare " + base + " " + edits + " --delin comma --header");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "Took from " + base +
-                            ": 1 records (its data lines), 2 variables (the fields of its first data "
-                            "line)\nError: number 70 ( 1)\nRecord 1 of the Edits file " + edits +
-                            " opens a double quote that it never closes: close the quoted text "
-                            "or remove the stray quote.\n");
+  EXPECT_EQ(run.output,
+            "Took from " + base +
+                ": 1 records (its data lines), 2 variables (the fields of its first data "
+                "line)\nError: number 70 ( 1)\nRecord 1 of the Edits file " +
+                edits +
+                " opens a double quote that it never closes: close the quoted text "
+                "or remove the stray quote.\n");
 }
 
 // The slips of a user on files with a header line: each is refused with the file

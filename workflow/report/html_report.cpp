@@ -137,7 +137,7 @@ void summary_table(const ResultsTable& table, const PagePut& put) {
     put(out);
     const bool categorical = is_categorical(table, column);
     out = "<tr><th>" + html_escaped(table.names[column]) + "</th><td>" +
-           (categorical ? "categorical" : "continuous") + "</td>";
+          (categorical ? "categorical" : "continuous") + "</td>";
     for (const char* label : {"alpha", "beta", "delta"}) {
       out += number_cell(table.value(label, column), true);
     }

@@ -154,8 +154,7 @@ std::pair<double, double> axis_span(double low, double high) {
   const double half = high / 2 - low / 2;
   // A margin keeps the points at the ends inside the plot.
   const double margin = half * 0.08;
-  const double span_low =
-      low >= 0 && low <= half * 0.5 ? 0.0 : std::max(low - margin, -kLargest);
+  const double span_low = low >= 0 && low <= half * 0.5 ? 0.0 : std::max(low - margin, -kLargest);
   const double span_high =
       high <= 0 && -high <= half * 0.5 ? 0.0 : std::min(high + margin, kLargest);
   return {span_low, span_high};

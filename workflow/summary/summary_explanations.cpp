@@ -114,8 +114,8 @@ std::string summary_explanation(std::int32_t code, std::int32_t item, const Summ
     case SummaryCode::kVariableName:
       return "The name of variable " + std::to_string(item) +
              " holds a tab, a line break, <var> or <\\var>, or begins with =, +, - or @, which "
-             "no options file or results table can hold: rename it in " + in_description(facts) +
-             ".";
+             "no options file or results table can hold: rename it in " +
+             in_description(facts) + ".";
     case SummaryCode::kVariableTables:
       return "The library was called without the variable tables it reads (table " +
              std::to_string(item) +
@@ -124,7 +124,8 @@ std::string summary_explanation(std::int32_t code, std::int32_t item, const Summ
     case SummaryCode::kCategoryCount:
       return "Variable " + std::to_string(item) +
              " has more categories than the rows of the category table hold: give at most as "
-             "many codes as the table has slots, in " + in_description(facts) + ".";
+             "many codes as the table has slots, in " +
+             in_description(facts) + ".";
     case SummaryCode::kNoMemory:
       return "There was not enough memory for the data of " +
              count_text(facts.observations, "observation", "observations") +
