@@ -43,6 +43,9 @@ FailureKind summary_kind(std::int32_t value) {
     case SummaryCode::kVariableCount:
     case SummaryCode::kDelineator:
     case SummaryCode::kWeightsVariable:
+    case SummaryCode::kVariableName:
+    case SummaryCode::kVariableTables:
+    case SummaryCode::kCategoryCount:
       return FailureKind::kArgument;
     case SummaryCode::kTooFewFields:
     case SummaryCode::kUnbalancedQuote:

@@ -9,6 +9,7 @@ error_kinds <- list(
               "70" = "unbalanced_quote", "99" = "no_memory"),
   summary = c("-1" = "description", "1" = "data_file", "2" = "summary_file",
               "3" = "record_count", "4" = "variable_count", "5" = "delineator",
+              "6" = "variable_name", "7" = "variable_tables", "8" = "category_count",
               "11" = "weights_variable", "12" = "weights_file",
               "53" = "too_few_fields", "70" = "unbalanced_quote", "99" = "no_memory"),
   evaluate = c("1" = "differences_file", "2" = "differences_file",
