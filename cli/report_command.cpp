@@ -54,15 +54,49 @@ int usage_error(const std::string& message) {
   return kUsageError;
 }
 
-}  // namespace
-
-int run_report(int argc, char** argv) {
+// What the command line of report asks for.
+struct ReportArguments {
   std::string files[3];
   int positional_count = 0;
   std::string report_file;
   std::optional<double> na_bound;
   std::string options_file;
   bool force = false;
+};
+
+// Parses the command line; a message when it is not usable.
+std::optional<std::string> parse_report_arguments(int argc, char** argv,
+                                                  ReportArguments& arguments) {
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option.size() < 2 || option.substr(0, 2) != "--") {
+      if (arguments.positional_count == 3) {
+        return "too many file names: '" + std::string(option) + "'";
+      }
+      arguments.files[arguments.positional_count++] = std::string(option);
+    } else if (option == "--out" || option == "--options") {
+      if (i + 1 >= argc || *argv[i + 1] == '\0') return std::string(option) + " needs a file name";
+      (option == "--out" ? arguments.report_file : arguments.options_file) = argv[++i];
+    } else if (option == "--na-bound") {
+      const char* text = i + 1 < argc ? argv[++i] : nullptr;
+      const std::optional<double> bound = finite_number(text);
+      if (!bound && real_number(text)) {
+        return std::string("--na-bound must be a finite number, not '") + text + "'";
+      }
+      if (!bound) return "--na-bound needs a number";
+      arguments.na_bound = *bound;
+    } else if (option == "--force") {
+      arguments.force = true;
+    } else {
+      return "unknown option '" + std::string(option) + "'";
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int run_report(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--help" || option == "-h") {
@@ -70,32 +104,12 @@ int run_report(int argc, char** argv) {
       return 0;
     }
   }
-  for (int i = 0; i < argc; ++i) {
-    const std::string_view option = argv[i];
-    if (option.size() < 2 || option.substr(0, 2) != "--") {
-      if (positional_count == 3)
-        return usage_error("too many file names: '" + std::string(option) + "'");
-      files[positional_count++] = std::string(option);
-    } else if (option == "--out") {
-      if (i + 1 >= argc || *argv[i + 1] == '\0') return usage_error("--out needs a file name");
-      report_file = argv[++i];
-    } else if (option == "--na-bound") {
-      const char* text = i + 1 < argc ? argv[++i] : nullptr;
-      const std::optional<double> bound = finite_number(text);
-      if (!bound && real_number(text)) {
-        return usage_error(std::string("--na-bound must be a finite number, not '") + text + "'");
-      }
-      if (!bound) return usage_error("--na-bound needs a number");
-      na_bound = *bound;
-    } else if (option == "--options") {
-      if (i + 1 >= argc || *argv[i + 1] == '\0') return usage_error("--options needs a file name");
-      options_file = argv[++i];
-    } else if (option == "--force") {
-      force = true;
-    } else {
-      return usage_error("unknown option '" + std::string(option) + "'");
-    }
-  }
+  ReportArguments arguments;
+  if (auto problem = parse_report_arguments(argc, argv, arguments)) return usage_error(*problem);
+  std::string(&files)[3] = arguments.files;
+  const int positional_count = arguments.positional_count;
+  std::string& report_file = arguments.report_file;
+  const bool force = arguments.force;
   if (positional_count < 3) return usage_error("RESULTS, PERT_DIFF and IMP_DIFF files are needed");
   if (report_file.empty()) report_file = report::default_report_name(files[0]);
   // An input is refused by the writer, with --force too; any other file is
@@ -117,7 +131,8 @@ int run_report(int argc, char** argv) {
       return kReportFailed;
     }
   }
-  const std::optional<double> bound = chosen_na_bound("olvaren report", na_bound, options_file);
+  const std::optional<double> bound =
+      chosen_na_bound("olvaren report", arguments.na_bound, arguments.options_file);
   if (!bound) return kReportFailed;
   const report::ReportSources sources{files[0], files[1], files[2]};
   if (const std::optional<std::string> problem =
