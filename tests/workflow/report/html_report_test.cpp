@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <limits>
-#include <regex>
 #include <string>
 
 #include "engine/evaluation/results_file.h"
@@ -199,6 +199,24 @@ TEST(HtmlReport, ListsAChangeTableOfManyCategoriesByItsSizeAndThinsLargeScatters
   EXPECT_NE(html.find("More than 1000 categories: too many"), std::string::npos);
 }
 
+// Whether a coordinate or size attribute of the page holds "nan" or "inf" in any
+// letter case.
+bool has_non_finite_coordinate(const std::string& html) {
+  for (const char* name : {"x", "y", "x1", "y1", "x2", "y2", "cx", "cy", "d", "width", "height"}) {
+    const std::string opening = std::string(" ") + name + "=\"";
+    for (std::size_t at = html.find(opening); at != std::string::npos;
+         at = html.find(opening, at + 1)) {
+      const std::size_t begin = at + opening.size();
+      std::string value = html.substr(begin, html.find('"', begin) - begin);
+      for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (value.find("nan") != std::string::npos || value.find("inf") != std::string::npos) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 TEST(HtmlReport, LeavesInfiniteValuesOutAndPlacesExtremeOnesWithoutOverflow) {
   // The comparison writes a value beyond the double range (1e400 in the data) as inf:
   // cell (1, 2) has one; the cells of the second file reach +-1e308.
@@ -214,8 +232,6 @@ TEST(HtmlReport, LeavesInfiniteValuesOutAndPlacesExtremeOnesWithoutOverflow) {
        " 2 2 -1e308 1e308 \r\n 3 2 1.7e308 -1.7e308 \r\n<End of Edits>",
        nullptr},
   };
-  const std::regex coordinate(R"re(\b(x|y|x1|y1|x2|y2|cx|cy|d|width|height)="[^"]*(nan|inf))re",
-                              std::regex::icase);
   for (const auto& each : cases) {
     SCOPED_TRACE(each.imputed);
     const TempDir dir;
@@ -224,7 +240,7 @@ TEST(HtmlReport, LeavesInfiniteValuesOutAndPlacesExtremeOnesWithoutOverflow) {
                                 dir.write("p_imp_res.txt", each.imputed)};
     ASSERT_FALSE(write_report(sources, std::numeric_limits<double>::lowest(), dir.path("r.html")));
     const std::string html = read_file(dir.path("r.html"));
-    EXPECT_FALSE(std::regex_search(html, coordinate));
+    EXPECT_FALSE(has_non_finite_coordinate(html));
     EXPECT_EQ(html.find("nan"), std::string::npos);
     EXPECT_EQ(
         html.find(each.note != nullptr ? each.note : "left out of the charts") != std::string::npos,
