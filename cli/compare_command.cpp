@@ -22,6 +22,7 @@
 #include "engine/engine_calls.h"
 #include "workflow/comparison/compare_messages.h"
 #include "workflow/comparison/diff_file_name.h"
+#include "workflow/failure/compare_facts.h"
 #include "workflow/shape/column_names.h"
 #include "workflow/shape/data_shape.h"
 
@@ -398,9 +399,8 @@ int run_compare(int argc, char** argv) {
     // A failed write says why the system refused it (a full disk, no such folder).
     if (outcome.code == code(ComparisonCode::kDiffFile))
       message = with_system_reason(message, reason);
-    print_failure(message, comparison::compare_explanation(
-                               outcome.code, outcome.item,
-                               compare_facts(request, outcome.code, outcome.item)));
+    print_failure(message,
+                  failure::compare_failure_explanation(request, outcome.code, outcome.item));
     return kComparisonFailed;
   }
   std::printf("%d %s written to %s\n", num_edits, num_edits == 1 ? "difference" : "differences",

@@ -19,8 +19,8 @@
 #include "engine/common/requests.h"
 #include "engine/engine_calls.h"
 #include "engine/evaluation/evaluation.h"
-#include "workflow/evaluation/eval_explanations.h"
 #include "workflow/evaluation/eval_messages.h"
+#include "workflow/failure/eval_facts.h"
 #include "workflow/report/filled_missing.h"
 #include "workflow/report/results_reader.h"
 #include "workflow/report/tidy_results.h"
@@ -250,8 +250,7 @@ int run_evaluate(int argc, char** argv) {
     // A failed write says why the system refused it (a full disk, no such folder).
     if (outcome.code == code(EvaluationCode::kResultsFile))
       message = with_system_reason(message, reason);
-    print_failure(message,
-                  evaluation::eval_explanation(outcome.code, outcome.item, eval_facts(request)));
+    print_failure(message, failure::eval_failure_explanation(request, outcome.code, outcome.item));
     return kEvaluationFailed;
   }
   std::printf("Results written to %s\n", request.results_file);

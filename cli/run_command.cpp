@@ -26,6 +26,9 @@
 #include "workflow/comparison/diff_file_name.h"
 #include "workflow/evaluation/eval_messages.h"
 #include "workflow/evaluation/results_file_name.h"
+#include "workflow/failure/compare_facts.h"
+#include "workflow/failure/eval_facts.h"
+#include "workflow/failure/summary_facts.h"
 #include "workflow/report/filled_missing.h"
 #include "workflow/report/html_report.h"
 #include "workflow/report/results_reader.h"
@@ -325,11 +328,12 @@ StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file
   if (!err || (*err)[0] != 0) {
     const summary::SummaryErrorPair pair =
         err.value_or(summary::SummaryErrorPair{code(SummaryCode::kNoMemory), 0});
-    messages.messages.push_back(with_explanation(
-        summary::calculation_message(pair),
-        summary::summary_explanation(
-            pair[0], pair[1],
-            summary_facts(state, summary::calculation_files(state), arguments.options_file))));
+    messages.messages.push_back(
+        with_explanation(summary::calculation_message(pair),
+                         summary::summary_explanation(
+                             pair[0], pair[1],
+                             failure::summary_facts(state, summary::calculation_files(state),
+                                                    arguments.options_file))));
     return StepOutcome{false, joined(messages.messages)};
   }
   // Warnings of the reader and the checks that did not stop the calculation.
@@ -356,10 +360,9 @@ StepOutcome compare(const RunArguments& arguments, const shell::SharedState& sta
   const ErrorPair outcome = call_df_comp(request, num_edits);
   if (!outcome.ok()) {
     return StepOutcome{
-        false, with_explanation(comparison::compare_error_message(outcome.code, outcome.item, diff),
-                                comparison::compare_explanation(
-                                    outcome.code, outcome.item,
-                                    compare_facts(request, outcome.code, outcome.item)))};
+        false, with_explanation(
+                   comparison::compare_error_message(outcome.code, outcome.item, diff),
+                   failure::compare_failure_explanation(request, outcome.code, outcome.item))};
   }
   return StepOutcome{true, "wrote " + diff + " (" + std::to_string(num_edits) +
                                (num_edits == 1 ? " difference)" : " differences)")};
@@ -398,10 +401,9 @@ StepOutcome evaluate(const RunArguments& arguments, const RunOutputs& names,
                                  " out of step with the differences files"};
   }
   if (outcome.code >= 1) {
-    return StepOutcome{
-        false, with_explanation(
-                   evaluation::eval_message(outcome.code, outcome.item),
-                   evaluation::eval_explanation(outcome.code, outcome.item, eval_facts(request)))};
+    return StepOutcome{false, with_explanation(evaluation::eval_message(outcome.code, outcome.item),
+                                               failure::eval_failure_explanation(
+                                                   request, outcome.code, outcome.item))};
   }
   return StepOutcome{true, "wrote " + results};
 }

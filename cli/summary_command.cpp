@@ -13,6 +13,7 @@
 #include "engine/common/codes.h"
 #include "engine/in_process_engines.h"
 #include "workflow/common/shared_state.h"
+#include "workflow/failure/summary_facts.h"
 #include "workflow/summary/options_file.h"
 #include "workflow/summary/output_checks.h"
 #include "workflow/summary/summary_calculation.h"
@@ -137,8 +138,9 @@ int run_summary(int argc, char** argv) {
   // A failed write says why the system refused it (a full disk, no such folder).
   if ((*err)[0] == code(SummaryCode::kSummaryFile)) message = with_system_reason(message, reason);
   if ((*err)[0] != 0) {
-    print_failure(message, summary::summary_explanation((*err)[0], (*err)[1],
-                                                        summary_facts(state, files, options_file)));
+    print_failure(message,
+                  summary::summary_explanation((*err)[0], (*err)[1],
+                                               failure::summary_facts(state, files, options_file)));
     return kSummaryFailed;
   }
   std::printf("%s: %s\n", message.c_str(), state.sum_file_name.c_str());

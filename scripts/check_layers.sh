@@ -30,7 +30,8 @@ workflow/evaluation workflow/common engine/common/codes.h
 workflow/report     workflow/common workflow/evaluation engine/common engine/evaluation
 workflow/shape      engine/common
 workflow/describe   workflow/common workflow/summary workflow/shape engine/common
-cli                 workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/shape workflow/describe engine engine/common engine/numeric engine/comparison engine/summary engine/evaluation
+workflow/failure    workflow/common workflow/summary workflow/comparison workflow/evaluation engine/common engine/evaluation
+cli                 workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/shape workflow/describe workflow/failure engine engine/common engine/numeric engine/comparison engine/summary engine/evaluation
 app/ui
 app/shell           app/ui workflow/common engine/ocomp_dll.h engine/engines.h
 app/summary         app/ui app/shell workflow/common workflow/summary engine/ocomp_dll.h
@@ -41,8 +42,8 @@ app/suite           app/ui app/shell app/summary app/comparison app/evaluation w
 programs            app/ui app/shell app/summary app/comparison app/evaluation app/qt app/suite workflow/common engine/ocomp_dll.h
 examples
 tests/caller        engine/ocomp_dll.h
-r                   engine engine/common engine/evaluation workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/describe
-python              workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/describe engine engine/common engine/evaluation
+r                   engine engine/common engine/evaluation workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/describe workflow/failure
+python              workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/describe workflow/failure engine engine/common engine/evaluation
 '
 exempt='tests fuzz bench'
 
