@@ -1,8 +1,9 @@
 """The exceptions of the engines: one class per kind of error pair.
 
 Each carries the engine that failed (``df_comp``, ``es_stats`` or
-``eval_stats``), its error pair (``code``, ``item``) and the tool's message for
-that pair, the same sentence the command-line tool prints.
+``eval_stats``), its error pair (``code``, ``item``), the tool's message for
+that pair and under it the explanation in plain words (which file, which
+record, the likely fix): the same two sentences the command-line tool prints.
 """
 
 from __future__ import annotations
@@ -11,12 +12,16 @@ from __future__ import annotations
 class OlvarenError(Exception):
     """An engine returned an error pair other than success."""
 
-    def __init__(self, engine: str, code: int, item: int, message: str) -> None:
-        super().__init__(f"{message} ({engine} error {code}, item {item})")
+    def __init__(
+        self, engine: str, code: int, item: int, message: str, explanation: str = ""
+    ) -> None:
+        text = f"{message} ({engine} error {code}, item {item})"
+        super().__init__(f"{text}\n{explanation}" if explanation else text)
         self.engine = engine
         self.code = code
         self.item = item
         self.message = message
+        self.explanation = explanation
 
 
 class InputFileError(OlvarenError):
@@ -70,7 +75,8 @@ _KINDS = {
 }
 
 
-def engine_error(arguments: tuple[str, str, int, int, str]) -> OlvarenError:
-    """The exception for the native module's (kind, engine, code, item, message)."""
-    kind, engine, code, item, message = arguments
-    return _KINDS.get(kind, OlvarenError)(engine, code, item, message)
+def engine_error(arguments: tuple[str, str, int, int, str, str]) -> OlvarenError:
+    """The exception for the native module's (kind, engine, code, item, message,
+    explanation)."""
+    kind, engine, code, item, message, explanation = arguments
+    return _KINDS.get(kind, OlvarenError)(engine, code, item, message, explanation)

@@ -3,6 +3,9 @@
 #include "engine/common/codes.h"
 #include "workflow/comparison/compare_messages.h"
 #include "workflow/evaluation/eval_messages.h"
+#include "workflow/failure/compare_facts.h"
+#include "workflow/failure/eval_facts.h"
+#include "workflow/failure/summary_facts.h"
 #include "workflow/summary/summary_calculation.h"
 
 namespace olvaren::python {
@@ -82,39 +85,39 @@ FailureKind evaluation_kind(std::int32_t value) {
   return FailureKind::kInputFile;
 }
 
-// The sentence that an exception carries for a pair: the tool's own message, the
-// one each form and the command-line tool show for it. The one place where that
-// sentence is chosen, so that a fuller explanation of a pair goes in here alone.
-std::string failure_sentence(Engine engine, ErrorPair pair, const std::string& diff_file) {
-  switch (engine) {
-    case Engine::kComparison:
-      return comparison::compare_error_message(pair.code, pair.item, diff_file);
-    case Engine::kSummary:
-      return summary::calculation_message({pair.code, pair.item});
-    case Engine::kEvaluation:
-      break;
-  }
-  return evaluation::eval_message(pair.code, pair.item);
-}
-
-EngineFailure failure(Engine engine, ErrorPair pair, FailureKind kind,
-                      const std::string& diff_file) {
-  return EngineFailure{engine, pair.code, pair.item, kind,
-                       failure_sentence(engine, pair, diff_file)};
-}
-
 }  // namespace
 
-EngineFailure comparison_failure(ErrorPair pair, const std::string& diff_file) {
-  return failure(Engine::kComparison, pair, comparison_kind(pair.code), diff_file);
+// Each failure carries the tool's own message, the one each form shows for the
+// pair, and the explanation in plain words that the command-line tool prints
+// under it, over the same facts of the request.
+EngineFailure comparison_failure(ErrorPair pair, const ComparisonRequest& request) {
+  const std::string diff_file = request.diff_file == nullptr ? "" : request.diff_file;
+  return EngineFailure{Engine::kComparison,
+                       pair.code,
+                       pair.item,
+                       comparison_kind(pair.code),
+                       comparison::compare_error_message(pair.code, pair.item, diff_file),
+                       failure::compare_failure_explanation(request, pair.code, pair.item)};
 }
 
-EngineFailure summary_failure(ErrorPair pair) {
-  return failure(Engine::kSummary, pair, summary_kind(pair.code), "");
+EngineFailure summary_failure(ErrorPair pair, const SummaryRequest& request,
+                              const std::string& options_file) {
+  return EngineFailure{
+      Engine::kSummary,
+      pair.code,
+      pair.item,
+      summary_kind(pair.code),
+      summary::calculation_message({pair.code, pair.item}),
+      failure::summary_failure_explanation(request, options_file, pair.code, pair.item)};
 }
 
-EngineFailure evaluation_failure(ErrorPair pair) {
-  return failure(Engine::kEvaluation, pair, evaluation_kind(pair.code), "");
+EngineFailure evaluation_failure(ErrorPair pair, const EvaluationRequest& request) {
+  return EngineFailure{Engine::kEvaluation,
+                       pair.code,
+                       pair.item,
+                       evaluation_kind(pair.code),
+                       evaluation::eval_message(pair.code, pair.item),
+                       failure::eval_failure_explanation(request, pair.code, pair.item)};
 }
 
 const char* kind_name(FailureKind kind) {

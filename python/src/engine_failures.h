@@ -1,5 +1,6 @@
 // An engine's error pair as the package reports it: which engine, the pair, the
-// kind of error (one Python exception class each) and the tool's message.
+// kind of error (one Python exception class each), the tool's message and the
+// command-line tool's explanation of it in plain words.
 #ifndef OLVAREN_PYTHON_SRC_ENGINE_FAILURES_H
 #define OLVAREN_PYTHON_SRC_ENGINE_FAILURES_H
 
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "engine/common/error_pair.h"
+#include "engine/common/requests.h"
 
 namespace olvaren::python {
 
@@ -30,13 +32,17 @@ struct EngineFailure {
   std::int32_t item = 0;
   FailureKind kind = FailureKind::kInputFile;
   std::string message;
+  std::string explanation;
 };
 
-// The failure for a pair that is not success; diff_file is the differences file
-// that a comparison's message names.
-[[nodiscard]] EngineFailure comparison_failure(ErrorPair pair, const std::string& diff_file);
-[[nodiscard]] EngineFailure summary_failure(ErrorPair pair);
-[[nodiscard]] EngineFailure evaluation_failure(ErrorPair pair);
+// The failure for a pair that is not success, with the facts of the explanation
+// gathered from the engine's request now, while its files are still there. A
+// summary's request needs only its files, counts, delineator, header and
+// use_weights; options_file is the file its description came from, if any.
+[[nodiscard]] EngineFailure comparison_failure(ErrorPair pair, const ComparisonRequest& request);
+[[nodiscard]] EngineFailure summary_failure(ErrorPair pair, const SummaryRequest& request,
+                                            const std::string& options_file);
+[[nodiscard]] EngineFailure evaluation_failure(ErrorPair pair, const EvaluationRequest& request);
 
 // The name of the exception class of a kind, and of an engine as it is exported.
 [[nodiscard]] const char* kind_name(FailureKind kind);

@@ -69,6 +69,21 @@ std::optional<std::string> read_description(const std::string& options_file,
   return std::nullopt;
 }
 
+SummaryRequest summary_outline(const Description& description, const std::string& data_file,
+                               const std::string& sum_file) {
+  SummaryRequest request;
+  request.data_file = data_file.c_str();
+  request.sum_file = sum_file.c_str();
+  request.num_obs = description.num_obs;
+  request.num_vars = description.num_vars;
+  request.delin = description.delin;
+  request.header = description.header;
+  request.use_weights = description.use_weights;
+  request.weights_file = description.weights_file.c_str();
+  request.na_bound = description.na_bound;
+  return request;
+}
+
 ErrorPair summarise(const Description& description, const std::string& data_file,
                     const std::string& sum_file) {
   std::size_t slots = 1;
@@ -91,25 +106,16 @@ ErrorPair summarise(const Description& description, const std::string& data_file
   }
   std::vector<std::int32_t> types(description.types);
   types.resize(count, code(VariableType::kContinuous));
-  SummaryRequest request;
-  request.data_file = data_file.c_str();
-  request.sum_file = sum_file.c_str();
-  request.num_obs = description.num_obs;
-  request.num_vars = description.num_vars;
-  request.delin = description.delin;
-  request.header = description.header;
+  SummaryRequest request = summary_outline(description, data_file, sum_file);
   request.var_names = names.data();
   request.var_types = types.data();
   request.cat_counts = cat_counts.data();
   request.cat_values = cat_values.data();
   request.max_cats = static_cast<std::int32_t>(slots);
-  request.use_weights = description.use_weights;
-  request.weights_file = description.weights_file.c_str();
-  request.na_bound = description.na_bound;
   return call_es_stats(request);
 }
 
-ErrorPair compare(const ComparisonInputs& inputs, std::int32_t& differences) {
+ComparisonRequest comparison_request(const ComparisonInputs& inputs) {
   ComparisonRequest request;
   request.base_file = inputs.base_file.c_str();
   request.edits_file = inputs.edits_file.c_str();
@@ -119,7 +125,11 @@ ErrorPair compare(const ComparisonInputs& inputs, std::int32_t& differences) {
   request.base_header = request.edits_header = inputs.header;
   request.base_delin = request.edits_delin = inputs.delin;
   request.match_first = inputs.match_first ? 1 : 0;
-  return call_df_comp(request, differences);
+  return request;
+}
+
+ErrorPair compare(const ComparisonInputs& inputs, std::int32_t& differences) {
+  return call_df_comp(comparison_request(inputs), differences);
 }
 
 EvaluationFiles evaluation_files(const EvaluationInputs& inputs, const std::string& folder) {
@@ -161,15 +171,16 @@ EvaluationOutcome run_evaluation(const Description& description, const Evaluatio
   const ErrorPair first = first_step.get();
   const ErrorPair summarised = summary_step.get();
   if (!summarised.ok()) {
-    outcome.failure = summary_failure(summarised);
+    outcome.failure = summary_failure(
+        summarised, summary_outline(description, inputs.true_file, files.sum_file), "");
     return outcome;
   }
   if (!first.ok()) {
-    outcome.failure = comparison_failure(first, files.pert_diff);
+    outcome.failure = comparison_failure(first, comparison_request(true_perturbed));
     return outcome;
   }
   if (!second.ok()) {
-    outcome.failure = comparison_failure(second, files.imp_diff);
+    outcome.failure = comparison_failure(second, comparison_request(perturbed_final));
     return outcome;
   }
 
@@ -189,7 +200,7 @@ EvaluationOutcome run_evaluation(const Description& description, const Evaluatio
   if (evaluated.code == code(EvaluationCode::kOutOfStep)) {
     outcome.out_of_step = evaluated.item;
   } else if (!evaluated.ok()) {
-    outcome.failure = evaluation_failure(evaluated);
+    outcome.failure = evaluation_failure(evaluated, request);
     return outcome;
   }
   const ScopedCLocale c_locale;

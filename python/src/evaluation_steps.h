@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/common/requests.h"
 #include "python/src/engine_failures.h"
 #include "workflow/report/filled_missing.h"
 #include "workflow/report/results_reader.h"
@@ -76,6 +77,12 @@ struct EvaluationOutcome {
 [[nodiscard]] ErrorPair summarise(const Description& description, const std::string& data_file,
                                   const std::string& sum_file);
 
+// What summarise asks es_stats but the variables' names, types and categories:
+// what the explanation of its failure reads. It points into its arguments.
+[[nodiscard]] SummaryRequest summary_outline(const Description& description,
+                                             const std::string& data_file,
+                                             const std::string& sum_file);
+
 struct ComparisonInputs {
   std::string base_file;
   std::string edits_file;
@@ -86,6 +93,9 @@ struct ComparisonInputs {
   std::int32_t delin = 2;
   bool match_first = false;
 };
+
+// What compare asks df_comp; it points into inputs.
+[[nodiscard]] ComparisonRequest comparison_request(const ComparisonInputs& inputs);
 
 // df_comp; differences receives the number of difference lines.
 [[nodiscard]] ErrorPair compare(const ComparisonInputs& inputs, std::int32_t& differences);

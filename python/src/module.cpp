@@ -37,8 +37,9 @@ using ColumnArray = py::array_t<double, py::array::c_style | py::array::forcecas
 PyObject* engine_error_class = nullptr;
 
 [[noreturn]] void raise_failure(const EngineFailure& failure) {
-  const py::tuple arguments = py::make_tuple(kind_name(failure.kind), engine_name(failure.engine),
-                                             failure.code, failure.item, failure.message);
+  const py::tuple arguments =
+      py::make_tuple(kind_name(failure.kind), engine_name(failure.engine), failure.code,
+                     failure.item, failure.message, failure.explanation);
   PyErr_SetObject(engine_error_class, arguments.ptr());
   throw py::error_already_set();
 }
@@ -310,7 +311,7 @@ py::dict compare_frames(const std::vector<ColumnArray>& base_columns,
     if (!problem) outcome = compare(inputs, count);
   }
   if (problem) raise_value_error(*problem);
-  if (!outcome.ok()) raise_failure(comparison_failure(outcome, inputs.diff_file));
+  if (!outcome.ok()) raise_failure(comparison_failure(outcome, comparison_request(inputs)));
   py::dict result = differences_dict(inputs.diff_file, count);
   if (out) result["diff_file"] = inputs.diff_file;
   return result;
@@ -323,7 +324,7 @@ py::dict compare_files(const ComparisonInputs& inputs) {
     const py::gil_scoped_release released;
     outcome = compare(inputs, count);
   }
-  if (!outcome.ok()) raise_failure(comparison_failure(outcome, inputs.diff_file));
+  if (!outcome.ok()) raise_failure(comparison_failure(outcome, comparison_request(inputs)));
   py::dict result = differences_dict(inputs.diff_file, count);
   result["diff_file"] = inputs.diff_file;
   return result;
@@ -385,7 +386,9 @@ py::dict summarise_frame(const std::vector<ColumnArray>& columns,
     if (!problem) outcome = summarise(description, data_file, sum_file);
   }
   if (problem) raise_value_error(*problem);
-  if (!outcome.ok()) raise_failure(summary_failure(outcome));
+  if (!outcome.ok()) {
+    raise_failure(summary_failure(outcome, summary_outline(description, data_file, sum_file), ""));
+  }
   py::dict result = summary_dict(sum_file);
   if (out) result["sum_file"] = sum_file;
   return result;
@@ -404,7 +407,10 @@ py::dict summarise_options(const std::string& options_file,
     const py::gil_scoped_release released;
     outcome = summarise(description, data_file, sum_file);
   }
-  if (!outcome.ok()) raise_failure(summary_failure(outcome));
+  if (!outcome.ok()) {
+    raise_failure(
+        summary_failure(outcome, summary_outline(description, data_file, sum_file), options_file));
+  }
   py::dict result = summary_dict(sum_file);
   result["sum_file"] = sum_file;
   return result;

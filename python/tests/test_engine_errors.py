@@ -3,11 +3,13 @@
 from __future__ import annotations
 
 import pathlib
+import subprocess
 
 import pandas as pd
 import pytest
 
 import olvaren
+from conftest import EXAMPLES
 
 
 def write(path: pathlib.Path, text: str) -> str:
@@ -32,6 +34,34 @@ def test_comparison_errors(tmp_path: pathlib.Path, base_text: str, edits_text: s
         olvaren.compare(base, edits, match_first=match_first)
     assert raised.value.engine == "df_comp"
     assert raised.value.message == message
+
+
+@pytest.mark.parametrize("step", ["compare", "evaluate"])
+def test_the_explanation_is_the_command_lines(tmp_path: pathlib.Path, olvaren_tool: pathlib.Path,
+                                             step: str) -> None:
+    true, perturbed, final = (str(EXAMPLES / name) for name in
+                              ("true_data.txt", "perturbed_data.txt", "final_data.txt"))
+    missing = str(tmp_path / "no_such_file.txt")
+    if step == "compare":
+        arguments = ["compare", true, missing, str(tmp_path / "diff.txt")]
+        call = lambda: olvaren.compare(true, missing)  # noqa: E731
+    else:
+        arguments = ["run", true, perturbed, final, "--out", str(tmp_path / "cli"),
+                     "--probabilities", missing, "--ids", str(EXAMPLES / "identifiers.txt")]
+        call = lambda: olvaren.evaluate(true, perturbed, final, probabilities=missing,  # noqa: E731
+                                        identifiers=str(EXAMPLES / "identifiers.txt"))
+    printed = subprocess.run([str(olvaren_tool), *arguments], capture_output=True, text=True,
+                             check=False)
+    assert printed.returncode != 0
+    with pytest.raises(olvaren.OlvarenError) as raised:
+        call()
+    message, explanation = raised.value.message, raised.value.explanation
+    lines = printed.stderr.splitlines()
+    assert message in lines
+    assert lines[lines.index(message) + 1] == explanation
+    assert "does not exist" in explanation
+    assert str(raised.value).startswith(message + " (")
+    assert str(raised.value).endswith("\n" + explanation)
 
 
 def test_an_identifier_disagreeing_in_frames() -> None:

@@ -32,6 +32,9 @@
 #include "workflow/comparison/compare_messages.h"
 #include "workflow/describe/data_description.h"
 #include "workflow/evaluation/eval_messages.h"
+#include "workflow/failure/compare_facts.h"
+#include "workflow/failure/eval_facts.h"
+#include "workflow/failure/summary_facts.h"
 #include "workflow/report/filled_missing.h"
 #include "workflow/report/html_report.h"
 #include "workflow/report/imputed_pairs.h"
@@ -51,18 +54,13 @@ int int_of(SEXP value) { return cpp11::as_cpp<int>(value); }
 
 double double_of(SEXP value) { return cpp11::as_cpp<double>(value); }
 
-// The explanation in plain words of an error pair, added to the tool's message
-// where one is known; none is known yet, so the tool's message stands alone.
-std::string explanation(const char* /*tool*/, std::int32_t /*code*/, std::int32_t /*item*/) {
-  return {};
-}
-
-// The outcome of one engine call as the R side reads it.
+// The outcome of one engine call as the R side reads it: the tool's message and
+// the command-line tool's explanation of the pair in plain words (empty on
+// success), which the R side adds to the condition's message.
 cpp11::writable::list outcome(const char* tool, std::int32_t code, std::int32_t item,
-                              const std::string& message) {
+                              const std::string& message, const std::string& explanation) {
   return cpp11::writable::list({"tool"_nm = tool, "code"_nm = code, "item"_nm = item,
-                                "message"_nm = message,
-                                "explanation"_nm = explanation(tool, code, item)});
+                                "message"_nm = message, "explanation"_nm = explanation});
 }
 
 // One column of a data frame as the writer reads it: doubles or integers.
@@ -246,9 +244,11 @@ extern "C" SEXP ov_call_compare(SEXP base, SEXP edits, SEXP diff, SEXP records, 
   std::int32_t num_edits = 0;
   const olvaren::ErrorPair err = olvaren::call_df_comp(request, num_edits);
   cpp11::writable::list out =
-      outcome("compare", err.code, err.item,
-              err.ok() ? std::string()
-                       : olvaren::comparison::compare_error_message(err.code, err.item, diff_file));
+      err.ok()
+          ? outcome("compare", err.code, err.item, "", "")
+          : outcome("compare", err.code, err.item,
+                    olvaren::comparison::compare_error_message(err.code, err.item, diff_file),
+                    olvaren::failure::compare_failure_explanation(request, err.code, err.item));
   out.push_back("differences"_nm = err.ok() ? num_edits : NA_INTEGER);
   return out;
   END_CPP11
@@ -332,16 +332,21 @@ extern "C" SEXP ov_call_summary(SEXP description) {
   const olvaren::shell::SharedState state = description_state(cpp11::list(description));
   CollectedMessages messages;
   if (!olvaren::summary::check_calculation(state, messages)) {
-    return outcome("summary", -1, 0, messages.messages.empty() ? "" : messages.messages.front());
+    return outcome("summary", -1, 0, messages.messages.empty() ? "" : messages.messages.front(),
+                   "");
   }
   olvaren::InProcessEngines engines;
+  const olvaren::summary::CalculationFiles files = olvaren::summary::calculation_files(state);
   const std::optional<olvaren::summary::SummaryErrorPair> err =
-      olvaren::summary::run_es_stats(state, olvaren::summary::calculation_files(state), engines);
+      olvaren::summary::run_es_stats(state, files, engines);
   const olvaren::summary::SummaryErrorPair pair = err.value_or(
       olvaren::summary::SummaryErrorPair{olvaren::code(olvaren::SummaryCode::kNoMemory), 0});
   cpp11::writable::list out =
-      outcome("summary", pair[0], pair[1],
-              pair[0] == 0 ? std::string() : olvaren::summary::calculation_message(pair));
+      pair[0] == 0
+          ? outcome("summary", pair[0], pair[1], "", "")
+          : outcome("summary", pair[0], pair[1], olvaren::summary::calculation_message(pair),
+                    olvaren::summary::summary_explanation(
+                        pair[0], pair[1], olvaren::failure::summary_facts(state, files, "")));
   out.push_back("warnings"_nm = strings_of(messages.messages));
   return out;
   END_CPP11
@@ -391,8 +396,10 @@ extern "C" SEXP ov_call_evaluate(SEXP files, SEXP prob_flag, SEXP prob_delin, SE
   const bool written =
       err.code == 0 || err.code == olvaren::code(olvaren::EvaluationCode::kOutOfStep);
   cpp11::writable::list out =
-      outcome("evaluate", err.code, err.item,
-              written ? std::string() : olvaren::evaluation::eval_message(err.code, err.item));
+      written ? outcome("evaluate", err.code, err.item, "", "")
+              : outcome("evaluate", err.code, err.item,
+                        olvaren::evaluation::eval_message(err.code, err.item),
+                        olvaren::failure::eval_failure_explanation(request, err.code, err.item));
   cpp11::writable::strings filled_lines;
   cpp11::writable::integers filled_cells;
   cpp11::writable::doubles filled_weight;

@@ -52,3 +52,33 @@ test_that("the probabilities of a data frame give the measures of olvaren run", 
   expect_true("G" %in% result$records$measure)
   expect_identical(result$table, cli$table)
 })
+
+test_that("an engine's condition holds the command line's explanation under the tool's message", {
+  program <- cli_program()
+  out <- tempfile("cli")
+  on.exit(unlink(out, recursive = TRUE))
+  missing <- file.path(out, "no_such_file.txt")
+  files <- example_file(c("true_data.txt", "perturbed_data.txt", "final_data.txt"))
+  ids <- example_file("identifiers.txt")
+  cases <- list(
+    list(arguments = c("compare", files[1], missing, file.path(out, "diff.txt")),
+         call = quote(ov_compare(files[1], missing, records = 200, variables = 6,
+                                 delineator = "comma", header = TRUE)),
+         class = "olvaren_edits_file"),
+    list(arguments = c("run", files, "--out", out, "--probabilities", missing, "--ids", ids),
+         call = quote(ov_evaluate(files[1], files[2], files[3], probabilities = missing,
+                                  ids = ids)),
+         class = "olvaren_probabilities")
+  )
+  for (case in cases) {
+    printed <- suppressWarnings(system2(program, case$arguments, stdout = FALSE, stderr = TRUE))
+    expect_false(is.null(attr(printed, "status")))
+    e <- tryCatch(eval(case$call), error = function(e) e)
+    expect_s3_class(e, case$class)
+    lines <- strsplit(conditionMessage(e), "\n", fixed = TRUE)[[1]]
+    at <- match(lines[1], printed)
+    expect_false(is.na(at))
+    expect_match(lines[2], "does not exist", fixed = TRUE)
+    expect_identical(lines, printed[at + 0:1])
+  }
+})
