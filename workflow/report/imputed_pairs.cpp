@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "engine/common/input_file.h"
 #include "engine/common/line_reader.h"
@@ -24,15 +25,18 @@ class DifferenceReader {
   explicit DifferenceReader(std::FILE* file) : reader_(file) {}
 
   // The first line after "<Start of Edits>"; a message when the file is no
-  // finished differences file.
+  // finished differences file. As in the evaluation, a line that holds a
+  // marker counts as the marker, whatever else it holds.
   [[nodiscard]] std::optional<std::string> start(const std::string& path) {
     Line line;
     if (reader_.next_line(line) != ReadStatus::kOk) return path + " is empty";
-    if (std::string(line.text, line.length) != "<Number of Edits>") {
-      return path + " is not a finished differences file";
+    while (!holds(line, "<Number of Edits>")) {
+      if (reader_.next_line(line) != ReadStatus::kOk) {
+        return path + " is not a finished differences file";
+      }
     }
     while (reader_.next_line(line) == ReadStatus::kOk) {
-      if (std::string(line.text, line.length) == "<Start of Edits>") return std::nullopt;
+      if (holds(line, "<Start of Edits>")) return std::nullopt;
     }
     return path + " has no \"<Start of Edits>\" line";
   }
@@ -56,6 +60,9 @@ class DifferenceReader {
   }
 
  private:
+  static bool holds(const Line& line, std::string_view marker) {
+    return std::string_view(line.text, line.length).find(marker) != std::string_view::npos;
+  }
   static void skip_blanks(const char*& cursor, const char* end) {
     while (cursor < end && *cursor == ' ') ++cursor;
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
+#include "workflow/report/differences_check.h"
 
 namespace olvaren::report {
 namespace {
@@ -59,6 +60,25 @@ TEST(ImputedPairs, RefusesAnUnfinishedOrMissingFile) {
       dir.write("u.txt", "<Not complete   >\r\n                \r\n<Start of Edits>\r\n");
   EXPECT_TRUE(read_imputed_pairs(done, unfinished, 0.0, pairs));
   EXPECT_TRUE(read_imputed_pairs(dir.path("none.txt"), done, 0.0, pairs));
+}
+
+// The evaluation takes a line that holds a marker as the marker, whatever else
+// the line holds; so do the report's cells.
+TEST(ImputedPairs, TakesAMarkerLineWithMoreOnItAsTheEvaluationDoes) {
+  const TempDir dir;
+  std::string perturbed = kPerturbed;
+  perturbed.replace(perturbed.find("\r\n"), 2, "\r\x83\x83\r\n");
+  std::string imputed = kImputed;
+  imputed.insert(0, "first line\r\n");
+  imputed.replace(imputed.find("<Start of Edits>"), 16, "<Start of Edits> and more");
+  const std::string pert_file = dir.write("p.txt", perturbed);
+  const std::string imp_file = dir.write("i.txt", imputed);
+  ASSERT_FALSE(check_differences_file(pert_file, DifferencesKind::kPerturbed));
+  ASSERT_FALSE(check_differences_file(imp_file, DifferencesKind::kImputed));
+  ImputedPairs pairs;
+  ASSERT_FALSE(read_imputed_pairs(pert_file, imp_file, -1.0, pairs));
+  EXPECT_EQ(pairs.of(2).size(), 2u);
+  EXPECT_EQ(pairs.of(3).size(), 1u);
 }
 
 }  // namespace
