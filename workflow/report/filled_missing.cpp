@@ -9,6 +9,7 @@
 #include "engine/evaluation/diff_stream.h"
 #include "engine/evaluation/eval_inputs.h"
 #include "engine/evaluation/text_cursor.h"
+#include "workflow/report/imputed_pairs.h"
 #include "workflow/report/svg_charts.h"
 
 namespace olvaren::report {
@@ -99,6 +100,7 @@ void describe_columns(const SummaryStatistics& summary, FilledMissingCells& cell
 }
 
 void add_cell(std::int32_t column, double weight, FilledMissingCells& cells) {
+  if (column > kMostReportedColumns) return;
   const auto at = static_cast<std::size_t>(column);
   if (cells.by_column.size() <= at) cells.by_column.resize(at + 1);
   cells.by_column[at].cells += 1;

@@ -49,8 +49,8 @@ struct FilledMissingSources {
 // in the true-perturbed file, of an evaluated variable, whose perturbed value
 // (there the true value) is below na_bound and whose final value is a valid one. The differences
 // files are read once, front to back, and the weights one record at a time. Where the files list a
-// cell out of order (the evaluation then reports cells out of step) the cell is not counted. A
-// message when a file cannot be read.
+// cell out of order (the evaluation then reports cells out of step) the cell is not counted, nor
+// is a cell of a column beyond kMostReportedColumns. A message when a file cannot be read.
 [[nodiscard]] std::optional<std::string> count_filled_missing(const FilledMissingSources& sources,
                                                               double na_bound,
                                                               FilledMissingCells& cells);

@@ -134,7 +134,7 @@ std::optional<std::string> read_imputed_pairs(const std::string& pert_diff_file,
     const bool was_perturbed = more_perturbations && !before(change, perturbation);
     const double true_value = was_perturbed ? perturbation.first : change.first;
     if (!valid(true_value, na_bound) || !valid(change.second, na_bound)) continue;
-    if (change.variable < 1 || change.variable > 1000000) continue;
+    if (change.variable < 1 || change.variable > kMostReportedColumns) continue;
     const auto column = static_cast<std::size_t>(change.variable);
     if (!std::isfinite(true_value) || !std::isfinite(change.second)) {
       if (pairs.non_finite_by_column.size() <= column)

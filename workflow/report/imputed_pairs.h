@@ -10,6 +10,11 @@
 
 namespace olvaren::report {
 
+// The most columns of a differences file whose cells the report takes: a
+// variable number beyond it names no column of a table the report can draw,
+// and would only size the per-column lists.
+inline constexpr std::int64_t kMostReportedColumns = 1000000;
+
 struct ValuePair {
   double true_value;
   double final_value;

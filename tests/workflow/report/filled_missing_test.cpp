@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "workflow/report/imputed_pairs.h"
 
 namespace olvaren::report {
 namespace {
@@ -168,6 +169,20 @@ TEST(FilledMissing, SaysWhatTheyDoToTheMeasures) {
             std::vector<std::string>{"Var  2: 4 cells missing in the true data were filled by "
                                      "the method; they count as correct values changed (beta)"});
   EXPECT_TRUE(filled_missing_lines(FilledMissingCells{}, true).empty());
+}
+
+// Without a summary file, a variable number far beyond any table the report
+// draws sizes no list: its cell is left out, the nearer ones counted.
+TEST(FilledMissing, LeavesOutAColumnBeyondTheMostReported) {
+  const TempDir dir;
+  const std::string perturbed = dir.write("p.txt", diff_text({kPerturbedX}));
+  const std::string imputed =
+      dir.write("i.txt", diff_text({kImputedX, " 2 3 .  8 ", " 3 2147483646 .  8 "}));
+  FilledMissingCells cells;
+  ASSERT_FALSE(count_filled_missing({perturbed, imputed, ""}, 0.0, cells));
+  EXPECT_EQ(cells.of(3).cells, 1);
+  EXPECT_EQ(cells.of(2147483647).cells, 0);
+  EXPECT_LE(cells.by_column.size(), static_cast<std::size_t>(kMostReportedColumns) + 1);
 }
 
 TEST(FilledMissing, SaysWhichFileCannotBeRead) {
