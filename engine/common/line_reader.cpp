@@ -70,7 +70,14 @@ NumberScan next_scan(NumberScan state, char c) {
 
 }  // namespace
 
-LineReader::LineReader(std::FILE* file) : file_(file) {}
+LineReader::LineReader(std::FILE* file, std::size_t longest_line)
+    : file_(file), longest_line_(longest_line) {}
+
+ReadStatus LineReader::too_long() {
+  begin_ = end_;
+  at_eof_ = true;
+  return ReadStatus::kTooLong;
+}
 
 bool LineReader::fill(ReadStatus& status) {
   status = ReadStatus::kOk;
@@ -106,6 +113,7 @@ ReadStatus LineReader::next_line(Line& line) {
       const std::size_t newline = static_cast<std::size_t>(static_cast<char*>(found) - buffer);
       std::size_t stop = newline;
       if (stop > begin_ && buffer[stop - 1] == '\r') --stop;
+      if (longest_line_ != 0 && stop - begin_ > longest_line_) return too_long();
       line.text = buffer + begin_;
       line.length = stop - begin_;
       begin_ = newline + 1;
@@ -115,6 +123,7 @@ ReadStatus LineReader::next_line(Line& line) {
       // The last line of a file that does not end with a line end.
       std::size_t stop = end_;
       if (stop > begin_ && buffer[stop - 1] == '\r') --stop;
+      if (longest_line_ != 0 && stop - begin_ > longest_line_) return too_long();
       line.text = buffer + begin_;
       line.length = stop - begin_;
       begin_ = end_;
@@ -122,6 +131,8 @@ ReadStatus LineReader::next_line(Line& line) {
     }
     // The line goes on past the buffer: keep its start, make room, read more.
     const std::size_t kept = end_ - begin_;
+    // Beyond the bound and a CR, the line is too long whatever follows.
+    if (longest_line_ != 0 && kept > longest_line_ + 1) return too_long();
     if (begin_ > 0) {
       std::memmove(buffer, buffer + begin_, kept);
     } else {

@@ -384,6 +384,7 @@ std::optional<std::string> describe_data_file(const std::string& path,
   shape_choices.delin = choices.delin_code;
   shape_choices.header = choices.header;
   shape_choices.fallback_delin = kBlank;
+  shape_choices.longest_line = shape::kLongestDescribedLine;
   shape::DataShape data;
   if (std::optional<std::string> problem = shape::read_data_shape(path, shape_choices, data))
     return problem;

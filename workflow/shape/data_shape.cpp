@@ -65,13 +65,32 @@ std::size_t text_field_count(const std::string& line, std::int32_t delin) {
   return count;
 }
 
-std::optional<std::string> read_sample(const std::string& path, std::vector<std::string>& sample) {
+// Why a line of path is refused: longer than the bound it is read under.
+std::string too_long_line(const std::string& path, const std::string& which, std::size_t bound) {
+  return which + " of " + path + " is longer than " + std::to_string(bound) +
+         " bytes, the longest line read here: a data file holds one record per line; check that " +
+         path + " is one, with its line ends";
+}
+
+std::optional<std::string> read_sample(const std::string& path, std::size_t longest_line,
+                                       std::vector<std::string>& sample) {
   InputFile file;
   if (!file.open(path.c_str())) return "cannot open the data file " + path;
-  LineReader reader(file.get());
+  LineReader reader(file.get(), longest_line);
   Line line;
-  while (sample.size() < kSampleLines && reader.next_line(line) == ReadStatus::kOk) {
-    if (line.length > 0) sample.emplace_back(line.text, line.length);
+  std::size_t kept = 0;
+  std::int64_t lines = 0;
+  while (sample.size() < kSampleLines) {
+    const ReadStatus status = reader.next_line(line);
+    if (status == ReadStatus::kTooLong) {
+      return too_long_line(path, "line " + std::to_string(lines + 1), longest_line);
+    }
+    if (status != ReadStatus::kOk) break;
+    ++lines;
+    if (line.length == 0) continue;
+    if (longest_line != 0 && !sample.empty() && kept + line.length > longest_line) break;
+    kept += line.length;
+    sample.emplace_back(line.text, line.length);
   }
   if (sample.empty()) return path + " holds no data line";
   return std::nullopt;
@@ -188,16 +207,23 @@ std::optional<std::string> read_records(const std::string& path, DataShape& shap
                                         DataLineVisitor* visitor) {
   InputFile file;
   if (!file.open(path.c_str())) return "cannot open the data file " + path;
-  LineReader reader(file.get());
+  LineReader reader(file.get(), shape.longest_line);
   Line line;
-  if (shape.header && reader.next_line(line) != ReadStatus::kOk) {
-    return path + " holds no data line";
+  if (shape.header) {
+    const ReadStatus status = reader.next_line(line);
+    if (status == ReadStatus::kTooLong) {
+      return too_long_line(path, "the header line", shape.longest_line);
+    }
+    if (status != ReadStatus::kOk) return path + " holds no data line";
   }
   RecordPass pass(shape);
   std::int64_t lines = 0;
   for (;;) {
     const ReadStatus status = reader.next_line(line);
     if (status == ReadStatus::kNoMemory) return "no memory to read " + path;
+    if (status == ReadStatus::kTooLong) {
+      return too_long_line(path, "record " + std::to_string(lines + 1), shape.longest_line);
+    }
     if (status == ReadStatus::kEnd) break;
     ++lines;
     if (line.length == 0) continue;
@@ -276,7 +302,10 @@ std::vector<std::string> sample_data_lines(const DataShape& shape) {
 std::optional<std::string> read_data_shape(const std::string& path, const ShapeChoices& choices,
                                            DataShape& shape) {
   shape = DataShape{};
-  if (std::optional<std::string> problem = read_sample(path, shape.sample)) return problem;
+  shape.longest_line = choices.longest_line;
+  if (std::optional<std::string> problem = read_sample(path, choices.longest_line, shape.sample)) {
+    return problem;
+  }
   choose_delineator(choices, shape);
   choose_header(choices, shape);
   return std::nullopt;

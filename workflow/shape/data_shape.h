@@ -20,6 +20,10 @@ inline constexpr std::int32_t kFreeFormat = -1;
 // Lines looked at to choose the delineator and the header line.
 inline constexpr std::size_t kSampleLines = 50;
 
+// The longest line that describe reads, 16 MiB: a longer one is refused with
+// its record named, so that a line of any length costs a bounded memory.
+inline constexpr std::size_t kLongestDescribedLine = std::size_t{1} << 24;
+
 // What the user gave; what is empty is found in the file.
 struct ShapeChoices {
   std::optional<std::int32_t> delin;  // blank, tab, comma or kFreeFormat
@@ -27,6 +31,9 @@ struct ShapeChoices {
   // Without a delineator given: the one taken when neither tabs nor commas
   // split the lines evenly.
   std::int32_t fallback_delin = 0;
+  // When not 0: a line longer than this is refused, and the sample keeps its
+  // lines only while they hold this many bytes in all (the first line always).
+  std::size_t longest_line = 0;
 };
 
 // A column that holds text other than one number, with its first such field.
@@ -50,6 +57,7 @@ struct DataShape {
   std::size_t second_line_text = 0;  // the same of the second line
   // The first non-empty lines of the file, header included.
   std::vector<std::string> sample;
+  std::size_t longest_line = 0;  // the bound the file is read under (0: none)
 
   // What a pass over every record finds (read_every_record).
   std::int64_t records = 0;             // data lines up to the last one that is not empty

@@ -49,6 +49,43 @@ TEST(LineReader, ReadsLinesAcrossBufferBoundaries) {
   EXPECT_EQ(all_lines(dir.write("long.txt", contents)), expected);
 }
 
+// With a bound, a line up to it is read and a longer one ends the reading with
+// kTooLong, whether it ends in the first buffer, beyond it, or with the file.
+TEST(LineReader, RefusesALineLongerThanItsBound) {
+  const TempDir dir;
+  struct Case {
+    std::size_t bound;
+    std::string contents;
+    std::vector<std::string> lines;  // read before the line refused, or all of them
+    bool too_long;
+  };
+  const std::string ten(10, 'x');
+  const std::string long_line(200000, 'y');
+  const std::vector<Case> cases = {
+      {10, ten + "\n" + ten + "\r\nz", {ten, ten, "z"}, false},
+      {10, ten + "\n" + ten + "x\nz\n", {ten}, true},
+      {10, "a\n" + ten + "x", {"a"}, true},
+      {200000, "a\n" + long_line + "\r\nb", {"a", long_line, "b"}, false},
+      {100000, "a\n" + long_line + "\nb\n", {"a"}, true},
+      {100000, long_line, {}, true},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.bound);
+    SCOPED_TRACE(one.contents.substr(0, 30));
+    FilePtr file(std::fopen(dir.write("bound.txt", one.contents).c_str(), "rb"));
+    LineReader reader(file.get(), one.bound);
+    std::vector<std::string> lines;
+    Line line;
+    ReadStatus status = ReadStatus::kOk;
+    while ((status = reader.next_line(line)) == ReadStatus::kOk) {
+      lines.emplace_back(line.text, line.length);
+    }
+    EXPECT_EQ(lines, one.lines);
+    EXPECT_EQ(status, one.too_long ? ReadStatus::kTooLong : ReadStatus::kEnd);
+    EXPECT_EQ(reader.next_line(line), ReadStatus::kEnd);
+  }
+}
+
 TEST(LineReader, ReadsFreeFormatNumbersAcrossLines) {
   const TempDir dir;
   const std::string tiny = "0." + std::string(400, '0') + "1";

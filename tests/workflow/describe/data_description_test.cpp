@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/common/records.h"
+#include "tests/support/allocation_probe.h"
 #include "tests/support/temp_dir.h"
+#include "workflow/shape/data_shape.h"
 
 namespace olvaren::scripted {
 namespace {
@@ -93,6 +95,40 @@ TEST(DataDescription, ProposesABoundBelowNegativeValuesAndTakesTheUsersChoices) 
   EXPECT_EQ(description.variables[1].name, "2");
   EXPECT_EQ(description.variables[2].codes, (std::vector<std::int32_t>{5, 7}));
   EXPECT_EQ(description.guesses.size(), 2u);  // only counts and types were guessed
+}
+
+// A line longer than the bound is refused with its record named, having held
+// no more than twice the bound, wherever it lies in the file.
+TEST(DataDescription, RefusesALineLongerThanTheBoundWithItsRecord) {
+  const TempDir dir;
+  const std::string too_long(shape::kLongestDescribedLine + 1, '7');
+  struct Case {
+    std::string contents;
+    std::string which;
+  };
+  std::string sixty_records;
+  for (int record = 1; record <= 60; ++record) sixty_records += std::to_string(record) + ",2\n";
+  const std::vector<Case> cases = {
+      {"id,x\n1,2\n\n2," + too_long + "\n3,4\n", "line 4 of "},  // in the sample
+      {sixty_records + "\n61," + too_long + "\n", "record 62 of "},
+      {"id,x\n" + sixty_records + "61," + too_long, "record 61 of "},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.which);
+    const std::string path = dir.write("long.txt", one.contents);
+    DataDescription description;
+    olvaren::testing::AllocationProbe probe;
+    const std::optional<std::string> problem = describe_data_file(path, {}, description);
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find(one.which + path + " is longer than 16777216 bytes"), std::string::npos)
+        << *problem;
+    EXPECT_LE(probe.largest(), 2 * shape::kLongestDescribedLine);
+  }
+  // A line of the bound itself is read.
+  DataDescription description;
+  const std::string at_bound = "1,2" + std::string(shape::kLongestDescribedLine - 3, ' ') + "\n";
+  ASSERT_FALSE(describe_data_file(dir.write("bound.txt", at_bound + at_bound), {}, description));
+  EXPECT_EQ(description.num_obs, 2);
 }
 
 TEST(DataDescription, SaysWhenAFileCannotBeDescribed) {
