@@ -46,6 +46,12 @@ TEST(CommandRunner, EndsACommandWhoseMemoryRunsOutWithAMessage) {
       {"olvaren", "summary", options, "--out", dir.path("s_sst.txt")},
       {"olvaren", "report", dir.path("t_res.xls"), dir.path("t_pert_res.txt"),
        dir.path("p_imp_res.txt"), "--out", dir.path("page.html"), "--force"},
+      {"olvaren", "report", dir.path("t_res.xls"), dir.path("t_pert_res.txt"),
+       dir.path("p_imp_res.txt"), "--out", dir.path("page2.html"), "--force", "--options", options},
+      {"olvaren", "results", dir.path("t_res.xls"), "--json", "--out", dir.path("r.json")},
+      {"olvaren", "results", dir.path("t_res.xls"), "--csv", "--out", dir.path("r.csv")},
+      {"olvaren", "evaluate", dir.path("t_pert_res.txt"), dir.path("p_imp_res.txt"),
+       dir.path("t_sst.txt"), dir.path("e_res.xls"), "--options", options},
       {"olvaren", "run", data, perturbed, final, "--out", dir.path("again")},
   };
   for (const std::vector<std::string>& words : commands) {
