@@ -27,10 +27,9 @@ using olvaren::fuzzing::fail;
 const double kBounds[] = {0.0, -1e300, 1.0, -40000000.0, 2.5, -1e308};
 
 const std::set<std::string_view> kTags = {
-    "html", "head",  "meta", "title",   "style", "body",  "h1",   "h2",      "h3",
-    "p",    "code",  "b",    "sup",     "span",  "table", "tr",   "th",      "td",
-    "div",  "section", "svg", "g",      "rect",  "line",  "path", "circle",  "text",
-    "clipPath", "defs", "polyline"};
+    "html", "head", "meta", "title", "style", "body",   "h1",   "h2",       "h3",   "p",
+    "code", "b",    "sup",  "span",  "table", "tr",     "th",   "td",       "div",  "section",
+    "svg",  "g",    "rect", "line",  "path",  "circle", "text", "clipPath", "defs", "polyline"};
 
 bool is_name_character(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == ':';
@@ -51,8 +50,55 @@ bool entity_at(std::string_view page, std::size_t at) {
   return end > first && end < page.size() && page[end] == ';';
 }
 
-// Walks the page tag by tag; the text between tags may hold no "<", ">" or a
-// bare "&", and inside an svg element no "nan" or "inf" either.
+void check_entities(std::string_view text, const char* finding) {
+  for (std::size_t amp = text.find('&'); amp != std::string_view::npos;
+       amp = text.find('&', amp + 1)) {
+    if (!entity_at(text, amp)) fail(finding, 0, 0);
+  }
+}
+
+// The text between two tags: no ">" or bare "&", and in a chart no quote,
+// "nan" or "inf" either.
+void check_text(std::string_view text, bool in_chart) {
+  if (text.find('>') != std::string_view::npos) fail("a \">\" in the text of the page", 0, 0);
+  check_entities(text, "a bare \"&\" in the text of the page");
+  if (!in_chart) return;
+  if (text.find('"') != std::string_view::npos) fail("a quote in the text of a chart", 0, 0);
+  if (holds_non_finite(text)) fail("nan or inf in the text of a chart", 0, 0);
+}
+
+// The attributes of a tag from cursor on: name="value", the value without "<",
+// ">", quotes or a bare "&", and no "nan" or "inf" but in a class or a title.
+// Where the tag ends (its ">" or "/>").
+std::size_t check_attributes(std::string_view page, std::size_t cursor, bool closing) {
+  for (;;) {
+    while (cursor < page.size() && page[cursor] == ' ') ++cursor;
+    if (cursor >= page.size()) fail("a tag cut short", 0, 0);
+    if (page[cursor] == '>' || page.substr(cursor, 2) == "/>") return cursor;
+    if (closing) fail("a closing tag with attributes", 0, 0);
+    const std::size_t attribute_begin = cursor;
+    while (cursor < page.size() && is_name_character(page[cursor])) ++cursor;
+    const std::string_view attribute = page.substr(attribute_begin, cursor - attribute_begin);
+    if (attribute.empty() || page.substr(cursor, 2) != "=\"") {
+      fail("an attribute that is not name=\"value\"", 0, 0);
+    }
+    cursor += 2;
+    const std::size_t value_end = page.find('"', cursor);
+    if (value_end == std::string_view::npos) fail("an attribute value cut short", 0, 0);
+    const std::string_view value = page.substr(cursor, value_end - cursor);
+    if (value.find_first_of("<>") != std::string_view::npos) {
+      fail("a \"<\" or \">\" in an attribute value", 0, 0);
+    }
+    check_entities(value, "a bare \"&\" in an attribute value");
+    if (attribute != "class" && attribute != "title" && holds_non_finite(value)) {
+      fail("nan or inf in an attribute", 0, 0);
+    }
+    cursor = value_end + 1;
+  }
+}
+
+// Walks the page tag by tag: each tag one that the page writes, with its
+// attributes and the text between tags checked.
 void check_page(std::string_view page) {
   constexpr std::string_view kDoctype = "<!DOCTYPE html>\n";
   if (page.substr(0, kDoctype.size()) != kDoctype) fail("the page has no doctype", 0, 0);
@@ -65,18 +111,7 @@ void check_page(std::string_view page) {
   std::size_t at = kDoctype.size();
   while (at < page.size()) {
     const std::size_t open = page.find('<', at);
-    const std::string_view text = page.substr(at, open - at);
-    if (!in_style) {
-      if (text.find('>') != std::string_view::npos) fail("a \">\" in the text of the page", 0, 0);
-      if (text.find('"') != std::string_view::npos && svg_depth > 0) {
-        fail("a quote in the text of a chart", 0, 0);
-      }
-      for (std::size_t amp = text.find('&'); amp != std::string_view::npos;
-           amp = text.find('&', amp + 1)) {
-        if (!entity_at(text, amp)) fail("a bare \"&\" in the text of the page", 0, 0);
-      }
-      if (svg_depth > 0 && holds_non_finite(text)) fail("nan or inf in the text of a chart", 0, 0);
-    }
+    if (!in_style) check_text(page.substr(at, open - at), svg_depth > 0);
     if (open == std::string_view::npos) break;
     std::size_t cursor = open + 1;
     const bool closing = cursor < page.size() && page[cursor] == '/';
@@ -86,43 +121,12 @@ void check_page(std::string_view page) {
     const std::string_view name = page.substr(name_begin, cursor - name_begin);
     if (kTags.count(name) == 0) fail("a tag that the page does not write", 0, 0);
     if (in_style && !(closing && name == "style")) fail("markup inside the style", 0, 0);
-    // Attributes: name="value", the value without "<", quotes or a bare "&".
-    for (;;) {
-      while (cursor < page.size() && page[cursor] == ' ') ++cursor;
-      if (cursor >= page.size()) fail("a tag cut short", 0, 0);
-      if (page[cursor] == '>' || (page[cursor] == '/' && cursor + 1 < page.size() &&
-                                  page[cursor + 1] == '>')) {
-        break;
-      }
-      if (closing) fail("a closing tag with attributes", 0, 0);
-      const std::size_t attribute_begin = cursor;
-      while (cursor < page.size() && is_name_character(page[cursor])) ++cursor;
-      const std::string_view attribute = page.substr(attribute_begin, cursor - attribute_begin);
-      if (attribute.empty() || page.substr(cursor, 2) != "=\"") {
-        fail("an attribute that is not name=\"value\"", 0, 0);
-      }
-      cursor += 2;
-      const std::size_t value_end = page.find('"', cursor);
-      if (value_end == std::string_view::npos) fail("an attribute value cut short", 0, 0);
-      const std::string_view value = page.substr(cursor, value_end - cursor);
-      if (value.find('<') != std::string_view::npos || value.find('>') != std::string_view::npos) {
-        fail("a \"<\" or \">\" in an attribute value", 0, 0);
-      }
-      for (std::size_t amp = value.find('&'); amp != std::string_view::npos;
-           amp = value.find('&', amp + 1)) {
-        if (!entity_at(value, amp)) fail("a bare \"&\" in an attribute value", 0, 0);
-      }
-      if (attribute != "class" && attribute != "title" && holds_non_finite(value)) {
-        fail("nan or inf in an attribute", 0, 0);
-      }
-      cursor = value_end + 1;
-    }
+    cursor = check_attributes(page, cursor, closing);
     const bool self_closing = page[cursor] == '/';
-    cursor += self_closing ? 2 : 1;
+    at = cursor + (self_closing ? 2 : 1);
     if (name == "svg" && !self_closing) svg_depth += closing ? -1 : 1;
     if (name == "style") in_style = !closing;
     if (svg_depth < 0) fail("an svg closed that was not open", 0, 0);
-    at = cursor;
   }
   if (svg_depth != 0 || in_style) fail("an svg or the style left open", 0, 0);
 }
