@@ -11,8 +11,8 @@
 #include "engine/common/output_file.h"
 #include "engine/common/records.h"
 #include "engine/common/values.h"
-#include "engine/common/work_array.h"
 #include "engine/comparison/diff_file.h"
+#include "engine/comparison/value_rows.h"
 
 namespace olvaren {
 namespace {
@@ -26,8 +26,12 @@ struct RecordSource {
   double na_value;
   ComparisonCode end_code;     // the file ends before the record is complete
   ComparisonCode fields_code;  // a line with fewer fields than variables
+  bool is_base;
 
   [[nodiscard]] bool free_format() const { return delin < 0; }
+  [[nodiscard]] double* values(ValueRows& rows) const {
+    return is_base ? rows.base() : rows.edits();
+  }
 };
 
 [[nodiscard]] bool read_header(LineReader& reader, ErrorPair& failure, ComparisonCode file_code) {
@@ -39,14 +43,16 @@ struct RecordSource {
 }
 
 // Reads num_vars numbers of record r in free format; a number equal to the
-// file's missing-value code is missing.
+// file's missing-value code is missing. The arrays grow as the numbers come.
 [[nodiscard]] ErrorPair read_free_record(const RecordSource& source, std::int32_t r,
-                                         std::int32_t num_vars, double* values) {
+                                         std::int32_t num_vars, ValueRows& rows) {
   for (std::int32_t k = 0; k < num_vars; ++k) {
-    const ReadStatus status = source.reader.next_number(values[k]);
+    double value = 0.0;
+    const ReadStatus status = source.reader.next_number(value);
     if (status == ReadStatus::kNoMemory) return kNoMemory;
     if (status != ReadStatus::kOk) return ErrorPair{code(source.end_code), r - 1};
-    if (values[k] == source.na_value) values[k] = kMissing;
+    if (!rows.cover(static_cast<std::size_t>(k) + 1)) return kNoMemory;
+    source.values(rows)[k] = value == source.na_value ? kMissing : value;
   }
   return kSuccess;
 }
@@ -59,13 +65,15 @@ struct RecordSource {
 [[nodiscard]] bool nul_first(const Line& line) { return line.length > 0 && line.text[0] == '\0'; }
 
 // Checks the quotes and fields of a delimited line of record r and, when
-// values is given, converts its fields into it.
+// rows is given, converts its fields into them.
 [[nodiscard]] ErrorPair take_line(const RecordSource& source, Line& line, std::int32_t r,
-                                  std::int32_t num_vars, double* values) {
+                                  std::int32_t num_vars, ValueRows* rows) {
   // A line whose first byte is NUL holds no values: only its field count fails.
   if (nul_first(line)) return ErrorPair{code(source.fields_code), r};
   if (mask_quoted(line.text, line.length, source.delin) != 0)
     return ErrorPair{code(ComparisonCode::kUnbalancedQuote), r};
+  if (rows != nullptr && !rows->cover_line(line.length)) return kNoMemory;
+  double* values = rows == nullptr ? nullptr : source.values(*rows);
   const RecordStatus status =
       values == nullptr
           ? check_record_fields(line.text, line.length, source.delin, num_vars)
@@ -79,8 +87,7 @@ struct RecordSource {
 // get the same placeholder value in both arrays. Failures come in the order
 // of separate reading: the Base line's, then the Edits line's.
 [[nodiscard]] ErrorPair read_paired_records(const RecordSource& base, const RecordSource& edits,
-                                            std::int32_t r, std::int32_t num_vars,
-                                            double* base_values, double* edits_values,
+                                            std::int32_t r, std::int32_t num_vars, ValueRows& rows,
                                             bool& identical) {
   Line base_line;
   const ReadStatus base_status = base.reader.next_line(base_line);
@@ -96,6 +103,10 @@ struct RecordSource {
   if (nul_first(edits_line)) return ErrorPair{code(edits.fields_code), r};
   if (mask_quoted(edits_line.text, edits_line.length, edits.delin) != 0)
     return ErrorPair{code(ComparisonCode::kUnbalancedQuote), r};
+  // The Base line holds num_vars fields, which proves the arrays' full length.
+  if (!rows.cover_line(base_line.length)) return kNoMemory;
+  double* base_values = rows.base();
+  double* edits_values = rows.edits();
 
   FieldCursor base_fields(base_line.text, base_line.length, base.delin);
   FieldCursor edits_fields(edits_line.text, edits_line.length, edits.delin);
@@ -121,18 +132,17 @@ struct RecordSource {
 // own delineator.
 [[nodiscard]] ErrorPair read_separate_records(const RecordSource& base, const RecordSource& edits,
                                               std::int32_t r, std::int32_t num_vars,
-                                              double* base_values, double* edits_values) {
+                                              ValueRows& rows) {
   for (const RecordSource* source : {&base, &edits}) {
-    double* values = source == &base ? base_values : edits_values;
     if (source->free_format()) {
-      const ErrorPair failure = read_free_record(*source, r, num_vars, values);
+      const ErrorPair failure = read_free_record(*source, r, num_vars, rows);
       if (!failure.ok()) return failure;
       continue;
     }
     Line line;
     const ReadStatus status = source->reader.next_line(line);
     if (status != ReadStatus::kOk) return line_failure(*source, status, r);
-    const ErrorPair failure = take_line(*source, line, r, num_vars, values);
+    const ErrorPair failure = take_line(*source, line, r, num_vars, &rows);
     if (!failure.ok()) return failure;
   }
   return kSuccess;
@@ -145,19 +155,20 @@ std::int32_t key_item(double base_key) {
 }
 
 [[nodiscard]] ErrorPair compare_records(const ComparisonRequest& request, RecordSource& base,
-                                        RecordSource& edits, DiffFile& diff, double* base_values,
-                                        double* edits_values) {
+                                        RecordSource& edits, DiffFile& diff, ValueRows& rows) {
   const std::int32_t num_vars = request.num_vars;
   const std::int32_t first_column = request.match_first > 0 ? 1 : 0;
   const bool paired = !base.free_format() && !edits.free_format() && base.delin == edits.delin;
 
   for (std::int32_t r = 1; r <= request.num_records; ++r) {
     bool identical = false;
-    const ErrorPair failure =
-        paired ? read_paired_records(base, edits, r, num_vars, base_values, edits_values, identical)
-               : read_separate_records(base, edits, r, num_vars, base_values, edits_values);
+    const ErrorPair failure = paired
+                                  ? read_paired_records(base, edits, r, num_vars, rows, identical)
+                                  : read_separate_records(base, edits, r, num_vars, rows);
     if (!failure.ok()) return failure;
     if (identical) continue;
+    const double* base_values = rows.base();
+    const double* edits_values = rows.edits();
 
     if (first_column == 1 && base_values[0] != edits_values[0]) {
       return ErrorPair{code(ComparisonCode::kKeysDisagree), key_item(base_values[0])};
@@ -193,11 +204,7 @@ ErrorPair compare_files(const ComparisonRequest& request, std::int32_t& num_edit
   if (request.num_records < 1) return ErrorPair{code(ComparisonCode::kRecordCount), 0};
   if (request.num_vars < 1) return ErrorPair{code(ComparisonCode::kVariableCount), 0};
 
-  WorkArray<double> base_values;
-  WorkArray<double> edits_values;
-  const auto num_vars = static_cast<std::size_t>(request.num_vars);
-  if (!base_values.allocate(num_vars) || !edits_values.allocate(num_vars)) return kNoMemory;
-
+  ValueRows rows(request.num_vars);
   LineReader base_reader(base_file.get());
   LineReader edits_reader(edits_file.get());
   ErrorPair failure;
@@ -210,11 +217,19 @@ ErrorPair compare_files(const ComparisonRequest& request, std::int32_t& num_edit
   if (request.edits_delin > kComma) return ErrorPair{code(ComparisonCode::kEditsDelineator), 0};
 
   diff.write_placeholders();
-  RecordSource base{base_reader, request.base_delin, request.base_na_value,
-                    ComparisonCode::kBaseEnds, ComparisonCode::kBaseTooFewFields};
-  RecordSource edits{edits_reader, request.edits_delin, request.edits_na_value,
-                     ComparisonCode::kEditsEnds, ComparisonCode::kEditsTooFewFields};
-  failure = compare_records(request, base, edits, diff, base_values.data(), edits_values.data());
+  RecordSource base{base_reader,
+                    request.base_delin,
+                    request.base_na_value,
+                    ComparisonCode::kBaseEnds,
+                    ComparisonCode::kBaseTooFewFields,
+                    true};
+  RecordSource edits{edits_reader,
+                     request.edits_delin,
+                     request.edits_na_value,
+                     ComparisonCode::kEditsEnds,
+                     ComparisonCode::kEditsTooFewFields,
+                     false};
+  failure = compare_records(request, base, edits, diff, rows);
   if (!failure.ok()) return failure;
   if (!diff.finish()) return ErrorPair{code(ComparisonCode::kDiffFile), 0};
 

@@ -80,6 +80,7 @@ struct ComparisonCase {
   std::int32_t vars = 3;
   std::int32_t base_header = 0;
   std::string diff_path = {};  // default: a file in the folder
+  std::int32_t delin = 0;      // of both files
 };
 
 TEST(HostileInputs, Comparison) {
@@ -114,6 +115,19 @@ TEST(HostileInputs, Comparison) {
       {"CR-only line ends", "1 2 3\r4 5 6\r", good, {51, 1}},
       {"0 records", good, good, {4, 0}, -1, 0},
       {"2,147,483,647 records", good, good, {51, 2}, -1, 2147483647},
+      // A claimed count of variables reserves nothing the files do not hold.
+      {"2^28 variables on a 4-byte file", "1 2\n", "1 2\n", {53, 1}, -1, 1, 1 << 28},
+      {"2,147,483,647 variables", "1 2\n", "1 3\n", {53, 1}, -1, 1, 2147483647},
+      {"2,147,483,647 variables in free format",
+       "1 2\n",
+       "1 2\n",
+       {51, 0},
+       -1,
+       1,
+       2147483647,
+       0,
+       {},
+       -1},
       {"missing Base file", kNoFile, good, {1, 0}},
       {"missing Edits file", good, kNoFile, {2, 0}},
       {"Base file that is a folder", kFolder, good, {1, 0}},
@@ -140,6 +154,8 @@ TEST(HostileInputs, Comparison) {
     request.num_records = c.records;
     request.num_vars = c.vars;
     request.base_header = c.base_header;
+    request.base_delin = c.delin;
+    request.edits_delin = c.delin;
     std::int32_t num_edits = -1;
     const int descriptors = open_descriptors();
     const AllocationProbe probe;
