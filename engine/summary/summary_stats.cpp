@@ -131,21 +131,19 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   if (weights_in_file && !weights_file.open(request.weights_file))
     return ErrorPair{code(SummaryCode::kWeightsFile), 1};
 
-  // The data matrix and the work list are allocated once; the work list holds
-  // each variable's column in turn.
-  const std::uint64_t rows = static_cast<std::uint64_t>(num_obs);
-  WorkArray<double> matrix;
-  if (!allocate_elements(matrix, rows * static_cast<std::uint64_t>(num_vars), true)) {
-    return ErrorPair{code(SummaryCode::kNoMemory), 1};
-  }
+  // The data matrix and the work list hold as many observations as the data
+  // file can, up to num_obs; the work list holds each variable's column in turn.
+  const std::size_t first_rows = rows_a_file_holds(data_file.length(), num_obs, num_vars);
+  DataMatrix matrix(num_obs, num_vars);
+  if (!matrix.allocate(first_rows)) return ErrorPair{code(SummaryCode::kNoMemory), 1};
   WorkArray<double> work_list;
   WorkArray<double> row;
-  if (!allocate_elements(work_list, rows, true) ||
+  if (!allocate_elements(work_list, matrix.rows(), true) ||
       !allocate_elements(row, static_cast<std::uint64_t>(num_vars))) {
     return ErrorPair{code(SummaryCode::kNoMemory), 2};
   }
   WorkArray<double> weights;
-  if (use_weights != 0 && !allocate_elements(weights, rows))
+  if (use_weights != 0 && !allocate_elements(weights, matrix.rows()))
     return ErrorPair{code(SummaryCode::kNoMemory), 3};
   // The tables are read once the counts have proved allocatable, so that a
   // count beyond any memory fails as code 99 before an entry is read.
@@ -162,11 +160,17 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   if (request.delin < code(Delineator::kBlank) || request.delin > code(Delineator::kComma)) {
     return ErrorPair{code(SummaryCode::kDelineator), request.delin};
   }
-  if (const ErrorPair read = read_data_matrix(data_reader, num_obs, num_vars, request.delin,
-                                              row.data(), matrix.data());
+  if (const ErrorPair read =
+          read_data_matrix(data_reader, num_obs, num_vars, request.delin, row.data(), matrix);
       !read.ok()) {
     return read;
   }
+  // A matrix that grew while the lines were read has outgrown the other arrays.
+  const std::uint64_t rows = static_cast<std::uint64_t>(num_obs);
+  if (work_list.size() < rows && !allocate_elements(work_list, rows, true))
+    return ErrorPair{code(SummaryCode::kNoMemory), 2};
+  if (use_weights != 0 && weights.size() < rows && !allocate_elements(weights, rows))
+    return ErrorPair{code(SummaryCode::kNoMemory), 3};
 
   write_summary_head(out, num_obs, num_vars);
 

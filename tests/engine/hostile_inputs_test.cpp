@@ -193,6 +193,14 @@ TEST(HostileInputs, SummaryStatistics) {
       {"odd numbers", "1e400 -0 0x1p3\ninf nan 1\n", {0, 0}},
       {"CR-only line ends", "1 2 3\r4 5 6\r", {1, 1}},
       {"0 observations", good, {3, 1}, 0},
+      {"2,147,483,647 observations", good, {1, 2}, 2147483647},
+      {"2,147,483,647 observations weighted from a file",
+       good,
+       {1, 2},
+       2147483647,
+       0,
+       -1,
+       "1\n2\n"},
       {"missing data file", kNoFile, {1, 1}},
       {"data file that is a folder", kFolder, {1, 1}},
       {"output folder that does not exist",
@@ -235,7 +243,9 @@ TEST(HostileInputs, SummaryStatistics) {
     request.weights_file = weights.c_str();
     request.na_bound = 0.0;
     const int descriptors = open_descriptors();
+    const AllocationProbe probe;
     EXPECT_EQ(compute_summary_stats(request), c.expected);
+    EXPECT_LE(probe.largest(), kOrdinaryBlock);
     EXPECT_EQ(open_descriptors(), descriptors);
   }
 }
