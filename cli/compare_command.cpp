@@ -15,6 +15,7 @@
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "cli/failure_output.h"
+#include "cli/staged_output.h"
 #include "cli/terminal_text.h"
 #include "engine/common/codes.h"
 #include "engine/common/records.h"
@@ -389,10 +390,18 @@ int run_compare(int argc, char** argv) {
   request.edits_na_value = arguments.edits_na;
   request.match_first = arguments.match_first ? 1 : 0;
 
+  // The differences file appears whole under its name, or as df_comp left it.
+  StagedOutput diff(arguments.diff_file, {arguments.base_file, arguments.edits_file});
+  request.diff_file = diff.path().c_str();
   std::int32_t num_edits = 0;
   errno = 0;
-  const ErrorPair outcome = call_df_comp(request, num_edits);
-  const int reason = errno;
+  ErrorPair outcome = call_df_comp(request, num_edits);
+  int reason = errno;
+  if (!diff.publish()) {
+    reason = errno;
+    outcome = ErrorPair{code(ComparisonCode::kDiffFile), 0};
+  }
+  request.diff_file = arguments.diff_file.c_str();
   if (!outcome.ok()) {
     std::string message =
         comparison::compare_error_message(outcome.code, outcome.item, arguments.diff_file);

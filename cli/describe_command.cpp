@@ -11,6 +11,7 @@
 
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
+#include "cli/staged_output.h"
 #include "cli/terminal_text.h"
 #include "engine/common/codes.h"
 #include "engine/common/records.h"
@@ -74,13 +75,16 @@ int usage_error(const std::string& message) {
 // The options file writer's messages go to the terminal.
 class TerminalSink : public summary::MessageSink {
  public:
+  // The messages name output by its final name.
+  explicit TerminalSink(const StagedOutput& output) : output_(output) {}
   void message(const std::string& text) override {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", output_.final_named(text).c_str());
     ++count_;
   }
   [[nodiscard]] int count() const { return count_; }
 
  private:
+  const StagedOutput& output_;
   int count_ = 0;
 };
 
@@ -298,9 +302,13 @@ int run_describe(int argc, char** argv) {
   }
   print_description(data_file, description);
 
-  const shell::SharedState state = options_state(data_file, options_file, description);
-  TerminalSink sink;
-  if (!summary::write_options_file(state, sink) || sink.count() > 0) {
+  // The options file appears whole under its name, or as the writer left it.
+  StagedOutput output(options_file, {data_file});
+  shell::SharedState state = options_state(data_file, options_file, description);
+  state.options_save_name = output.path();
+  TerminalSink sink(output);
+  const bool written = summary::write_options_file(state, sink);
+  if (!output.publish() || !written || sink.count() > 0) {
     std::fprintf(stderr, "Error: the options file %s was not written completely\n",
                  options_file.c_str());
     return kDescribeFailed;

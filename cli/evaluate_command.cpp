@@ -9,10 +9,13 @@
 
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
+#include "cli/evaluation_inputs.h"
 #include "cli/failure_output.h"
 #include "cli/input_agreement.h"
 #include "cli/na_bound_choice.h"
+#include "cli/staged_output.h"
 #include "cli/terminal_text.h"
+#include "cli/tidy_output.h"
 #include "engine/common/c_locale.h"
 #include "engine/common/codes.h"
 #include "engine/common/records.h"
@@ -185,10 +188,9 @@ bool write_tidy_results(const EvaluateArguments& arguments) {
   report::ResultsTable table;
   std::optional<std::string> problem = report::read_results(arguments.files[3], table);
   if (!problem) {
-    problem =
-        report::write_tidy(table, report::tidy_format_for(arguments.tidy), arguments.tidy,
-                           {arguments.files[0], arguments.files[1], arguments.files[2],
-                            arguments.files[3], arguments.probabilities, arguments.identifiers});
+    problem = write_tidy_file(table, report::tidy_format_for(arguments.tidy), arguments.tidy,
+                              {arguments.files[0], arguments.files[1], arguments.files[2],
+                               arguments.files[3], arguments.probabilities, arguments.identifiers});
   }
   if (problem) {
     std::fprintf(stderr, "Error: %s\n", problem->c_str());
@@ -235,9 +237,17 @@ int run_evaluate(int argc, char** argv) {
     }
   }
 
+  // The results table appears whole under its name, or as eval_stats left it.
+  StagedOutput results(arguments.files[3], evaluation_inputs(request));
+  request.results_file = results.path().c_str();
   errno = 0;
-  const ErrorPair outcome = call_eval_stats(request);
-  const int reason = errno;
+  ErrorPair outcome = call_eval_stats(request);
+  int reason = errno;
+  if (!results.publish()) {
+    reason = errno;
+    outcome = ErrorPair{code(EvaluationCode::kResultsFile), 0};
+  }
+  request.results_file = arguments.files[3].c_str();
   if (outcome.code == code(EvaluationCode::kOutOfStep)) {
     std::printf("Results written to %s\n", request.results_file);
     std::printf("The results are complete, but %d %s out of step with the differences files\n",

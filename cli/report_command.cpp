@@ -1,5 +1,6 @@
 // olvaren report: the HTML report of a finished evaluation, from its results
 // table and its two differences files.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "cli/na_bound_choice.h"
+#include "cli/staged_output.h"
 #include "workflow/common/output_guard.h"
 #include "workflow/report/html_report.h"
 
@@ -135,9 +137,14 @@ int run_report(int argc, char** argv) {
       chosen_na_bound("olvaren report", arguments.na_bound, arguments.options_file);
   if (!bound) return kReportFailed;
   const report::ReportSources sources{files[0], files[1], files[2]};
-  if (const std::optional<std::string> problem =
-          report::write_report(sources, *bound, report_file)) {
-    std::fprintf(stderr, "Error: %s\n", problem->c_str());
+  // The page appears whole under its name, or as the writer left it.
+  StagedOutput page(report_file, inputs);
+  std::optional<std::string> problem = report::write_report(sources, *bound, page.path());
+  if (!page.publish() && !problem) {
+    problem = "cannot create the report " + report_file + ": " + std::strerror(errno);
+  }
+  if (problem) {
+    std::fprintf(stderr, "Error: %s\n", page.final_named(*problem).c_str());
     return kReportFailed;
   }
   std::printf("Report written to %s\n", report_file.c_str());

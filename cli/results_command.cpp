@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/tidy_output.h"
 #include "workflow/report/results_reader.h"
 #include "workflow/report/tidy_results.h"
 
@@ -97,7 +98,7 @@ int run_results(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : kResultsFailed;
   }
   if (const std::optional<std::string> problem =
-          report::write_tidy(table, *format, out_file, {table_file})) {
+          write_tidy_file(table, *format, out_file, {table_file})) {
     std::fprintf(stderr, "Error: %s\n", problem->c_str());
     return kResultsFailed;
   }

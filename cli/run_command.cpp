@@ -13,7 +13,10 @@
 
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
+#include "cli/evaluation_inputs.h"
 #include "cli/failure_output.h"
+#include "cli/staged_output.h"
+#include "cli/tidy_output.h"
 #include "engine/common/c_locale.h"
 #include "engine/common/codes.h"
 #include "engine/common/records.h"
@@ -265,6 +268,25 @@ bool outputs_can_be_written(const RunArguments& arguments, const RunOutputs& nam
   return true;
 }
 
+// Removes what an earlier run left under this run's names, so that a run that
+// stops part way never leaves an earlier results table or report beside new
+// summary and differences files. A tidy file goes only when it holds tidy results.
+void remove_earlier_outputs(const RunArguments& arguments, const RunOutputs& names) {
+  std::vector<std::string> earlier = {names.sum_file, names.pert_diff, names.imp_diff,
+                                      names.results, names.report_file};
+  if (!arguments.tidy.empty() &&
+      !shell::holds_other_than(arguments.tidy,
+                               report::tidy_heading(report::tidy_format_for(arguments.tidy)))) {
+    earlier.push_back(arguments.tidy);
+  }
+  for (const std::string& name : earlier) {
+    std::error_code failed;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(name, failed))) {
+      std::filesystem::remove(name, failed);
+    }
+  }
+}
+
 // Why a data file does not fit the options file of TRUE (a delineator under which
 // each line is one field, a first line of names without a header line); empty
 // when it does or cannot be read (its tool's message then says so).
@@ -322,9 +344,14 @@ StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file
   }
   if (!summary::check_calculation(state, messages))
     return StepOutcome{false, joined(messages.messages)};
+  summary::CalculationFiles files = summary::calculation_files(state);
+  StagedOutput sum_output(
+      files.sum_file,
+      {files.data_file, state.use_weights < 0 ? files.weights_file : "", arguments.options_file});
+  files.sum_file = sum_output.path();
   InProcessEngines engines;
-  const std::optional<summary::SummaryErrorPair> err =
-      summary::run_es_stats(state, summary::calculation_files(state), engines);
+  std::optional<summary::SummaryErrorPair> err = summary::run_es_stats(state, files, engines);
+  if (!sum_output.publish()) err = summary::SummaryErrorPair{code(SummaryCode::kSummaryFile), 1};
   if (!err || (*err)[0] != 0) {
     const summary::SummaryErrorPair pair =
         err.value_or(summary::SummaryErrorPair{code(SummaryCode::kNoMemory), 0});
@@ -356,8 +383,12 @@ StepOutcome compare(const RunArguments& arguments, const shell::SharedState& sta
   request.base_header = request.edits_header = state.header_flag;
   request.base_delin = request.edits_delin = state.delin_code;
   request.match_first = arguments.match_first ? 1 : 0;
+  StagedOutput diff_output(diff, {base, edits});
+  request.diff_file = diff_output.path().c_str();
   std::int32_t num_edits = 0;
-  const ErrorPair outcome = call_df_comp(request, num_edits);
+  ErrorPair outcome = call_df_comp(request, num_edits);
+  if (!diff_output.publish()) outcome = ErrorPair{code(ComparisonCode::kDiffFile), 0};
+  request.diff_file = diff.c_str();
   if (!outcome.ok()) {
     return StepOutcome{
         false, with_explanation(
@@ -389,7 +420,11 @@ StepOutcome evaluate(const RunArguments& arguments, const RunOutputs& names,
   request.id_header = arguments.identifiers == arguments.true_file ? state.header_flag : 0;
   request.imp_flag = arguments.imputations ? 1 : 0;
   request.na_bound = state.na_bound;
-  const ErrorPair outcome = call_eval_stats(request);
+  StagedOutput results_output(results, evaluation_inputs(request));
+  request.results_file = results_output.path().c_str();
+  ErrorPair outcome = call_eval_stats(request);
+  if (!results_output.publish()) outcome = ErrorPair{code(EvaluationCode::kResultsFile), 0};
+  request.results_file = results.c_str();
   if (outcome.code == 0 || outcome.code == code(EvaluationCode::kOutOfStep)) {
     const ScopedCLocale c_locale;
     not_counted =
@@ -430,7 +465,7 @@ bool write_tidy_results(const RunArguments& arguments, const RunOutputs& names) 
   report::ResultsTable table;
   std::optional<std::string> problem = report::read_results(names.results, table);
   if (!problem) {
-    problem = report::write_tidy(
+    problem = write_tidy_file(
         table, report::tidy_format_for(arguments.tidy), arguments.tidy,
         {arguments.true_file, arguments.perturbed_file, arguments.final_file,
          arguments.options_file, arguments.probabilities, arguments.identifiers, names.sum_file,
@@ -447,9 +482,13 @@ bool write_tidy_results(const RunArguments& arguments, const RunOutputs& names) 
 // Step 5: the report of the evaluation.
 StepOutcome write_run_report(const RunOutputs& names, const report::FilledMissingCells& filled,
                              const shell::SharedState& state) {
-  const std::optional<std::string> problem = report::write_report(
-      {names.results, names.pert_diff, names.imp_diff}, filled, state.na_bound, names.report_file);
-  if (problem) return StepOutcome{false, "Error: " + *problem};
+  StagedOutput page(names.report_file, {names.results, names.pert_diff, names.imp_diff});
+  std::optional<std::string> problem = report::write_report(
+      {names.results, names.pert_diff, names.imp_diff}, filled, state.na_bound, page.path());
+  if (!page.publish() && !problem) {
+    problem = "cannot create the report " + names.report_file + ": " + std::strerror(errno);
+  }
+  if (problem) return StepOutcome{false, "Error: " + page.final_named(*problem)};
   return StepOutcome{true, "wrote " + names.report_file};
 }
 
@@ -474,6 +513,7 @@ int run_run(int argc, char** argv) {
   }
   const RunOutputs names = output_names(arguments);
   if (!outputs_can_be_written(arguments, names)) return kStepFailed;
+  remove_earlier_outputs(arguments, names);
 
   shell::SharedState state;
   if (!run_step(1, "summary statistics of " + arguments.true_file,

@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/failure_output.h"
+#include "cli/staged_output.h"
 #include "cli/terminal_text.h"
 #include "engine/common/codes.h"
 #include "engine/in_process_engines.h"
@@ -130,10 +131,21 @@ int run_summary(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", refusal->c_str());
     return kSummaryFailed;
   }
+  // The summary statistics file appears whole under its name, or as es_stats left it.
+  summary::CalculationFiles staged_files = files;
+  StagedOutput sum_output(
+      files.sum_file,
+      {files.data_file, state.use_weights < 0 ? files.weights_file : "", options_file});
+  staged_files.sum_file = sum_output.path();
   InProcessEngines engines;
   errno = 0;
-  const std::optional<summary::SummaryErrorPair> err = summary::run_es_stats(state, files, engines);
-  const int reason = errno;
+  std::optional<summary::SummaryErrorPair> err =
+      summary::run_es_stats(state, staged_files, engines);
+  int reason = errno;
+  if (!sum_output.publish()) {
+    reason = errno;
+    err = summary::SummaryErrorPair{code(SummaryCode::kSummaryFile), 1};
+  }
   std::string message = summary::calculation_message(*err);
   // A failed write says why the system refused it (a full disk, no such folder).
   if ((*err)[0] == code(SummaryCode::kSummaryFile)) message = with_system_reason(message, reason);

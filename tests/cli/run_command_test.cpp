@@ -176,6 +176,25 @@ TEST(RunCommand, TellsOfTheCellsMissingInTheTrueDataThatTheMethodFilled) {
       << plain.output;
 }
 
+// A re-run that stops part way leaves no file of the earlier run under its
+// names: no earlier results table or report looks like the new run's.
+TEST(RunCommand, ARerunThatStopsLeavesNothingOfTheEarlierRun) {
+  const ExampleFolder example;
+  const std::string out = example.dir.path("out");
+  ASSERT_EQ(olvaren("run " + example.truth + " " + example.perturbed + " " + example.final_data +
+                    " --out " + out)
+                .status,
+            0);
+  const CommandRun stopped = olvaren("run " + example.truth + " " + example.perturbed + " " +
+                                     example.dir.path("none.txt") + " --out " + out);
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_TRUE(file_exists(out + "/true_data_pert_res.txt"));
+  for (const char* earlier :
+       {"/perturbed_data_imp_res.txt", "/true_data_res.xls", "/true_data_res_report.html"}) {
+    EXPECT_FALSE(file_exists(out + earlier)) << earlier;
+  }
+}
+
 TEST(RunCommand, AFailingStepPrintsItsToolsMessageAndStops) {
   const ExampleFolder example;
   const std::string out = example.dir.path("out");
