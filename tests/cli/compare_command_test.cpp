@@ -1,6 +1,8 @@
 // The compare command of the olvaren tool, run as a user runs it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "tests/support/command_run.h"
@@ -82,6 +84,36 @@ TEST(CompareCommand, RefusesAPipeItWouldReadTwice) {
   EXPECT_NE(piped_edits.output.find("the edits file is read more than once"), std::string::npos)
       << piped_edits.output;
   EXPECT_FALSE(file_exists(out));
+}
+
+// The differences file is written beside its name and renamed into place:
+// the file that the name held is never written over in place (a second link
+// of it keeps it whole), and a failure leaves the name as df_comp leaves it.
+TEST(CompareCommand, ReplacesTheDifferencesFileWholeAndLeavesNoTemporaryFile) {
+  const TempDir dir;
+  const std::string base = dir.write("base.txt", "1 2 3\n4 5 6\n");
+  const std::string edits = dir.write("edits.txt", "1 2 3\n4 5 7\n");
+  const std::string earlier =
+      "<Number of Edits>\r\n 0              \r\n<Start of Edits>\r\n"
+      "<End of Edits>";
+  const std::string out = dir.write("d.txt", earlier);
+  std::filesystem::create_hard_link(out, dir.path("kept.txt"));
+  const CommandRun run = olvaren("compare " + base + " " + edits + " --delin blank --out " + out);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(read_file(dir.path("kept.txt")), earlier);
+  EXPECT_EQ(read_file(out).substr(0, 23), "<Number of Edits>\r\n 1  ");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path("")),
+                          std::filesystem::directory_iterator()),
+            4);
+
+  const std::string short_edits = dir.write("short.txt", "1 2 3\n4 5\n");
+  const CommandRun failed = olvaren("compare " + base + " " + short_edits +
+                                    " --records 2 --vars 3 --delin blank --out " + out);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(read_file(out).rfind("<Not complete   >\r\n", 0), 0u) << read_file(out);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path("")),
+                          std::filesystem::directory_iterator()),
+            5);
 }
 
 TEST(CompareCommand, AFailedComparisonPrintsTheToolsMessage) {
