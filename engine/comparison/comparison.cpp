@@ -52,7 +52,9 @@ struct RecordSource {
     if (status == ReadStatus::kNoMemory) return kNoMemory;
     if (status != ReadStatus::kOk) return ErrorPair{code(source.end_code), r - 1};
     if (!rows.cover(static_cast<std::size_t>(k) + 1)) return kNoMemory;
-    source.values(rows)[k] = value == source.na_value ? kMissing : value;
+    double& slot = source.values(rows)[k];
+    slot = value;
+    if (slot == source.na_value) slot = kMissing;
   }
   return kSuccess;
 }

@@ -104,6 +104,34 @@ void write_variable(OutputFile& out, const SummaryRequest& request, std::int32_t
   }
 }
 
+// The data matrix and the work list hold as many observations as the data file
+// can, up to num_obs (first_rows); the work list holds each variable's column in
+// turn, row one line's values, weights one weight per observation.
+[[nodiscard]] ErrorPair allocate_arrays(std::size_t first_rows, const SummaryRequest& request,
+                                        DataMatrix& matrix, WorkArray<double>& work_list,
+                                        WorkArray<double>& row, WorkArray<double>& weights) {
+  if (!matrix.allocate(first_rows)) return ErrorPair{code(SummaryCode::kNoMemory), 1};
+  if (!allocate_elements(work_list, matrix.rows(), true) ||
+      !allocate_elements(row, static_cast<std::uint64_t>(request.num_vars))) {
+    return ErrorPair{code(SummaryCode::kNoMemory), 2};
+  }
+  if (request.use_weights != 0 && !allocate_elements(weights, matrix.rows()))
+    return ErrorPair{code(SummaryCode::kNoMemory), 3};
+  return kSuccess;
+}
+
+// A matrix that grew while the lines were read has outgrown the work list and
+// the weights.
+[[nodiscard]] ErrorPair fit_to_matrix(const DataMatrix& matrix, std::int32_t use_weights,
+                                      WorkArray<double>& work_list, WorkArray<double>& weights) {
+  const std::size_t rows = matrix.rows();
+  if (work_list.size() < rows && !allocate_elements(work_list, rows, true))
+    return ErrorPair{code(SummaryCode::kNoMemory), 2};
+  if (use_weights != 0 && weights.size() < rows && !allocate_elements(weights, rows))
+    return ErrorPair{code(SummaryCode::kNoMemory), 3};
+  return kSuccess;
+}
+
 }  // namespace
 
 ErrorPair compute_summary_stats(const SummaryRequest& request) {
@@ -131,20 +159,16 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   if (weights_in_file && !weights_file.open(request.weights_file))
     return ErrorPair{code(SummaryCode::kWeightsFile), 1};
 
-  // The data matrix and the work list hold as many observations as the data
-  // file can, up to num_obs; the work list holds each variable's column in turn.
-  const std::size_t first_rows = rows_a_file_holds(data_file.length(), num_obs, num_vars);
   DataMatrix matrix(num_obs, num_vars);
-  if (!matrix.allocate(first_rows)) return ErrorPair{code(SummaryCode::kNoMemory), 1};
   WorkArray<double> work_list;
   WorkArray<double> row;
-  if (!allocate_elements(work_list, matrix.rows(), true) ||
-      !allocate_elements(row, static_cast<std::uint64_t>(num_vars))) {
-    return ErrorPair{code(SummaryCode::kNoMemory), 2};
-  }
   WorkArray<double> weights;
-  if (use_weights != 0 && !allocate_elements(weights, matrix.rows()))
-    return ErrorPair{code(SummaryCode::kNoMemory), 3};
+  if (const ErrorPair allocated =
+          allocate_arrays(rows_a_file_holds(data_file.length(), num_obs, num_vars), request, matrix,
+                          work_list, row, weights);
+      !allocated.ok()) {
+    return allocated;
+  }
   // The tables are read once the counts have proved allocatable, so that a
   // count beyond any memory fails as code 99 before an entry is read.
   if (const ErrorPair names = check_names(request); !names.ok()) return names;
@@ -165,12 +189,11 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
       !read.ok()) {
     return read;
   }
-  // A matrix that grew while the lines were read has outgrown the other arrays.
-  const std::uint64_t rows = static_cast<std::uint64_t>(num_obs);
-  if (work_list.size() < rows && !allocate_elements(work_list, rows, true))
-    return ErrorPair{code(SummaryCode::kNoMemory), 2};
-  if (use_weights != 0 && weights.size() < rows && !allocate_elements(weights, rows))
-    return ErrorPair{code(SummaryCode::kNoMemory), 3};
+  if (const ErrorPair fitted = fit_to_matrix(matrix, use_weights, work_list, weights);
+      !fitted.ok()) {
+    return fitted;
+  }
+  const auto rows = static_cast<std::uint64_t>(num_obs);
 
   write_summary_head(out, num_obs, num_vars);
 
