@@ -67,7 +67,12 @@ bool StagedOutput::publish() {
   // The replaced file's permissions stay with the name.
   const fs::file_status previous = fs::status(final_, failed);
   if (fs::is_regular_file(previous)) fs::permissions(path_, previous.permissions(), failed);
-  if (std::rename(path_.c_str(), final_.c_str()) != 0) return false;
+  // filesystem's rename replaces an existing file on every platform.
+  fs::rename(path_, final_, failed);
+  if (failed) {
+    errno = failed.value();
+    return false;
+  }
   staged_ = false;
   return true;
 }
