@@ -9,6 +9,10 @@ const Command kCommands[] = {
     {"compare", "compare two data files and list the cells in which they differ", run_compare},
     {"evaluate", "compute the evaluation measures from two differences files", run_evaluate},
     {"describe", "draft the options file of a data file from its contents", run_describe},
+#ifndef _WIN32
+    {"convert", "convert an SPSS, Stata or SAS file into a data file and its options file",
+     run_convert},
+#endif
     {"run", "run a whole evaluation: summary, both comparisons, measures, report", run_run},
     {"report", "write the HTML report of a finished evaluation", run_report},
     {"results", "write a results table as tidy CSV or JSON, one row per variable and measure",

@@ -22,6 +22,9 @@ int run_evaluate(int argc, char** argv);
 // olvaren describe DATA_FILE [options]: drafts the options file of a data file.
 int run_describe(int argc, char** argv);
 
+// olvaren convert IN OUT [options]: an SPSS, Stata or SAS file as a data file.
+int run_convert(int argc, char** argv);
+
 // olvaren run TRUE PERTURBED FINAL [options]: a whole evaluation and its report.
 int run_run(int argc, char** argv);
 

@@ -31,7 +31,8 @@ workflow/report     workflow/common workflow/evaluation engine/common engine/eva
 workflow/shape      engine/common
 workflow/describe   workflow/common workflow/summary workflow/shape engine/common
 workflow/failure    workflow/common workflow/summary workflow/comparison workflow/evaluation engine/common engine/evaluation
-cli                 workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/shape workflow/describe workflow/failure engine engine/common engine/numeric engine/comparison engine/summary engine/evaluation
+cli                 workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/shape workflow/describe workflow/failure workflow/convert engine engine/common engine/numeric engine/comparison engine/summary engine/evaluation
+workflow/convert    workflow/common workflow/summary engine/common
 app/ui
 app/shell           app/ui workflow/common engine/ocomp_dll.h engine/engines.h
 app/summary         app/ui app/shell workflow/common workflow/summary engine/ocomp_dll.h

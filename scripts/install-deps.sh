@@ -6,7 +6,8 @@
 # check need (scripts/windows-check.sh): MinGW-w64 for 32-bit Windows and
 # wine32, for which the i386 architecture is added to dpkg.
 # R and the packages that build and check the R package r/olvaren are
-# among the packages of the ordinary set-up.
+# among the packages of the ordinary set-up, and so is ReadStat, through which
+# `olvaren convert` reads SPSS, Stata and SAS files.
 set -euo pipefail
 
 packages=(
@@ -20,6 +21,7 @@ packages=(
   r-base-dev r-cran-cpp11 r-cran-testthat r-cran-knitr r-cran-rmarkdown r-cran-mice r-cran-rpart
   python3-dev python3-venv pybind11-dev python3-pybind11
   python3-numpy python3-pandas python3-pytest python3-sklearn python3-matplotlib
+  libreadstat-dev
 )
 foreign_architecture=""
 if [ "${1:-}" = "--windows" ]; then

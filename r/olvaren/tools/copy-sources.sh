@@ -10,7 +10,10 @@ into="$2"
 # Every engine folder and every folder of the workflow, so that a new folder of
 # the workflow reaches the package without a change here.
 folders="engine/common engine/numeric engine/comparison engine/summary engine/evaluation
-$(cd "$repo" && for folder in workflow/*/; do printf '%s ' "${folder%/}"; done)"
+$(cd "$repo" && for folder in workflow/*/; do
+  # convert reads files through ReadStat, which the package does not link.
+  [ "$folder" = workflow/convert/ ] || printf '%s ' "${folder%/}"
+done)"
 copy() {
   mkdir -p "$into/$(dirname "$1")"
   if ! cmp -s "$repo/$1" "$into/$1"; then cp "$repo/$1" "$into/$1"; fi

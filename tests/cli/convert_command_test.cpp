@@ -1,0 +1,60 @@
+// The convert command run as a user runs it: an SPSS file converted, its
+// options file taken by the summary command, and the outputs it may not write.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/command_run.h"
+#include "tests/support/temp_dir.h"
+#include "tests/workflow/convert/survey_files.h"
+
+namespace {
+
+using olvaren::testing::CommandRun;
+using olvaren::testing::file_exists;
+using olvaren::testing::olvaren;
+using olvaren::testing::read_file;
+using olvaren::testing::SurveyFormat;
+using olvaren::testing::TempDir;
+
+TEST(ConvertCommand, WritesADataFileThatTheSummaryCommandTakes) {
+  const TempDir dir;
+  const std::string source = dir.path("survey.sav");
+  olvaren::testing::write_survey(source, SurveyFormat::kSpss);
+  const CommandRun run = olvaren("convert " + source + " " + dir.path("survey.csv"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("4 records, 5 variables written to " + dir.path("survey.csv")),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("Weights: variable 5"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Note: the string variable 'comment' is left out"),
+            std::string::npos)
+      << run.output;
+  EXPECT_TRUE(file_exists(dir.path("survey_labels.csv")));
+  const CommandRun summary = olvaren("summary " + dir.path("survey_ss_opt.txt"));
+  EXPECT_EQ(summary.status, 0) << summary.output;
+  EXPECT_TRUE(file_exists(dir.path("survey_sst.txt")));
+}
+
+TEST(ConvertCommand, ReplacesNothingUnlessForcedAndRefusesBadCommandLines) {
+  const TempDir dir;
+  const std::string source = dir.path("survey.sav");
+  olvaren::testing::write_survey(source, SurveyFormat::kSpss);
+  const std::string kept = dir.write("survey_ss_opt.txt", "mine\n");
+  const CommandRun refused = olvaren("convert " + source + " " + dir.path("survey.csv"));
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_NE(refused.output.find(kept + " exists already"), std::string::npos) << refused.output;
+  EXPECT_EQ(read_file(kept), "mine\n");
+  EXPECT_FALSE(file_exists(dir.path("survey.csv")));
+  const CommandRun over_source = olvaren("convert " + source + " " + source + " --force");
+  EXPECT_EQ(over_source.status, 1) << over_source.output;
+  EXPECT_TRUE(file_exists(source));
+  EXPECT_EQ(olvaren("convert " + source).status, 2);
+  EXPECT_EQ(olvaren("convert " + source + " a.csv --bogus").status, 2);
+  const CommandRun forced =
+      olvaren("convert " + source + " " + dir.path("survey.csv") + " --force");
+  EXPECT_EQ(forced.status, 0) << forced.output;
+  EXPECT_NE(read_file(kept), "mine\n");
+}
+
+}  // namespace

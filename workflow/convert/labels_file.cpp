@@ -1,0 +1,76 @@
+#include "workflow/convert/labels_file.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "engine/common/output_file.h"
+
+namespace olvaren::convert {
+namespace {
+
+// The value labels of a converted column: its label set, or its coded strings.
+const std::vector<ValueLabel>* label_set_of(const SourceDescription& description,
+                                            const OutputColumn& column) {
+  if (column.source < 0 || !column.text_codes.empty()) return nullptr;
+  const SourceVariable& variable = description.variables[static_cast<std::size_t>(column.source)];
+  const auto set = description.label_sets.find(variable.label_set);
+  return set == description.label_sets.end() || variable.text ? nullptr : &set->second;
+}
+
+void put_line(OutputFile& file, const std::string& name, const std::string& value,
+              const std::string& label) {
+  std::string quoted = "\"";
+  for (const char c : label) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  quoted += '"';
+  const std::string line = name + "," + value + "," + quoted;
+  file.write(line.data(), line.size());
+  file.end_line();
+}
+
+std::string number_text(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+}  // namespace
+
+std::string labels_file_name(const std::string& data_file) {
+  const std::filesystem::path path(data_file);
+  const std::string name = path.filename().string();
+  return (path.parent_path() / (name.substr(0, name.find('.')) + "_labels.csv")).string();
+}
+
+std::size_t label_count(const SourceDescription& description, const ColumnPlan& plan) {
+  std::size_t count = 0;
+  for (const OutputColumn& column : plan.columns) {
+    const std::vector<ValueLabel>* set = label_set_of(description, column);
+    count += column.text_codes.size() + (set == nullptr ? 0 : set->size());
+  }
+  return count;
+}
+
+std::optional<std::string> write_labels_file(const std::string& path,
+                                             const SourceDescription& description,
+                                             const ColumnPlan& plan) {
+  OutputFile file;
+  if (!file.create(path.c_str())) return "cannot create the labels file " + path;
+  file.print("variable,value,label");
+  file.end_line();
+  for (const OutputColumn& column : plan.columns) {
+    for (const auto& [text, code] : column.text_codes) {
+      put_line(file, column.name, std::to_string(code), text);
+    }
+    if (const std::vector<ValueLabel>* set = label_set_of(description, column)) {
+      for (const ValueLabel& label : *set) {
+        put_line(file, column.name, number_text(label.value), label.label);
+      }
+    }
+  }
+  if (!file.finish()) return "cannot write the labels file " + path;
+  return std::nullopt;
+}
+
+}  // namespace olvaren::convert

@@ -1,0 +1,30 @@
+// The side file of a conversion's value labels: a header line
+// "variable,value,label", then one line per labelled value of every converted
+// variable (a coded string variable's codes with their strings), the label in
+// double quotes, CR LF line ends, UTF-8.
+#ifndef OLVAREN_WORKFLOW_CONVERT_LABELS_FILE_H
+#define OLVAREN_WORKFLOW_CONVERT_LABELS_FILE_H
+
+#include <optional>
+#include <string>
+
+#include "workflow/convert/column_plan.h"
+#include "workflow/convert/source_file.h"
+
+namespace olvaren::convert {
+
+// The side file's name: the part of the data file's name before its first "."
+// (in its folder) followed by "_labels.csv".
+[[nodiscard]] std::string labels_file_name(const std::string& data_file);
+
+// How many labels the side file would hold.
+[[nodiscard]] std::size_t label_count(const SourceDescription& description, const ColumnPlan& plan);
+
+// A message when the file cannot be written.
+[[nodiscard]] std::optional<std::string> write_labels_file(const std::string& path,
+                                                           const SourceDescription& description,
+                                                           const ColumnPlan& plan);
+
+}  // namespace olvaren::convert
+
+#endif
