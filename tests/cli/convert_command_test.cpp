@@ -27,8 +27,7 @@ TEST(ConvertCommand, WritesADataFileThatTheSummaryCommandTakes) {
             std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("Weights: variable 5"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("Note: the string variable 'comment' is left out"),
-            std::string::npos)
+  EXPECT_NE(run.output.find("Note: the string variable 'comment' is left out"), std::string::npos)
       << run.output;
   EXPECT_TRUE(file_exists(dir.path("survey_labels.csv")));
   const CommandRun summary = olvaren("summary " + dir.path("survey_ss_opt.txt"));
