@@ -130,9 +130,11 @@ int on_value(int /*record*/, readstat_variable_t* variable, readstat_value_t val
     const char* text = readstat_string_value(value);
     reading.record.texts[at].assign(text == nullptr ? "" : text);
   } else {
-    const double number = number_of(value);
-    const bool missing = readstat_value_is_missing(value, variable) != 0 || !std::isfinite(number);
-    reading.record.numbers[at] = missing ? kMissing : number;
+    double number = number_of(value);
+    if (readstat_value_is_missing(value, variable) != 0 || !std::isfinite(number)) {
+      number = kMissing;
+    }
+    reading.record.numbers[at] = number;
   }
   if (at + 1 == reading.record.numbers.size()) {
     ++reading.records_read;
