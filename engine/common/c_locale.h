@@ -65,6 +65,29 @@ class ScopedCLocale {
 #endif
 };
 
+#if defined(_WIN32)
+// The "C" locale for a worker thread of a call whose calling thread holds a
+// ScopedCLocale. With per-thread locales the worker sets its own; without them
+// the process locale is already the caller's "C", and the worker must not
+// wait for the lock the caller holds until the call ends.
+class ScopedWorkerCLocale {
+ public:
+  ScopedWorkerCLocale() : previous_mode_(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE)) {
+    if (previous_mode_ != -1) setlocale(LC_ALL, "C");
+  }
+  ~ScopedWorkerCLocale() {
+    if (previous_mode_ != -1) _configthreadlocale(previous_mode_);
+  }
+  ScopedWorkerCLocale(const ScopedWorkerCLocale&) = delete;
+  ScopedWorkerCLocale& operator=(const ScopedWorkerCLocale&) = delete;
+
+ private:
+  int previous_mode_;
+};
+#else
+using ScopedWorkerCLocale = ScopedCLocale;
+#endif
+
 }  // namespace olvaren
 
 #endif

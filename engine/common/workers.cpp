@@ -1,0 +1,120 @@
+#include "engine/common/workers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/common/c_locale.h"
+#include "engine/common/float_precision.h"
+
+namespace olvaren {
+namespace {
+
+std::atomic<unsigned> requested_threads{0};
+
+// Threads that running calls hold, each calling thread included.
+std::atomic<unsigned> threads_in_use{0};
+
+unsigned machine_cores() noexcept {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : cores;
+}
+
+// Counts the calling thread in, and takes up to `wanted` extra threads from
+// what the machine's cores leave; returns the extra threads taken.
+unsigned reserve_extra_threads(unsigned wanted) noexcept {
+  const unsigned limit = machine_cores();
+  unsigned in_use = threads_in_use.fetch_add(1) + 1;
+  for (;;) {
+    const unsigned free_threads = in_use >= limit ? 0 : limit - in_use;
+    const unsigned taken = std::min(wanted, free_threads);
+    if (taken == 0) return 0;
+    if (threads_in_use.compare_exchange_weak(in_use, in_use + taken)) return taken;
+  }
+}
+
+class ExtraThreads {
+ public:
+  explicit ExtraThreads(unsigned wanted) noexcept : count_(reserve_extra_threads(wanted)) {}
+  ~ExtraThreads() { threads_in_use.fetch_sub(count_ + 1); }
+  ExtraThreads(const ExtraThreads&) = delete;
+  ExtraThreads& operator=(const ExtraThreads&) = delete;
+  [[nodiscard]] unsigned count() const noexcept { return count_; }
+
+ private:
+  unsigned count_;
+};
+
+// The jobs of one run, handed out in index order to whichever thread asks.
+class JobQueue {
+ public:
+  JobQueue(std::size_t jobs, const std::function<void(std::size_t)>& job)
+      : jobs_(jobs), job_(job) {}
+
+  // Runs jobs until none is left or one has thrown.
+  void work() noexcept {
+    for (;;) {
+      const std::size_t index = next_.fetch_add(1);
+      if (index >= jobs_ || failed_.load()) return;
+      try {
+        job_(index);
+      } catch (...) {
+        const std::lock_guard<std::mutex> lock(failure_mutex_);
+        if (!failure_) failure_ = std::current_exception();
+        failed_.store(true);
+      }
+    }
+  }
+
+  void rethrow_failure() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  std::size_t jobs_;
+  const std::function<void(std::size_t)>& job_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> failed_{false};
+  std::mutex failure_mutex_;
+  std::exception_ptr failure_;
+};
+
+void work_as_worker(JobQueue& queue) {
+  const ScopedWorkerCLocale c_locale;
+  const ScopedDoublePrecision double_precision;
+  queue.work();
+}
+
+}  // namespace
+
+void set_engine_threads(unsigned count) noexcept { requested_threads.store(count); }
+
+unsigned engine_threads() noexcept {
+  const unsigned requested = requested_threads.load();
+  return requested == 0 ? machine_cores() : requested;
+}
+
+void run_jobs(std::size_t jobs, unsigned threads, const std::function<void(std::size_t)>& job) {
+  if (jobs == 0) return;
+  JobQueue queue(jobs, job);
+  const std::size_t wanted_extra = std::min<std::size_t>(jobs, std::max(threads, 1U)) - 1;
+  const ExtraThreads extra(static_cast<unsigned>(wanted_extra));
+  std::vector<std::thread> workers;
+  workers.reserve(extra.count());
+  for (unsigned started = 0; started < extra.count(); ++started) {
+    try {
+      workers.emplace_back(work_as_worker, std::ref(queue));
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  queue.work();
+  for (std::thread& worker : workers) worker.join();
+  queue.rethrow_failure();
+}
+
+}  // namespace olvaren

@@ -1,0 +1,31 @@
+// The worker threads of one engine call: how many a call may use, and a run of
+// numbered jobs over them that joins every worker before it returns.
+#ifndef OLVAREN_ENGINE_COMMON_WORKERS_H
+#define OLVAREN_ENGINE_COMMON_WORKERS_H
+
+#include <cstddef>
+#include <functional>
+
+namespace olvaren {
+
+// Sets how many threads an engine call uses, the calling thread included;
+// 0 puts back the default, the machine's cores.
+void set_engine_threads(unsigned count) noexcept;
+
+// How many threads an engine call may use (at least 1).
+[[nodiscard]] unsigned engine_threads() noexcept;
+
+// Runs job(0) .. job(jobs - 1) on up to `threads` threads, the calling thread
+// among them, and returns when every job has returned. Jobs start in index
+// order. Each worker holds the "C" locale and IEEE double precision, as the
+// calling thread does inside an export. Calls running at the same time share
+// the machine's cores: a call gets the extra threads no other call holds, so
+// the process never runs more workers than cores. A thread that cannot be
+// started leaves its jobs to the others. A call always runs on its own thread,
+// so only callers that find the cores taken run beside them. An exception thrown by a job is
+// thrown again on the calling thread once every worker has stopped.
+void run_jobs(std::size_t jobs, unsigned threads, const std::function<void(std::size_t)>& job);
+
+}  // namespace olvaren
+
+#endif

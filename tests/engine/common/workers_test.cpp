@@ -1,0 +1,80 @@
+#include "engine/common/workers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace olvaren {
+namespace {
+
+TEST(RunJobs, RunsEveryJobOnceForEveryThreadCount) {
+  for (const unsigned threads : {1U, 2U, 3U, 8U, 64U}) {
+    for (const std::size_t jobs :
+         {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{200}}) {
+      std::vector<std::atomic<int>> runs(jobs);
+      run_jobs(jobs, threads, [&](std::size_t index) { runs[index].fetch_add(1); });
+      for (std::size_t index = 0; index < jobs; ++index) {
+        EXPECT_EQ(runs[index].load(), 1) << "threads " << threads << ", job " << index;
+      }
+    }
+  }
+}
+
+TEST(RunJobs, OneThreadRunsEveryJobOnTheCallingThreadInOrder) {
+  std::vector<std::size_t> order;
+  std::set<std::thread::id> thread_ids;
+  run_jobs(5, 1, [&](std::size_t index) {
+    order.push_back(index);
+    thread_ids.insert(std::this_thread::get_id());
+  });
+  EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(thread_ids, std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+TEST(RunJobs, NeverRunsMoreThreadsThanCores) {
+  const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+  std::atomic<unsigned> running{0};
+  std::atomic<unsigned> most_running{0};
+  const auto job = [&](std::size_t) {
+    const unsigned now = running.fetch_add(1) + 1;
+    unsigned most = most_running.load();
+    while (now > most && !most_running.compare_exchange_weak(most, now)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    running.fetch_sub(1);
+  };
+  // Two calls at once, each asking for every core: the workers they start
+  // together fill the cores, beside which only a caller that found the cores
+  // taken runs its own jobs.
+  std::thread other([&] { run_jobs(40, cores, job); });
+  run_jobs(40, cores, job);
+  other.join();
+  EXPECT_LE(most_running.load(), cores + 1);
+}
+
+TEST(RunJobs, AJobsExceptionReachesTheCaller) {
+  std::atomic<int> runs{0};
+  EXPECT_THROW(run_jobs(100, 4,
+                        [&](std::size_t index) {
+                          runs.fetch_add(1);
+                          if (index == 3) throw std::runtime_error("job 3");
+                        }),
+               std::runtime_error);
+  EXPECT_GE(runs.load(), 4);
+}
+
+TEST(EngineThreads, DefaultsToTheMachinesCoresAndTakesACount) {
+  const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+  EXPECT_EQ(engine_threads(), cores);
+  set_engine_threads(3);
+  EXPECT_EQ(engine_threads(), 3U);
+  set_engine_threads(0);
+  EXPECT_EQ(engine_threads(), cores);
+}
+
+}  // namespace
+}  // namespace olvaren
