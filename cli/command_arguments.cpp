@@ -1,8 +1,10 @@
 #include "cli/command_arguments.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/common/c_locale.h"
@@ -24,6 +26,15 @@ std::optional<double> finite_number(const char* text) {
   const std::optional<double> value = real_number(text);
   if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
+}
+
+std::optional<unsigned> thread_count(const char* text) {
+  constexpr unsigned kMostThreads = 1024;
+  unsigned count = 0;
+  const char* end = text + std::strlen(text);
+  const auto [rest, error] = std::from_chars(text, end, count);
+  if (error != std::errc() || rest != end || count < 1 || count > kMostThreads) return std::nullopt;
+  return count;
 }
 
 std::optional<std::int32_t> delineator_code(std::string_view name) {

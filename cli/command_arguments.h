@@ -19,6 +19,9 @@ namespace olvaren::cli {
 // other name.
 [[nodiscard]] std::optional<std::int32_t> delineator_code(std::string_view name);
 
+// The number of a --threads option: a whole number from 1 to 1024.
+[[nodiscard]] std::optional<unsigned> thread_count(const char* text);
+
 // A message when path names a file that exists but is no regular file (a pipe,
 // a device, a folder), which a command that reads its input more than once
 // cannot take; what says which input it is.

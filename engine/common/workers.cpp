@@ -15,6 +15,8 @@ namespace olvaren {
 namespace {
 
 std::atomic<unsigned> requested_threads{0};
+std::atomic<std::size_t> requested_chunk_bytes{0};
+constexpr std::size_t kDefaultChunkBytes = std::size_t{4} << 20;
 
 // Threads that running calls hold, each calling thread included.
 std::atomic<unsigned> threads_in_use{0};
@@ -96,6 +98,13 @@ void set_engine_threads(unsigned count) noexcept { requested_threads.store(count
 unsigned engine_threads() noexcept {
   const unsigned requested = requested_threads.load();
   return requested == 0 ? machine_cores() : requested;
+}
+
+void set_engine_chunk_bytes(std::size_t bytes) noexcept { requested_chunk_bytes.store(bytes); }
+
+std::size_t engine_chunk_bytes() noexcept {
+  const std::size_t requested = requested_chunk_bytes.load();
+  return requested == 0 ? kDefaultChunkBytes : requested;
 }
 
 void run_jobs(std::size_t jobs, unsigned threads, const std::function<void(std::size_t)>& job) {

@@ -15,6 +15,12 @@ void set_engine_threads(unsigned count) noexcept;
 // How many threads an engine call may use (at least 1).
 [[nodiscard]] unsigned engine_threads() noexcept;
 
+// The bytes of input an engine hands to one job when it splits a file at line
+// boundaries; 0 puts back the default (4 MiB). Small sizes let tests split
+// records, quotes and line ends in awkward places.
+void set_engine_chunk_bytes(std::size_t bytes) noexcept;
+[[nodiscard]] std::size_t engine_chunk_bytes() noexcept;
+
 // Runs job(0) .. job(jobs - 1) on up to `threads` threads, the calling thread
 // among them, and returns when every job has returned. Jobs start in index
 // order. Each worker holds the "C" locale and IEEE double precision, as the
