@@ -10,9 +10,11 @@
 namespace olvaren::failure {
 namespace {
 
-// The weights file that the summary statistics file names, where the
-// evaluation looks for it; empty when it names none.
-std::string weights_file_of(const char* sum_file) {
+std::string text_of(const char* name) { return name == nullptr ? std::string() : name; }
+
+}  // namespace
+
+std::string named_weights_file(const char* sum_file) {
   InputFile file;
   if (sum_file == nullptr || !file.open(sum_file)) return {};
   TextCursor source(file.get());
@@ -27,10 +29,6 @@ std::string weights_file_of(const char* sum_file) {
   return path.data();
 }
 
-std::string text_of(const char* name) { return name == nullptr ? std::string() : name; }
-
-}  // namespace
-
 evaluation::EvalFacts eval_facts(const EvaluationRequest& request) {
   evaluation::EvalFacts facts;
   facts.pert_diff_file = text_of(request.pert_diff_file);
@@ -40,7 +38,7 @@ evaluation::EvalFacts eval_facts(const EvaluationRequest& request) {
   facts.pert_diff_state = shell::input_state(facts.pert_diff_file);
   facts.imp_diff_state = shell::input_state(facts.imp_diff_file);
   facts.sum_state = shell::input_state(facts.sum_file);
-  facts.weights_file = weights_file_of(request.sum_file);
+  facts.weights_file = named_weights_file(request.sum_file);
   if (!facts.weights_file.empty()) facts.weights_state = shell::input_state(facts.weights_file);
   std::vector<std::string> inputs = {facts.pert_diff_file, facts.imp_diff_file, facts.sum_file,
                                      facts.weights_file};

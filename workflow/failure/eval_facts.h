@@ -12,6 +12,10 @@
 
 namespace olvaren::failure {
 
+// The weights file that the summary statistics file names, where the
+// evaluation looks for it; empty when it names none.
+[[nodiscard]] std::string named_weights_file(const char* sum_file);
+
 // The evaluation's files as they are on disk, with the weights file that the
 // summary statistics file names.
 [[nodiscard]] evaluation::EvalFacts eval_facts(const EvaluationRequest& request);
