@@ -18,6 +18,7 @@
 #include "workflow/common/output_guard.h"
 #include "workflow/common/shared_state.h"
 #include "workflow/describe/data_description.h"
+#include "workflow/describe/description_state.h"
 #include "workflow/summary/file_names.h"
 #include "workflow/summary/options_file.h"
 
@@ -143,31 +144,12 @@ std::string relative_to_options(const std::string& name, const std::string& opti
 // every name carrying its folder.
 shell::SharedState options_state(const std::string& data_file, const std::string& options_file,
                                  const scripted::DataDescription& description) {
-  shell::SharedState state;
-  state.names_hold_path = 1;
-  state.data_file_name = relative_to_options(data_file, options_file);
-  state.options_save_name = options_file;
   const std::filesystem::path data(data_file);
-  state.sum_file_name = relative_to_options(
-      (data.parent_path() / summary::default_names(data.filename().string()).sum_file).string(),
-      options_file);
-  state.num_obs = description.num_obs;
-  state.num_vars = description.num_vars;
-  state.delin_code = description.delin_code;
-  state.header_flag = description.header ? 1 : 0;
-  state.na_bound = description.na_bound;
-  state.use_weights = description.weights_variable;
-  shell::create_variable_tables(state, description.num_vars);
-  for (std::size_t v = 0; v < description.variables.size(); ++v) {
-    const scripted::VariableGuess& variable = description.variables[v];
-    state.var_names[v] = variable.name;
-    state.var_types[v] = variable.type;
-    state.cat_counts[v] = static_cast<std::int32_t>(variable.codes.size());
-    for (std::size_t k = 0; k < variable.codes.size() && k < shell::kCategorySlots; ++k) {
-      state.cat_values[v * shell::kCategorySlots + k] = variable.codes[k];
-    }
-  }
-  return state;
+  return scripted::description_state(
+      description, relative_to_options(data_file, options_file), options_file,
+      relative_to_options(
+          (data.parent_path() / summary::default_names(data.filename().string()).sum_file).string(),
+          options_file));
 }
 
 // What the command line of describe asks for.

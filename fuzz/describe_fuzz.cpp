@@ -13,6 +13,7 @@
 #include "fuzz/support/memory_file.h"
 #include "workflow/common/shared_state.h"
 #include "workflow/describe/data_description.h"
+#include "workflow/describe/description_state.h"
 #include "workflow/summary/options_file.h"
 
 namespace {
@@ -32,34 +33,6 @@ olvaren::scripted::DescribeChoices choices_of(std::uint8_t byte,
   if ((byte & 16) != 0) choices.na_bound = (byte & 32) != 0 ? -1.0 : 0.0;
   columns.id_column = (byte & 64) != 0;
   return choices;
-}
-
-// The shared state that olvaren describe hands the writer.
-olvaren::shell::SharedState described_state(const olvaren::scripted::DataDescription& description,
-                                            const char* data_file, const char* options_file) {
-  using namespace olvaren;
-  shell::SharedState state;
-  state.names_hold_path = 1;
-  state.data_file_name = data_file;
-  state.options_save_name = options_file;
-  state.sum_file_name = "data_sst.txt";
-  state.num_obs = description.num_obs;
-  state.num_vars = description.num_vars;
-  state.delin_code = description.delin_code;
-  state.header_flag = description.header ? 1 : 0;
-  state.na_bound = description.na_bound;
-  state.use_weights = description.weights_variable;
-  shell::create_variable_tables(state, description.num_vars);
-  for (std::size_t v = 0; v < description.variables.size(); ++v) {
-    const scripted::VariableGuess& variable = description.variables[v];
-    state.var_names[v] = variable.name;
-    state.var_types[v] = variable.type;
-    state.cat_counts[v] = static_cast<std::int32_t>(variable.codes.size());
-    for (std::size_t k = 0; k < variable.codes.size() && k < shell::kCategorySlots; ++k) {
-      state.cat_values[v * shell::kCategorySlots + k] = variable.codes[k];
-    }
-  }
-  return state;
 }
 
 void check_same(const olvaren::shell::SharedState& saved, const olvaren::shell::SharedState& read) {
@@ -104,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fail("a description with another number of variables", description.num_vars, 0);
   }
 
-  const shell::SharedState saved =
-      described_state(description, data_file.path(), options_file.path());
+  const shell::SharedState saved = scripted::description_state(description, data_file.path(),
+                                                               options_file.path(), "data_sst.txt");
   CountingSink writer_sink;
   if (!summary::write_options_file(saved, writer_sink) || writer_sink.count > 0) {
     fail("the options file of a description is not written", writer_sink.count, 0);
