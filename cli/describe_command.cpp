@@ -16,6 +16,7 @@
 #include "engine/common/codes.h"
 #include "engine/common/records.h"
 #include "workflow/common/output_guard.h"
+#include "workflow/common/relative_name.h"
 #include "workflow/common/shared_state.h"
 #include "workflow/describe/data_description.h"
 #include "workflow/describe/description_state.h"
@@ -127,27 +128,14 @@ void print_description(const std::string& data_file, const scripted::DataDescrip
   }
 }
 
-// A name as seen from the folder of the options file, so that the folder can be
-// moved; the name itself when the two share no root.
-std::string relative_to_options(const std::string& name, const std::string& options_file) {
-  std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(name, ignored);
-  const std::filesystem::path folder =
-      std::filesystem::absolute(options_file, ignored).parent_path();
-  if (absolute.empty() || folder.empty()) return name;
-  const std::filesystem::path relative =
-      absolute.lexically_normal().lexically_relative(folder.lexically_normal());
-  return relative.empty() ? absolute.string() : relative.string();
-}
-
 // The shared state that the summary tool's writer saves: the description, with
 // every name carrying its folder.
 shell::SharedState options_state(const std::string& data_file, const std::string& options_file,
                                  const scripted::DataDescription& description) {
   const std::filesystem::path data(data_file);
   return scripted::description_state(
-      description, relative_to_options(data_file, options_file), options_file,
-      relative_to_options(
+      description, shell::relative_to_options(data_file, options_file), options_file,
+      shell::relative_to_options(
           (data.parent_path() / summary::default_names(data.filename().string()).sum_file).string(),
           options_file));
 }

@@ -1,6 +1,7 @@
 #include "workflow/comparison/compare_explanations.h"
 
 #include "engine/common/codes.h"
+#include "workflow/common/explanation_text.h"
 
 namespace olvaren::comparison {
 namespace {
@@ -125,10 +126,7 @@ std::string compare_explanation(std::int32_t code, std::int32_t item, const Comp
     case ComparisonCode::kOk:
       break;
   }
-  return "The comparison stopped with error " + std::to_string(code) + " (item " +
-         std::to_string(item) +
-         "), which this version does not know: check that the library "
-         "and the tool come from the same version.";
+  return shell::unknown_error_explanation("comparison", code, item);
 }
 
 }  // namespace olvaren::comparison

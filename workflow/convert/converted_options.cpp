@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "workflow/common/relative_name.h"
 #include "workflow/common/shared_state.h"
 #include "workflow/summary/file_names.h"
 #include "workflow/summary/options_file.h"
@@ -19,19 +20,6 @@ class GatheringSink : public summary::MessageSink {
   std::string gathered;
 };
 
-// A name as seen from the folder of the options file; the name itself when the
-// two share no root.
-std::string relative_to_options(const std::string& name, const std::string& options_file) {
-  std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(name, ignored);
-  const std::filesystem::path folder =
-      std::filesystem::absolute(options_file, ignored).parent_path();
-  if (absolute.empty() || folder.empty()) return name;
-  const std::filesystem::path relative =
-      absolute.lexically_normal().lexically_relative(folder.lexically_normal());
-  return relative.empty() ? absolute.string() : relative.string();
-}
-
 }  // namespace
 
 std::optional<std::string> write_converted_options(const std::string& data_file,
@@ -43,10 +31,10 @@ std::optional<std::string> write_converted_options(const std::string& data_file,
   }
   shell::SharedState state;
   state.names_hold_path = 1;
-  state.data_file_name = relative_to_options(data_file, options_file);
+  state.data_file_name = shell::relative_to_options(data_file, options_file);
   state.options_save_name = options_file;
   const std::filesystem::path data(data_file);
-  state.sum_file_name = relative_to_options(
+  state.sum_file_name = shell::relative_to_options(
       (data.parent_path() / summary::default_names(data.filename().string()).sum_file).string(),
       options_file);
   const auto count = static_cast<std::int32_t>(plan.columns.size());

@@ -1,6 +1,7 @@
 #include "workflow/evaluation/eval_explanations.h"
 
 #include "engine/common/codes.h"
+#include "workflow/common/explanation_text.h"
 
 namespace olvaren::evaluation {
 namespace {
@@ -158,10 +159,7 @@ std::string eval_explanation(std::int32_t code, std::int32_t item, const EvalFac
     case EvaluationCode::kOk:
       break;
   }
-  return "The evaluation stopped with error " + std::to_string(code) + " (item " +
-         std::to_string(item) +
-         "), which this version does not know: check that the library and the tool come from "
-         "the same version.";
+  return shell::unknown_error_explanation("evaluation", code, item);
 }
 
 }  // namespace olvaren::evaluation

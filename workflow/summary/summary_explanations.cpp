@@ -1,6 +1,7 @@
 #include "workflow/summary/summary_explanations.h"
 
 #include "engine/common/codes.h"
+#include "workflow/common/explanation_text.h"
 
 namespace olvaren::summary {
 namespace {
@@ -133,10 +134,7 @@ std::string summary_explanation(std::int32_t code, std::int32_t item, const Summ
     case SummaryCode::kOk:
       break;
   }
-  return "The calculation stopped with error " + std::to_string(code) + " (item " +
-         std::to_string(item) +
-         "), which this version does not know: check that the library and the tool come from "
-         "the same version.";
+  return shell::unknown_error_explanation("calculation", code, item);
 }
 
 }  // namespace olvaren::summary
