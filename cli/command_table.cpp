@@ -13,6 +13,8 @@ const Command kCommands[] = {
     {"convert", "convert an SPSS, Stata or SAS file into a data file and its options file",
      run_convert},
 #endif
+    {"perturb", "write a perturbed copy of a true data file and the log of its errors",
+     run_perturb},
     {"run", "run a whole evaluation: summary, both comparisons, measures, report", run_run},
     {"report", "write the HTML report of a finished evaluation", run_report},
     {"results", "write a results table as tidy CSV or JSON, one row per variable and measure",

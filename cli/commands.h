@@ -25,6 +25,9 @@ int run_describe(int argc, char** argv);
 // olvaren convert IN OUT [options]: an SPSS, Stata or SAS file as a data file.
 int run_convert(int argc, char** argv);
 
+// olvaren perturb TRUE --out PERTURBED --seed S [models]: known errors put into TRUE.
+int run_perturb(int argc, char** argv);
+
 // olvaren run TRUE PERTURBED FINAL [options]: a whole evaluation and its report.
 int run_run(int argc, char** argv);
 

@@ -27,11 +27,12 @@ workflow/common     engine/common
 workflow/summary    workflow/common engine/engines.h engine/common/codes.h engine/common/variable_name.h
 workflow/comparison workflow/common engine/common/codes.h
 workflow/evaluation workflow/common engine/common/codes.h
-workflow/report     workflow/common workflow/evaluation engine/common engine/evaluation
+workflow/report     workflow/common workflow/evaluation workflow/perturb engine/common engine/evaluation
 workflow/shape      engine/common
+workflow/perturb    workflow/common workflow/summary workflow/shape engine/common
 workflow/describe   workflow/common workflow/summary workflow/shape engine/common
 workflow/failure    workflow/common workflow/summary workflow/comparison workflow/evaluation engine/common engine/evaluation
-cli                 workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/shape workflow/describe workflow/failure workflow/convert engine engine/common engine/numeric engine/comparison engine/summary engine/evaluation
+cli                 workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/shape workflow/describe workflow/failure workflow/convert workflow/perturb engine engine/common engine/numeric engine/comparison engine/summary engine/evaluation
 workflow/convert    workflow/common workflow/summary engine/common
 app/ui
 app/shell           app/ui workflow/common engine/ocomp_dll.h engine/engines.h
