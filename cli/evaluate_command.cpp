@@ -22,11 +22,15 @@
 #include "engine/common/requests.h"
 #include "engine/engine_calls.h"
 #include "engine/evaluation/evaluation.h"
+#include "workflow/common/shared_state.h"
 #include "workflow/evaluation/eval_messages.h"
 #include "workflow/failure/eval_facts.h"
+#include "workflow/perturb/kind_measures.h"
+#include "workflow/perturb/state_layout.h"
 #include "workflow/report/filled_missing.h"
 #include "workflow/report/results_reader.h"
 #include "workflow/report/tidy_results.h"
+#include "workflow/summary/options_file.h"
 
 namespace olvaren::cli {
 namespace {
@@ -65,6 +69,12 @@ void print_evaluate_usage(std::FILE* out) {
                "  --tidy FILE           also write the results as tidy rows, one per variable\n"
                "                        and measure (JSON when FILE ends in .json, CSV\n"
                "                        otherwise; see 'olvaren results --help')\n"
+               "  --log LOG             the perturbation log of the perturbed data (see\n"
+               "                        'olvaren perturb'): the measures by error kind are\n"
+               "                        printed and added to the tidy rows (needs --final\n"
+               "                        and --options)\n"
+               "  --final FINAL         the final data file, read as the options file\n"
+               "                        describes the true data\n"
                "  --help                show this text\n"
                "\n"
                "Exit status: 0 when the results are complete, 1 when the evaluation failed\n"
@@ -76,6 +86,8 @@ struct EvaluateArguments {
   std::string probabilities;
   std::string identifiers;
   std::string tidy;
+  std::string log;
+  std::string final_file;
   std::int32_t prob_delin = kBlank;
   bool ids_header = false;
   bool imputations = true;
@@ -109,6 +121,8 @@ std::string* file_option(std::string_view option, EvaluateArguments& arguments) 
   if (option == "--probabilities") return &arguments.probabilities;
   if (option == "--ids") return &arguments.identifiers;
   if (option == "--tidy") return &arguments.tidy;
+  if (option == "--log") return &arguments.log;
+  if (option == "--final") return &arguments.final_file;
   return nullptr;
 }
 
@@ -159,6 +173,10 @@ std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArgume
   if (arguments.probabilities.empty() != arguments.identifiers.empty()) {
     return "--probabilities and --ids go together";
   }
+  if (!arguments.log.empty() && (arguments.final_file.empty() || arguments.options_file.empty())) {
+    return "--log needs --final and --options";
+  }
+  if (arguments.log.empty() && !arguments.final_file.empty()) return "--final goes with --log";
   return std::nullopt;
 }
 
@@ -183,20 +201,59 @@ void print_filled_missing(const EvaluateArguments& arguments, double na_bound) {
 }
 
 // The results table read back and written as tidy rows, when --tidy asks for them.
-bool write_tidy_results(const EvaluateArguments& arguments) {
+bool write_tidy_results(const EvaluateArguments& arguments,
+                        const std::vector<perturb::KindMeasure>& by_kind) {
   if (arguments.tidy.empty()) return true;
   report::ResultsTable table;
   std::optional<std::string> problem = report::read_results(arguments.files[3], table);
   if (!problem) {
     problem = write_tidy_file(table, report::tidy_format_for(arguments.tidy), arguments.tidy,
                               {arguments.files[0], arguments.files[1], arguments.files[2],
-                               arguments.files[3], arguments.probabilities, arguments.identifiers});
+                               arguments.files[3], arguments.probabilities, arguments.identifiers,
+                               arguments.log, arguments.final_file, arguments.options_file},
+                              by_kind);
   }
   if (problem) {
     std::fprintf(stderr, "Error: %s\n", problem->c_str());
     return false;
   }
   std::printf("Tidy results written to %s\n", arguments.tidy.c_str());
+  return true;
+}
+
+// The measures by error kind of --log, printed one line per variable and kind;
+// false, after saying why, when they could not be made.
+bool measure_by_kind(const EvaluateArguments& arguments,
+                     std::vector<perturb::KindMeasure>& by_kind) {
+  if (arguments.log.empty()) return true;
+  struct Collected : summary::MessageSink {
+    void message(const std::string& text) override { lines += "\n  " + text; }
+    std::string lines;
+  } messages;
+  shell::SharedState state;
+  state.names_hold_path = 1;
+  state.options_load_name = arguments.options_file;
+  summary::StateOptionsView view(state, messages);
+  std::optional<std::string> problem;
+  if (!summary::read_options_file(state, view)) {
+    problem = "the options file " + arguments.options_file + " could not be read:" + messages.lines;
+  } else {
+    problem = perturb::measure_by_kind(arguments.log, arguments.final_file,
+                                       perturb::layout_of(state), by_kind);
+  }
+  if (problem) {
+    std::fprintf(stderr, "Error: the measures by error kind: %s\n", escaped(*problem).c_str());
+    return false;
+  }
+  for (const perturb::KindMeasure& measure : by_kind) {
+    std::string line = escaped(measure.variable) + " " + perturb::kind_word(measure.kind) + ":";
+    for (const perturb::NamedValue& value : perturb::measure_values(measure)) {
+      char number[32];
+      std::snprintf(number, sizeof number, "%.6g", value.value);
+      line += std::string(" ") + value.name + " " + number;
+    }
+    std::printf("%s\n", line.c_str());
+  }
   return true;
 }
 
@@ -253,7 +310,9 @@ int run_evaluate(int argc, char** argv) {
     std::printf("The results are complete, but %d %s out of step with the differences files\n",
                 outcome.item, outcome.item == 1 ? "cell was" : "cells were");
     print_filled_missing(arguments, *na_bound);
-    return write_tidy_results(arguments) ? 0 : kEvaluationFailed;
+    std::vector<perturb::KindMeasure> by_kind;
+    if (!measure_by_kind(arguments, by_kind)) return kEvaluationFailed;
+    return write_tidy_results(arguments, by_kind) ? 0 : kEvaluationFailed;
   }
   if (outcome.code >= 1) {
     std::string message = evaluation::eval_message(outcome.code, outcome.item);
@@ -265,7 +324,9 @@ int run_evaluate(int argc, char** argv) {
   }
   std::printf("Results written to %s\n", request.results_file);
   print_filled_missing(arguments, *na_bound);
-  return write_tidy_results(arguments) ? 0 : kEvaluationFailed;
+  std::vector<perturb::KindMeasure> by_kind;
+  if (!measure_by_kind(arguments, by_kind)) return kEvaluationFailed;
+  return write_tidy_results(arguments, by_kind) ? 0 : kEvaluationFailed;
 }
 
 }  // namespace olvaren::cli

@@ -32,6 +32,8 @@
 #include "workflow/failure/compare_facts.h"
 #include "workflow/failure/eval_facts.h"
 #include "workflow/failure/summary_facts.h"
+#include "workflow/perturb/kind_measures.h"
+#include "workflow/perturb/state_layout.h"
 #include "workflow/report/filled_missing.h"
 #include "workflow/report/html_report.h"
 #include "workflow/report/results_reader.h"
@@ -83,6 +85,9 @@ void print_run_usage(std::FILE* out) {
       "                        and measure (JSON when FILE ends in .json, CSV\n"
       "                        otherwise; FILE as given, not in --out; see\n"
       "                        'olvaren results --help')\n"
+      "  --log LOG             the perturbation log of PERTURBED (see 'olvaren\n"
+      "                        perturb'): the measures by error kind are added to the\n"
+      "                        tidy rows and the report\n"
       "  --help                show this text\n"
       "\n"
       "Exit status: 0 when every step completed, 1 when a step failed (its tool's\n"
@@ -103,6 +108,7 @@ struct RunArguments {
   std::string probabilities;
   std::string identifiers;
   std::string tidy;
+  std::string log;
   std::int32_t prob_delin = kBlank;
   bool imputations = true;
   bool match_first = false;
@@ -116,6 +122,7 @@ std::string* named_option(std::string_view option, RunArguments& arguments) {
   if (option == "--probabilities") return &arguments.probabilities;
   if (option == "--ids") return &arguments.identifiers;
   if (option == "--tidy") return &arguments.tidy;
+  if (option == "--log") return &arguments.log;
   return nullptr;
 }
 
@@ -246,9 +253,10 @@ RunOutputs output_names(const RunArguments& arguments) {
 // False, after saying why, when an output would be written over an input or the
 // output folder cannot be made.
 bool outputs_can_be_written(const RunArguments& arguments, const RunOutputs& names) {
-  const std::vector<std::string> inputs = {arguments.true_file,     arguments.perturbed_file,
-                                           arguments.final_file,    arguments.options_file,
-                                           arguments.probabilities, arguments.identifiers};
+  const std::vector<std::string> inputs = {
+      arguments.true_file,    arguments.perturbed_file, arguments.final_file,
+      arguments.options_file, arguments.probabilities,  arguments.identifiers,
+      arguments.log};
   const std::vector<std::string> outputs = {names.sum_file, names.pert_diff,   names.imp_diff,
                                             names.results,  names.report_file, arguments.tidy};
   for (const std::string& output : outputs) {
@@ -460,7 +468,8 @@ bool print_filled_missing(const RunArguments& arguments, const report::FilledMis
 }
 
 // The results table read back and written as tidy rows, when --tidy asks for them.
-bool write_tidy_results(const RunArguments& arguments, const RunOutputs& names) {
+bool write_tidy_results(const RunArguments& arguments, const RunOutputs& names,
+                        const std::vector<perturb::KindMeasure>& by_kind) {
   if (arguments.tidy.empty()) return true;
   report::ResultsTable table;
   std::optional<std::string> problem = report::read_results(names.results, table);
@@ -469,7 +478,8 @@ bool write_tidy_results(const RunArguments& arguments, const RunOutputs& names) 
         table, report::tidy_format_for(arguments.tidy), arguments.tidy,
         {arguments.true_file, arguments.perturbed_file, arguments.final_file,
          arguments.options_file, arguments.probabilities, arguments.identifiers, names.sum_file,
-         names.pert_diff, names.imp_diff, names.results, names.report_file});
+         names.pert_diff, names.imp_diff, names.results, names.report_file, arguments.log},
+        by_kind);
   }
   if (problem) {
     std::fprintf(stderr, "Error: %s\n", problem->c_str());
@@ -481,10 +491,12 @@ bool write_tidy_results(const RunArguments& arguments, const RunOutputs& names) 
 
 // Step 5: the report of the evaluation.
 StepOutcome write_run_report(const RunOutputs& names, const report::FilledMissingCells& filled,
-                             const shell::SharedState& state) {
+                             const shell::SharedState& state,
+                             const std::vector<perturb::KindMeasure>& by_kind) {
   StagedOutput page(names.report_file, {names.results, names.pert_diff, names.imp_diff});
-  std::optional<std::string> problem = report::write_report(
-      {names.results, names.pert_diff, names.imp_diff}, filled, state.na_bound, page.path());
+  std::optional<std::string> problem =
+      report::write_report({names.results, names.pert_diff, names.imp_diff}, filled, state.na_bound,
+                           page.path(), by_kind);
   if (!page.publish() && !problem) {
     problem = "cannot create the report " + names.report_file + ": " + std::strerror(errno);
   }
@@ -539,8 +551,16 @@ int run_run(int argc, char** argv) {
     return kStepFailed;
   }
   if (!print_filled_missing(arguments, filled, not_counted)) return kStepFailed;
-  if (!write_tidy_results(arguments, names)) return kStepFailed;
-  if (!run_step(5, "report", [&] { return write_run_report(names, filled, state); })) {
+  std::vector<perturb::KindMeasure> by_kind;
+  if (!arguments.log.empty()) {
+    if (const std::optional<std::string> problem = perturb::measure_by_kind(
+            arguments.log, arguments.final_file, perturb::layout_of(state), by_kind)) {
+      std::fprintf(stderr, "Error: the measures by error kind: %s\n", problem->c_str());
+      return kStepFailed;
+    }
+  }
+  if (!write_tidy_results(arguments, names, by_kind)) return kStepFailed;
+  if (!run_step(5, "report", [&] { return write_run_report(names, filled, state, by_kind); })) {
     return kStepFailed;
   }
   std::printf("Report: %s\n", names.report_file.c_str());

@@ -13,10 +13,9 @@ namespace olvaren::cli {
 
 // report::write_tidy with the file written under a temporary name and renamed
 // into place; its refusals and messages are the writer's, naming path.
-[[nodiscard]] std::optional<std::string> write_tidy_file(const report::ResultsTable& table,
-                                                         report::TidyFormat format,
-                                                         const std::string& path,
-                                                         const std::vector<std::string>& inputs);
+[[nodiscard]] std::optional<std::string> write_tidy_file(
+    const report::ResultsTable& table, report::TidyFormat format, const std::string& path,
+    const std::vector<std::string>& inputs, const std::vector<perturb::KindMeasure>& by_kind = {});
 
 }  // namespace olvaren::cli
 

@@ -218,6 +218,30 @@ std::string records_table(const ResultsTable& table) {
   return out + "</table>\n";
 }
 
+// One row per variable and error kind of the perturbation log.
+std::string kinds_table(const std::vector<perturb::KindMeasure>& by_kind) {
+  std::string out =
+      "<h2>Errors by kind</h2>\n<p class=\"note\">From the perturbation log: per variable and "
+      "kind of error the errors put in, how many the method changed (found) and left "
+      "(missed), the share missed (alpha), and how far the final values lie from the true "
+      "ones: the mean absolute error for a continuous variable, the share still wrong for a "
+      "categorical one.</p>\n<table class=\"kinds\">\n<tr><th>variable</th><th>error "
+      "kind</th><th>errors</th><th>found</th><th>missed</th><th>alpha</th><th>mean absolute "
+      "error</th><th>share wrong</th></tr>\n";
+  for (const perturb::KindMeasure& measure : by_kind) {
+    out += "<tr><th>" + html_escaped(measure.variable) + "</th><td>" +
+           perturb::kind_word(measure.kind) + "</td>";
+    for (const perturb::NamedValue& value : perturb::measure_values(measure)) {
+      const std::string_view name = value.name;
+      if (name == "share_wrong") out += "<td class=\"na\">n/a</td>";
+      out += number_cell(value.value, name == "alpha" || name == "share_wrong");
+      if (name == "mean_abs_error") out += "<td class=\"na\">n/a</td>";
+    }
+    out += "</tr>\n";
+  }
+  return out + "</table>\n";
+}
+
 std::string variable_charts(const ResultsTable& table, const ImputedPairs& pairs,
                             std::size_t column) {
   const std::string& name = table.names[column];
@@ -306,7 +330,7 @@ std::string html_escaped(const std::string& text) {
 
 void put_report_html(const ResultsTable& table, const ImputedPairs& pairs,
                      const ReportSources& sources, const FilledMissingCells& filled,
-                     const PagePut& put) {
+                     const PagePut& put, const std::vector<perturb::KindMeasure>& by_kind) {
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<title>Evaluation report</title>\n<style>\n";
@@ -338,6 +362,7 @@ void put_report_html(const ResultsTable& table, const ImputedPairs& pairs,
   measures_table(table, pairs, reasons, put);
   put(filled_missing_notes(table, filled));
   put("<h2>Measures of whole records</h2>\n" + records_table(table));
+  if (!by_kind.empty()) put(kinds_table(by_kind));
   put(has_imputations(table)
           ? "<h2>Charts per variable</h2>\n<p class=\"note\">Imputed cells are the cells that "
             "the method changed; their true value is the one before perturbation.</p>\n"
@@ -363,7 +388,8 @@ namespace {
 // from the differences files alone.
 std::optional<std::string> write_page(const ReportSources& sources,
                                       const FilledMissingCells* counted, double na_bound,
-                                      const std::string& report_file) {
+                                      const std::string& report_file,
+                                      const std::vector<perturb::KindMeasure>& by_kind) {
   const std::vector<std::string> inputs = {sources.results_file, sources.pert_diff_file,
                                            sources.imp_diff_file};
   if (const std::optional<std::size_t> input = shell::input_named_by(report_file, inputs)) {
@@ -396,15 +422,18 @@ std::optional<std::string> write_page(const ReportSources& sources,
     return "cannot create the report " + report_file + ": " + std::strerror(errno);
   }
   // The page goes to the file a piece at a time, each "\n" written as CR LF.
-  put_report_html(table, pairs, sources, *counted, [&file](std::string_view piece) {
-    while (!piece.empty()) {
-      const std::size_t end = piece.find('\n');
-      file.write(piece.data(), end == std::string_view::npos ? piece.size() : end);
-      if (end == std::string_view::npos) return;
-      file.end_line();
-      piece.remove_prefix(end + 1);
-    }
-  });
+  put_report_html(
+      table, pairs, sources, *counted,
+      [&file](std::string_view piece) {
+        while (!piece.empty()) {
+          const std::size_t end = piece.find('\n');
+          file.write(piece.data(), end == std::string_view::npos ? piece.size() : end);
+          if (end == std::string_view::npos) return;
+          file.end_line();
+          piece.remove_prefix(end + 1);
+        }
+      },
+      by_kind);
   if (!file.finish()) return "cannot write the report " + report_file + ": " + std::strerror(errno);
   return std::nullopt;
 }
@@ -413,13 +442,14 @@ std::optional<std::string> write_page(const ReportSources& sources,
 
 std::optional<std::string> write_report(const ReportSources& sources, double na_bound,
                                         const std::string& report_file) {
-  return write_page(sources, nullptr, na_bound, report_file);
+  return write_page(sources, nullptr, na_bound, report_file, {});
 }
 
 std::optional<std::string> write_report(const ReportSources& sources,
                                         const FilledMissingCells& filled, double na_bound,
-                                        const std::string& report_file) {
-  return write_page(sources, &filled, na_bound, report_file);
+                                        const std::string& report_file,
+                                        const std::vector<perturb::KindMeasure>& by_kind) {
+  return write_page(sources, &filled, na_bound, report_file, by_kind);
 }
 
 std::string default_report_name(const std::string& results_file) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "workflow/perturb/kind_measures.h"
 #include "workflow/report/filled_missing.h"
 #include "workflow/report/imputed_pairs.h"
 #include "workflow/report/results_reader.h"
@@ -31,10 +32,11 @@ struct ReportSources {
 // Where the page goes, a piece at a time; a piece may end inside a line.
 using PagePut = std::function<void(std::string_view piece)>;
 
-// The same page handed to put in pieces, none larger than a section of it.
+// The same page handed to put in pieces, none larger than a section of it; with
+// the measures by error kind of a perturbation log as a table when there are any.
 void put_report_html(const ResultsTable& table, const ImputedPairs& pairs,
                      const ReportSources& sources, const FilledMissingCells& filled,
-                     const PagePut& put);
+                     const PagePut& put, const std::vector<perturb::KindMeasure>& by_kind = {});
 
 // Reads the three files and writes the page to report_file with CR LF line ends.
 // Refuses a report_file that names one of the inputs. A message when it failed.
@@ -42,11 +44,11 @@ void put_report_html(const ResultsTable& table, const ImputedPairs& pairs,
 // differences files alone, every record weighing 1.
 [[nodiscard]] std::optional<std::string> write_report(const ReportSources& sources, double na_bound,
                                                       const std::string& report_file);
-// The same with those cells counted already (with the weights of the evaluation).
-[[nodiscard]] std::optional<std::string> write_report(const ReportSources& sources,
-                                                      const FilledMissingCells& filled,
-                                                      double na_bound,
-                                                      const std::string& report_file);
+// The same with those cells counted already (with the weights of the evaluation),
+// and the measures by error kind of a perturbation log.
+[[nodiscard]] std::optional<std::string> write_report(
+    const ReportSources& sources, const FilledMissingCells& filled, double na_bound,
+    const std::string& report_file, const std::vector<perturb::KindMeasure>& by_kind = {});
 
 // The report's default name beside the results file: the part of its name before
 // the first "." and "_report.html" (‹true_data_res.xls› -> ‹true_data_res_report.html›).

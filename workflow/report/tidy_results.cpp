@@ -153,6 +153,18 @@ std::vector<TidyRow> tidy_rows(const ResultsTable& table) {
   return rows;
 }
 
+std::vector<TidyRow> kind_tidy_rows(const std::vector<perturb::KindMeasure>& by_kind) {
+  std::vector<TidyRow> rows;
+  for (const perturb::KindMeasure& measure : by_kind) {
+    for (const perturb::NamedValue& value : perturb::measure_values(measure)) {
+      rows.push_back({measure.variable, measure.categorical ? "categorical" : "continuous",
+                      std::string(perturb::kind_word(measure.kind)) + ":" + value.name, value.value,
+                      "error_kind"});
+    }
+  }
+  return rows;
+}
+
 std::string tidy_text(const std::vector<TidyRow>& rows, TidyFormat format) {
   return format == TidyFormat::kJson ? json_text(rows) : csv_text(rows);
 }
@@ -169,14 +181,18 @@ TidyFormat tidy_format_for(const std::string& path) {
 
 std::optional<std::string> write_tidy(const ResultsTable& table, TidyFormat format,
                                       const std::string& path,
-                                      const std::vector<std::string>& inputs) {
+                                      const std::vector<std::string>& inputs,
+                                      const std::vector<perturb::KindMeasure>& by_kind) {
   if (const std::optional<std::size_t> input = shell::input_named_by(path, inputs)) {
     return "the tidy results " + path + " would overwrite the input " + inputs[*input];
   }
   if (shell::holds_other_than(path, tidy_heading(format))) {
     return path + " exists and is no tidy results file; choose another name or remove it";
   }
-  const std::string text = tidy_text(tidy_rows(table), format);
+  std::vector<TidyRow> rows = tidy_rows(table);
+  const std::vector<TidyRow> kinds = kind_tidy_rows(by_kind);
+  rows.insert(rows.end(), kinds.begin(), kinds.end());
+  const std::string text = tidy_text(rows, format);
   OutputFile file;
   if (!file.create(path.c_str())) return "cannot create the tidy results " + path;
   std::size_t begin = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "workflow/perturb/kind_measures.h"
 #include "workflow/report/results_reader.h"
 
 namespace olvaren::report {
@@ -28,6 +29,10 @@ struct TidyRow {
 // order), the values of G, A, B and C, and the four counts of the "!vals" row.
 [[nodiscard]] std::vector<TidyRow> tidy_rows(const ResultsTable& table);
 
+// The measures by error kind of a perturbation log as rows of kind "error_kind",
+// the measure named "KIND:MEASURE" ("unit_10:found", "sign:mean_abs_error").
+[[nodiscard]] std::vector<TidyRow> kind_tidy_rows(const std::vector<perturb::KindMeasure>& by_kind);
+
 // The rows as CSV (a heading line, then one line per row; fields with a comma, a
 // quote, a line end or an edge blank in quotes) or as a JSON array of objects with
 // the same keys (null for an empty field), each with "\n" line ends.
@@ -40,12 +45,13 @@ struct TidyRow {
 // JSON when the name ends in ".json" (any case), CSV otherwise.
 [[nodiscard]] TidyFormat tidy_format_for(const std::string& path);
 
-// Writes the tidy form of the results file to path with CR LF line ends. Refuses a
-// path that names one of inputs (the results file among them) or an existing file
-// that is not a tidy file. A message when it failed.
-[[nodiscard]] std::optional<std::string> write_tidy(const ResultsTable& table, TidyFormat format,
-                                                    const std::string& path,
-                                                    const std::vector<std::string>& inputs);
+// Writes the tidy form of the results file to path with CR LF line ends, followed
+// by the rows of by_kind. Refuses a path that names one of inputs (the results
+// file among them) or an existing file that is not a tidy file. A message when it
+// failed.
+[[nodiscard]] std::optional<std::string> write_tidy(
+    const ResultsTable& table, TidyFormat format, const std::string& path,
+    const std::vector<std::string>& inputs, const std::vector<perturb::KindMeasure>& by_kind = {});
 
 }  // namespace olvaren::report
 
