@@ -16,11 +16,13 @@
 #include "cli/commands.h"
 #include "cli/failure_output.h"
 #include "cli/staged_output.h"
+#include "cli/statistical_inputs.h"
 #include "cli/terminal_text.h"
 #include "engine/common/codes.h"
 #include "engine/common/records.h"
 #include "engine/common/requests.h"
 #include "engine/engine_calls.h"
+#include "workflow/common/output_guard.h"
 #include "workflow/comparison/compare_messages.h"
 #include "workflow/comparison/diff_file_name.h"
 #include "workflow/failure/compare_facts.h"
@@ -296,8 +298,8 @@ std::string delineator_taken(std::int32_t delin) {
 
 // Takes what is not given from the files (records, variables, delineators) and
 // says in one line what it took.
-void take_shape(CompareArguments& arguments, shape::DataShape& base,
-                const shape::DataShape& edits) {
+void take_shape(CompareArguments& arguments, shape::DataShape& base, const shape::DataShape& edits,
+                const StatisticalInputs& inputs) {
   std::string taken;
   const auto add = [&](const std::string& part) { taken += (taken.empty() ? "" : ", ") + part; };
   if (!arguments.records) {
@@ -333,7 +335,32 @@ void take_shape(CompareArguments& arguments, shape::DataShape& base,
     line += (line.empty() ? "from " : "; from ") + arguments.edits_file + ": " +
             delineator_taken(edits.delin);
   }
-  if (!line.empty()) std::printf("Took %s\n", line.c_str());
+  if (!line.empty()) std::printf("Took %s\n", inputs.user_named(line).c_str());
+}
+
+// Each file that the engines cannot read as it is replaced by its conversion, a
+// comma-delimited file with a header line; false, after saying why, when one
+// cannot be converted or the differences file would replace one.
+bool take_converted_inputs(StatisticalInputs& inputs, CompareArguments& arguments) {
+  const std::pair<std::string*, std::optional<std::int32_t>*> files[] = {
+      {&arguments.base_file, &arguments.base_delin}, {&arguments.edits_file, &arguments.edits_delin}};
+  for (const auto& [file, delin] : files) {
+    const ConvertedInput* converted = nullptr;
+    if (auto problem = inputs.take(*file, !delin->has_value(), converted)) {
+      std::fprintf(stderr, "Error: %s\n", problem->c_str());
+      return false;
+    }
+    if (converted == nullptr) continue;
+    if (shell::input_named_by(arguments.diff_file, {*file})) {
+      std::fprintf(stderr, "Error: the differences file %s is the data file %s\n",
+                   arguments.diff_file.c_str(), file->c_str());
+      return false;
+    }
+    *file = converted->data_file;
+    *delin = kComma;
+    (file == &arguments.base_file ? arguments.base_header : arguments.edits_header) = true;
+  }
+  return true;
 }
 
 }  // namespace
@@ -364,16 +391,19 @@ int run_compare(int argc, char** argv) {
       return kComparisonFailed;
     }
   }
+  StatisticalInputs inputs;
+  const CompareArguments given = arguments;
+  if (!take_converted_inputs(inputs, arguments)) return kComparisonFailed;
   shape::DataShape base;
   shape::DataShape edits;
   if (read_first_lines(arguments, base, edits)) {
     const std::int32_t vars = arguments.vars.value_or(
         static_cast<std::int32_t>(std::max(base.first_fields.size(), edits.first_fields.size())));
     if (const std::optional<std::string> problem = refusal(arguments, base, edits, vars)) {
-      std::fprintf(stderr, "%s\n", problem->c_str());
+      std::fprintf(stderr, "%s\n", inputs.user_named(*problem).c_str());
       return kComparisonFailed;
     }
-    take_shape(arguments, base, edits);
+    take_shape(arguments, base, edits, inputs);
   }
 
   ComparisonRequest request;
@@ -391,7 +421,8 @@ int run_compare(int argc, char** argv) {
   request.match_first = arguments.match_first ? 1 : 0;
 
   // The differences file appears whole under its name, or as df_comp left it.
-  StagedOutput diff(arguments.diff_file, {arguments.base_file, arguments.edits_file});
+  StagedOutput diff(arguments.diff_file, {arguments.base_file, arguments.edits_file,
+                                          given.base_file, given.edits_file});
   request.diff_file = diff.path().c_str();
   std::int32_t num_edits = 0;
   errno = 0;
@@ -408,8 +439,9 @@ int run_compare(int argc, char** argv) {
     // A failed write says why the system refused it (a full disk, no such folder).
     if (outcome.code == code(ComparisonCode::kDiffFile))
       message = with_system_reason(message, reason);
-    print_failure(message,
-                  failure::compare_failure_explanation(request, outcome.code, outcome.item));
+    print_failure(inputs.user_named(message),
+                  inputs.user_named(
+                      failure::compare_failure_explanation(request, outcome.code, outcome.item)));
     return kComparisonFailed;
   }
   std::printf("%d %s written to %s\n", num_edits, num_edits == 1 ? "difference" : "differences",

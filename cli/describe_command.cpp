@@ -12,6 +12,7 @@
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "cli/staged_output.h"
+#include "cli/statistical_inputs.h"
 #include "cli/terminal_text.h"
 #include "engine/common/codes.h"
 #include "engine/common/records.h"
@@ -40,8 +41,14 @@ void print_describe_usage(std::FILE* out) {
                "(its codes listed), continuous otherwise. It prints what it found and what\n"
                "it guessed, and warns of what it could not understand: a column 1 that is\n"
                "not a record key, columns of text, codes that look like measured values, a\n"
-               "bound above values of the data. A file separated by semicolons is refused\n"
-               "with how to convert it. File names in the options file are written relative\n"
+               "bound above values of the data. A file separated by semicolons (mostly with\n"
+               "decimal commas, 2,5 for 2.5) and an SPSS (.sav, .zsav), Stata (.dta) or SAS\n"
+               "(.sas7bdat, .xpt) file are described through their conversion into a\n"
+               "comma-delimited file with decimal points, which every command makes again\n"
+               "from the file the options file names; the variables of an SPSS, Stata or\n"
+               "SAS file take the types and codes the file declares (see 'olvaren convert')\n"
+               "unless --ordinal or --continuous is given. A number with a thousands\n"
+               "separator is refused. File names in the options file are written relative\n"
                "to its folder, so the folder can be moved. Check the draft in the variable\n"
                "information editor.\n"
                "\n"
@@ -239,6 +246,27 @@ bool options_file_may_be_written(const DescribeArguments& arguments) {
   return true;
 }
 
+// The types, codes and weights that an SPSS, Stata or SAS file declares, in
+// place of the guesses, unless the command line chose types or weights itself.
+void take_declared_types(const ConvertedInput& converted, const scripted::ColumnChoices& columns,
+                         scripted::DataDescription& description) {
+  const convert::ColumnPlan& plan = converted.summary.plan;
+  if (plan.columns.size() != description.variables.size()) return;
+  if (columns.ordinal.empty() && columns.continuous.empty()) {
+    for (std::size_t v = 0; v < plan.columns.size(); ++v) {
+      description.variables[v].type = plan.columns[v].type;
+      description.variables[v].codes = plan.columns[v].codes;
+    }
+    description.guesses.push_back("Types and codes: as " + converted.user_file +
+                                  " declares them (measurement levels and value labels).");
+  }
+  if (columns.weights.empty() && plan.weights_column > 0) {
+    description.weights_variable = plan.weights_column;
+    description.guesses.push_back("Weights: variable " + std::to_string(plan.weights_column) +
+                                  ", the weight variable of " + converted.user_file + ".");
+  }
+}
+
 }  // namespace
 
 int run_describe(int argc, char** argv) {
@@ -264,11 +292,28 @@ int run_describe(int argc, char** argv) {
   const std::string& options_file = arguments.options_file;
   if (!options_file_may_be_written(arguments)) return kDescribeFailed;
 
-  scripted::DataDescription description;
-  if (const std::optional<std::string> problem = scripted::describe_data_file(
-          data_file, arguments.choices, description, arguments.columns)) {
+  // A file that the engines cannot read as it is is described through its
+  // conversion, a comma-delimited file (with a header line when it was an SPSS,
+  // Stata or SAS file).
+  StatisticalInputs inputs;
+  const ConvertedInput* converted = nullptr;
+  if (auto problem = inputs.take(data_file, !arguments.choices.delin_code, converted)) {
     std::fprintf(stderr, "Error: %s\n", problem->c_str());
     return kDescribeFailed;
+  }
+  scripted::DescribeChoices choices = arguments.choices;
+  if (converted != nullptr) {
+    choices.delin_code = kComma;
+    if (!converted->options_file.empty()) choices.header = true;
+  }
+  scripted::DataDescription description;
+  if (const std::optional<std::string> problem = scripted::describe_data_file(
+          inputs.engine_file(data_file), choices, description, arguments.columns)) {
+    std::fprintf(stderr, "Error: %s\n", inputs.user_named(*problem).c_str());
+    return kDescribeFailed;
+  }
+  if (converted != nullptr && !converted->options_file.empty()) {
+    take_declared_types(*converted, arguments.columns, description);
   }
   print_description(data_file, description);
 

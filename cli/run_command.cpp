@@ -16,6 +16,7 @@
 #include "cli/evaluation_inputs.h"
 #include "cli/failure_output.h"
 #include "cli/staged_output.h"
+#include "cli/statistical_inputs.h"
 #include "cli/tidy_output.h"
 #include "engine/common/c_locale.h"
 #include "engine/common/codes.h"
@@ -66,7 +67,12 @@ void print_run_usage(std::FILE* out) {
       "  4. the evaluation measures                  (the summary's base name + _res.xls)\n"
       "  5. the report of the evaluation             (the results' base name + _report.html)\n"
       "Every file goes into the output folder under the name the tool would give it.\n"
-      "No file is written over one of the inputs.\n"
+      "No file is written over one of the inputs. SPSS (.sav, .zsav), Stata (.dta)\n"
+      "and SAS (.sas7bdat, .xpt) files, and files separated by semicolons with\n"
+      "decimal commas, are read through their conversion (see 'olvaren convert');\n"
+      "the options file of an SPSS, Stata or SAS TRUE is then its conversion's,\n"
+      "unless --options is given, and such files must agree in their variables\n"
+      "(names, types and the codes of their value labels).\n"
       "\n"
       "options:\n"
       "  --options FILE        the options file of TRUE (default: TRUE's base name\n"
@@ -335,7 +341,7 @@ std::optional<std::string> files_refused(const RunArguments& arguments,
 
 // Step 1: the options file into the shared state, and the summary statistics of TRUE.
 StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file,
-                      shell::SharedState& state) {
+                      const StatisticalInputs& inputs, shell::SharedState& state) {
   CollectedMessages messages;
   state.names_hold_path = 1;
   state.options_load_name = arguments.options_file;
@@ -372,7 +378,7 @@ StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file
     return StepOutcome{false, joined(messages.messages)};
   }
   // Warnings of the reader and the checks that did not stop the calculation.
-  for (const std::string& warning : messages.messages) print_notice(warning);
+  for (const std::string& warning : messages.messages) print_notice(inputs.user_named(warning));
   return StepOutcome{true, "wrote " + sum_file + " from " + arguments.options_file};
 }
 
@@ -504,6 +510,40 @@ StepOutcome write_run_report(const RunOutputs& names, const report::FilledMissin
   return StepOutcome{true, "wrote " + names.report_file};
 }
 
+// The arguments as the engines take them: each data file that they cannot read
+// as it is replaced by its conversion (and TRUE's options file by the
+// conversion's, unless given); false, after saying why, when a file cannot be
+// converted or the converted files disagree in their variables.
+bool take_converted_inputs(const RunArguments& arguments, bool options_given,
+                           StatisticalInputs& inputs, RunArguments& engine) {
+  engine = arguments;
+  for (std::string* data : {&engine.true_file, &engine.perturbed_file, &engine.final_file}) {
+    const ConvertedInput* converted = nullptr;
+    if (auto problem = inputs.take(*data, true, converted)) {
+      std::fprintf(stderr, "Error: %s\n", problem->c_str());
+      return false;
+    }
+    if (converted == nullptr) continue;
+    if (data == &engine.true_file && !options_given && !converted->options_file.empty()) {
+      engine.options_file = converted->options_file;
+    }
+    *data = converted->data_file;
+  }
+  engine.identifiers = inputs.engine_file(arguments.identifiers);
+  if (auto problem = inputs.variables_disagree()) {
+    std::fprintf(stderr, "Error: %s; an evaluation needs the same variables in its three files\n",
+                 problem->c_str());
+    return false;
+  }
+  return true;
+}
+
+// The outcome of a step with the user's file names.
+StepOutcome user_named(const StatisticalInputs& inputs, StepOutcome outcome) {
+  outcome.text = inputs.user_named(outcome.text);
+  return outcome;
+}
+
 }  // namespace
 
 int run_run(int argc, char** argv) {
@@ -515,6 +555,7 @@ int run_run(int argc, char** argv) {
   if (const std::optional<std::string> problem = parse_arguments(argc, argv, arguments)) {
     return usage_error(*problem);
   }
+  const bool options_given = !arguments.options_file.empty();
   take_default_inputs(arguments);
   for (const std::string* data :
        {&arguments.true_file, &arguments.perturbed_file, &arguments.final_file}) {
@@ -526,28 +567,33 @@ int run_run(int argc, char** argv) {
   const RunOutputs names = output_names(arguments);
   if (!outputs_can_be_written(arguments, names)) return kStepFailed;
   remove_earlier_outputs(arguments, names);
+  StatisticalInputs inputs;
+  RunArguments engine;
+  if (!take_converted_inputs(arguments, options_given, inputs, engine)) return kStepFailed;
 
   shell::SharedState state;
-  if (!run_step(1, "summary statistics of " + arguments.true_file,
-                [&] { return summarise(arguments, names.sum_file, state); })) {
+  if (!run_step(1, "summary statistics of " + arguments.true_file, [&] {
+        return user_named(inputs, summarise(engine, names.sum_file, inputs, state));
+      })) {
     return kStepFailed;
   }
   if (!run_step(2, arguments.true_file + " against " + arguments.perturbed_file, [&] {
-        return compare(arguments, state, arguments.true_file, arguments.perturbed_file,
-                       names.pert_diff);
+        return user_named(inputs, compare(engine, state, engine.true_file, engine.perturbed_file,
+                                          names.pert_diff));
       })) {
     return kStepFailed;
   }
   if (!run_step(3, arguments.perturbed_file + " against " + arguments.final_file, [&] {
-        return compare(arguments, state, arguments.perturbed_file, arguments.final_file,
-                       names.imp_diff);
+        return user_named(inputs, compare(engine, state, engine.perturbed_file, engine.final_file,
+                                          names.imp_diff));
       })) {
     return kStepFailed;
   }
   report::FilledMissingCells filled;
   std::optional<std::string> not_counted;
-  if (!run_step(4, "evaluation measures",
-                [&] { return evaluate(arguments, names, state, filled, not_counted); })) {
+  if (!run_step(4, "evaluation measures", [&] {
+        return user_named(inputs, evaluate(engine, names, state, filled, not_counted));
+      })) {
     return kStepFailed;
   }
   if (!print_filled_missing(arguments, filled, not_counted)) return kStepFailed;

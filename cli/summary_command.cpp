@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/failure_output.h"
 #include "cli/staged_output.h"
+#include "cli/statistical_inputs.h"
 #include "cli/terminal_text.h"
 #include "engine/common/codes.h"
 #include "engine/in_process_engines.h"
@@ -53,9 +54,16 @@ int usage_error(const std::string& message) {
   return kUsageError;
 }
 
-// The summary tool's message boxes, one line each on the error output.
+// The summary tool's message boxes, one line each on the error output, naming
+// the user's data file where a converted one was read.
 struct PrintedMessages : summary::MessageSink {
-  void message(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+  explicit PrintedMessages(const StatisticalInputs& inputs) : inputs_(inputs) {}
+  void message(const std::string& text) override {
+    std::fprintf(stderr, "%s\n", inputs_.user_named(text).c_str());
+  }
+
+ private:
+  const StatisticalInputs& inputs_;
 };
 
 // Why the summary statistics file must not be written, naming it and the file
@@ -117,7 +125,8 @@ int run_summary(int argc, char** argv) {
   state.delin_code = -1;
   state.names_hold_path = 1;
   state.options_load_name = options_file;
-  PrintedMessages messages;
+  StatisticalInputs inputs;
+  PrintedMessages messages(inputs);
   summary::StateOptionsView view(state, messages);
   if (!summary::read_options_file(state, view)) return kSummaryFailed;
 
@@ -125,17 +134,27 @@ int run_summary(int argc, char** argv) {
   if (sum_file) state.sum_file_name = *sum_file;
 
   if (!summary::check_calculation(state, messages)) return kSummaryFailed;
-  const summary::CalculationFiles files = summary::calculation_files(state);
+  summary::CalculationFiles files = summary::calculation_files(state);
   if (const std::optional<std::string> refusal =
           summary_file_refusal(files, state.use_weights, options_file, sum_file.has_value())) {
     std::fprintf(stderr, "%s\n", refusal->c_str());
     return kSummaryFailed;
   }
+  // A data file that the engine cannot read as it is is read through its
+  // conversion, which the options file describes.
+  const ConvertedInput* converted = nullptr;
+  if (auto problem = inputs.take(files.data_file, true, converted)) {
+    std::fprintf(stderr, "Error: %s\n", problem->c_str());
+    return kSummaryFailed;
+  }
+  if (converted != nullptr) state.data_file_name = converted->data_file;
+  const std::string user_data_file = files.data_file;
+  files = summary::calculation_files(state);
   // The summary statistics file appears whole under its name, or as es_stats left it.
   summary::CalculationFiles staged_files = files;
-  StagedOutput sum_output(
-      files.sum_file,
-      {files.data_file, state.use_weights < 0 ? files.weights_file : "", options_file});
+  StagedOutput sum_output(files.sum_file, {files.data_file, user_data_file,
+                                           state.use_weights < 0 ? files.weights_file : "",
+                                           options_file});
   staged_files.sum_file = sum_output.path();
   InProcessEngines engines;
   errno = 0;
@@ -150,9 +169,9 @@ int run_summary(int argc, char** argv) {
   // A failed write says why the system refused it (a full disk, no such folder).
   if ((*err)[0] == code(SummaryCode::kSummaryFile)) message = with_system_reason(message, reason);
   if ((*err)[0] != 0) {
-    print_failure(message,
-                  summary::summary_explanation((*err)[0], (*err)[1],
-                                               failure::summary_facts(state, files, options_file)));
+    print_failure(inputs.user_named(message),
+                  inputs.user_named(summary::summary_explanation(
+                      (*err)[0], (*err)[1], failure::summary_facts(state, files, options_file))));
     return kSummaryFailed;
   }
   std::printf("%s: %s\n", message.c_str(), state.sum_file_name.c_str());

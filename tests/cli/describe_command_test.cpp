@@ -140,11 +140,14 @@ TEST(DescribeCommand, WarnsOfWhatItCannotUnderstand) {
     std::string says;  // empty: no warning at all
   };
   const Case cases[] = {
-      {"id;x\n1;2,5\n2;3,25\n", "", 1,
-       "is separated by semicolons, with decimal commas (2,5 for 2.5), which the tools do not "
-       "read"},
-      {"id;x\n1;2,5\n2;3,25\n", "", 1, "sed -e 's/,/./g' -e 's/;/,/g' "},
-      {"id;x\n1;2\n2;3\n", "", 1, "  sed -e 's/;/,/g' "},
+      {"id;x\n1;2,5\n2;3,25\n", "", 0,
+       "is separated by semicolons, with decimal commas (2,5 for 2.5): read through its "
+       "conversion into a comma-separated file with decimal points\n"},
+      {"id;x\n1;2,5\n2;3,25\n", "", 0, "     2  x     continuous  \n"},
+      {"id;x\n1;2.5\n2;3\n", "", 0, "is separated by semicolons, with decimal points"},
+      {"id;x\n1;1.234,5\n2;3,25\n", "", 1,
+       "line 2 of DATA: field 2 (1.234,5) holds a thousands separator (\".\")"},
+      {"id;x\n1;2,5\n2;3,25\n", " --delin comma", 1, "sed -e 's/,/./g' -e 's/;/,/g' "},
       {"code,x\n5,1.5\n3,2.5\n", "", 0,
        "Warning: Column 1 (code) is not a record key: from record 2 on"},
       {"code,x\n5,1.5\n3,2.5\n", " --id", 0, ""},
@@ -164,10 +167,12 @@ TEST(DescribeCommand, WarnsOfWhatItCannotUnderstand) {
     const std::string data = dir.write("d.txt", c.text);
     const CommandRun run = olvaren("describe " + data + c.options);
     EXPECT_EQ(run.status, c.status) << c.text << c.options << "\n" << run.output;
-    if (c.says.empty()) {
+    std::string says = c.says;
+    if (const std::size_t at = says.find("DATA"); at != std::string::npos) says.replace(at, 4, data);
+    if (says.empty()) {
       EXPECT_EQ(run.output.find("Warning"), std::string::npos) << c.text << "\n" << run.output;
     } else {
-      EXPECT_NE(run.output.find(c.says), std::string::npos) << c.text << "\n" << run.output;
+      EXPECT_NE(run.output.find(says), std::string::npos) << c.text << "\n" << run.output;
     }
     EXPECT_EQ(file_exists(dir.path("d_ss_opt.txt")), c.status == 0) << c.text;
   }

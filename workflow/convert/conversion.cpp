@@ -40,7 +40,7 @@ std::optional<std::string> convert_file(const ConversionFiles& files, const Conv
            " is not a file that convert reads: SPSS (.sav, .zsav), Stata (.dta), SAS "
            "(.sas7bdat) or SAS transport (.xpt)";
   }
-  SourceDescription description;
+  SourceDescription& description = summary.description;
   TextGatherer gatherer;
   if (choices.code_strings) {
     if (auto problem = read_source_file(files.source, *format, description, gatherer)) {

@@ -25,6 +25,7 @@ struct ConversionSummary {
   std::int64_t records = 0;
   ColumnPlan plan;
   std::size_t labels = 0;  // lines of the labels file; 0 when none was written
+  SourceDescription description;  // the variables as the file declares them
 };
 
 // Converts files.source; a message naming the file when it is not one that

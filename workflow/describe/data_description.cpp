@@ -12,6 +12,7 @@
 #include "workflow/common/number_text.h"
 #include "workflow/common/shared_state.h"
 #include "workflow/shape/data_shape.h"
+#include "workflow/shape/european_csv.h"
 #include "workflow/summary/editor_fields.h"
 
 namespace olvaren::scripted {
@@ -90,34 +91,13 @@ void choose_header(const shape::DataShape& shape, DataDescription& description) 
           : std::string("Header line: no, because the first line holds numbers like the others."));
 }
 
-// Whether a field holds a number with a decimal comma, as 2,5 or -0,75.
-bool has_decimal_comma(const std::string& field) {
-  const std::size_t comma = field.find(',');
-  if (comma == std::string::npos || comma == 0 || comma + 1 >= field.size()) return false;
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  return digit(field[comma - 1]) && digit(field[comma + 1]) &&
-         field.find(',', comma + 1) == std::string::npos;
-}
-
-// A file whose data lines split evenly at semicolons, which no tool reads: a
-// message that says so and shows how to convert it.
+// A file whose lines split evenly at semicolons, which the engines do not read
+// as it is: a message that says so and shows how to convert it (the commands
+// of the command-line tool convert it themselves before they describe it).
 std::optional<std::string> semicolon_file(const std::string& path, const shape::DataShape& shape) {
-  const std::vector<std::string> lines(shape.sample.begin() + (shape.sample.size() > 1 ? 1 : 0),
-                                       shape.sample.end());
-  std::size_t fields = 0;
-  bool decimal_commas = false;
-  for (const std::string& line : lines) {
-    std::size_t count = 1;
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
-      if (i < line.size() && line[i] != ';') continue;
-      decimal_commas = decimal_commas || has_decimal_comma(line.substr(begin, i - begin));
-      begin = i + 1;
-      count += i < line.size() ? 1 : 0;
-    }
-    if (fields == 0) fields = count;
-    if (count != fields || count < 2) return std::nullopt;
-  }
+  const std::optional<shape::EuropeanLayout> layout = shape::european_layout(shape);
+  if (!layout) return std::nullopt;
+  const bool decimal_commas = layout->decimal_comma;
   std::string message = path + " is separated by semicolons";
   message += decimal_commas ? ", with decimal commas (2,5 for 2.5)," : "";
   message += " which the tools do not read: they take blanks, tabs or commas between the fields ";
