@@ -343,7 +343,8 @@ void take_shape(CompareArguments& arguments, shape::DataShape& base, const shape
 // cannot be converted or the differences file would replace one.
 bool take_converted_inputs(StatisticalInputs& inputs, CompareArguments& arguments) {
   const std::pair<std::string*, std::optional<std::int32_t>*> files[] = {
-      {&arguments.base_file, &arguments.base_delin}, {&arguments.edits_file, &arguments.edits_delin}};
+      {&arguments.base_file, &arguments.base_delin},
+      {&arguments.edits_file, &arguments.edits_delin}};
   for (const auto& [file, delin] : files) {
     const ConvertedInput* converted = nullptr;
     if (auto problem = inputs.take(*file, !delin->has_value(), converted)) {
@@ -421,8 +422,8 @@ int run_compare(int argc, char** argv) {
   request.match_first = arguments.match_first ? 1 : 0;
 
   // The differences file appears whole under its name, or as df_comp left it.
-  StagedOutput diff(arguments.diff_file, {arguments.base_file, arguments.edits_file,
-                                          given.base_file, given.edits_file});
+  StagedOutput diff(arguments.diff_file,
+                    {arguments.base_file, arguments.edits_file, given.base_file, given.edits_file});
   request.diff_file = diff.path().c_str();
   std::int32_t num_edits = 0;
   errno = 0;

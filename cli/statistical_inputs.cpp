@@ -32,7 +32,7 @@ std::vector<DeclaredVariable> declared_variables(const convert::ConversionSummar
           description.variables[static_cast<std::size_t>(column.source)];
       const auto set = description.label_sets.find(source.label_set);
       const bool labelled = set != description.label_sets.end();
-      variable.kind = source.text                                  ? "text"
+      variable.kind = source.text                                    ? "text"
                       : source.measure == convert::Measure::kOrdinal ? "ordinal"
                       : source.measure == convert::Measure::kNominal ||
                               (source.measure == convert::Measure::kUnknown && labelled)
@@ -123,8 +123,7 @@ std::optional<std::string> StatisticalInputs::make_folder() {
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[40];
-    std::snprintf(name, sizeof name, "olvaren-%016llx",
-                  static_cast<unsigned long long>(random()));
+    std::snprintf(name, sizeof name, "olvaren-%016llx", static_cast<unsigned long long>(random()));
     if (std::filesystem::create_directory(base / name, failed)) {
       folder_ = base / name;
       return std::nullopt;
@@ -173,8 +172,7 @@ std::optional<std::string> StatisticalInputs::take(const std::string& path,
     convert::ConversionFiles files;
     files.source = path;
     files.data_file = input->data_file;
-    files.options_file =
-        (folder / summary::default_names(stem + ".csv").options_file).string();
+    files.options_file = (folder / summary::default_names(stem + ".csv").options_file).string();
     files.labels_file = convert::labels_file_name(files.data_file);
     if (auto problem = convert::convert_file(files, convert::ConvertChoices{}, input->summary)) {
       return problem;

@@ -17,9 +17,9 @@
 namespace olvaren::cli {
 
 struct ConvertedInput {
-  std::string user_file;     // as the user named it
-  std::string data_file;     // the comma-delimited file with a header line
-  std::string options_file;  // its options file; empty for a semicolon-separated file
+  std::string user_file;               // as the user named it
+  std::string data_file;               // the comma-delimited file with a header line
+  std::string options_file;            // its options file; empty for a semicolon-separated file
   convert::ConversionSummary summary;  // of an SPSS, Stata or SAS file
 };
 

@@ -152,9 +152,9 @@ int run_summary(int argc, char** argv) {
   files = summary::calculation_files(state);
   // The summary statistics file appears whole under its name, or as es_stats left it.
   summary::CalculationFiles staged_files = files;
-  StagedOutput sum_output(files.sum_file, {files.data_file, user_data_file,
-                                           state.use_weights < 0 ? files.weights_file : "",
-                                           options_file});
+  StagedOutput sum_output(files.sum_file,
+                          {files.data_file, user_data_file,
+                           state.use_weights < 0 ? files.weights_file : "", options_file});
   staged_files.sum_file = sum_output.path();
   InProcessEngines engines;
   errno = 0;

@@ -168,7 +168,8 @@ TEST(DescribeCommand, WarnsOfWhatItCannotUnderstand) {
     const CommandRun run = olvaren("describe " + data + c.options);
     EXPECT_EQ(run.status, c.status) << c.text << c.options << "\n" << run.output;
     std::string says = c.says;
-    if (const std::size_t at = says.find("DATA"); at != std::string::npos) says.replace(at, 4, data);
+    if (const std::size_t at = says.find("DATA"); at != std::string::npos)
+      says.replace(at, 4, data);
     if (says.empty()) {
       EXPECT_EQ(run.output.find("Warning"), std::string::npos) << c.text << "\n" << run.output;
     } else {

@@ -24,7 +24,7 @@ struct ConversionFiles {
 struct ConversionSummary {
   std::int64_t records = 0;
   ColumnPlan plan;
-  std::size_t labels = 0;  // lines of the labels file; 0 when none was written
+  std::size_t labels = 0;         // lines of the labels file; 0 when none was written
   SourceDescription description;  // the variables as the file declares them
 };
 

@@ -93,8 +93,7 @@ TEST(EuropeanCsv, ConvertsAWholeFileWithItsHeaderLineOrNothingUsable) {
   const std::string bad = dir.write("bad.csv", "id;x\n1;2,5\n2;1.500\n");
   const std::optional<std::string> problem = convert_european_file(bad, target, kCommas);
   ASSERT_TRUE(problem);
-  EXPECT_NE(problem->find("line 3 of " + bad + ": field 2 (1.500)"), std::string::npos)
-      << *problem;
+  EXPECT_NE(problem->find("line 3 of " + bad + ": field 2 (1.500)"), std::string::npos) << *problem;
 }
 
 }  // namespace
