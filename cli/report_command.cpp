@@ -16,6 +16,7 @@
 #include "cli/staged_output.h"
 #include "workflow/common/output_guard.h"
 #include "workflow/report/html_report.h"
+#include "workflow/report/method_report.h"
 
 namespace olvaren::cli {
 namespace {
@@ -27,6 +28,8 @@ void print_report_usage(std::FILE* out) {
   std::fprintf(out,
                "usage: olvaren report RESULTS PERT_DIFF IMP_DIFF [--out REPORT] [--options FILE]\n"
                "                      [--na-bound X] [--force]\n"
+               "       olvaren report --method NAME=TABLE [--method NAME=TABLE ...]\n"
+               "                      [--imputations] [--out REPORT] [--force]\n"
                "\n"
                "Writes one self-contained HTML page for a finished evaluation: the results\n"
                "table (RESULTS) with every measure named in words, a bar chart of alpha, beta\n"
@@ -36,15 +39,28 @@ void print_report_usage(std::FILE* out) {
                "final against true values per continuous variable and the change table per\n"
                "categorical variable. The page needs no network and no script.\n"
                "\n"
+               "With --method it compares methods instead: each TABLE is a results table of\n"
+               "the method NAME, and a NAME given again adds a replicate (the method run on\n"
+               "another perturbation of the same true data). Per measure and variable the page\n"
+               "sets the methods side by side with their mean over the replicates, the\n"
+               "standard deviation and the smallest and largest replicate, marks the best\n"
+               "method of each row, ranks the methods per variable and draws alpha, beta and\n"
+               "delta per method.\n"
+               "\n"
                "options:\n"
                "  --out REPORT   the page (default: the part of RESULTS's name before its\n"
-               "                 first \".\" followed by \"_report.html\", beside RESULTS)\n"
+               "                 first \".\" followed by \"_report.html\", beside RESULTS; with\n"
+               "                 --method: method_comparison.html beside the first TABLE)\n"
                "  --options FILE the options file of the true data: its valid value lower\n"
                "                 bound is used, as for the evaluation\n"
                "  --na-bound X   values below X are not valid and are left out of the charts\n"
                "                 (default: the options file's, else 0, as for the evaluation)\n"
                "  --force        replace a file of the report's name that exists already\n"
-               "                 (never one of the three inputs)\n"
+               "                 (never one of the three inputs, nor a TABLE)\n"
+               "  --method NAME=TABLE  a results table of the method NAME (see above)\n"
+               "  --imputations  the tables of one NAME are imputations of one perturbation\n"
+               "                 (multiple imputation): their measures are averaged, with\n"
+               "                 the spread between the imputations beside them\n"
                "  --help         show this text\n"
                "\n"
                "Exit status: 0 when the page was written, 1 when it could not be (the message\n"
@@ -64,7 +80,25 @@ struct ReportArguments {
   std::optional<double> na_bound;
   std::string options_file;
   bool force = false;
+  std::vector<report::MethodTable> methods;  // replicates numbered per method from 1
+  bool imputations = false;
 };
+
+// Adds the table of a "--method NAME=TABLE"; a message when it is not one.
+std::optional<std::string> add_method(const char* text, ReportArguments& arguments) {
+  const std::string_view given = text == nullptr ? "" : text;
+  const std::size_t equals = given.find('=');
+  if (equals == std::string_view::npos || equals == 0 || equals + 1 == given.size()) {
+    return "--method needs NAME=TABLE, a method's name and its results table, not '" +
+           std::string(given) + "'";
+  }
+  const std::string name(given.substr(0, equals));
+  std::size_t replicate = 1;
+  for (const report::MethodTable& table : arguments.methods) replicate += table.method == name;
+  arguments.methods.push_back(
+      {name, std::to_string(replicate), std::string(given.substr(equals + 1))});
+  return std::nullopt;
+}
 
 // Parses the command line; a message when it is not usable.
 std::optional<std::string> parse_report_arguments(int argc, char** argv,
@@ -89,11 +123,48 @@ std::optional<std::string> parse_report_arguments(int argc, char** argv,
       arguments.na_bound = *bound;
     } else if (option == "--force") {
       arguments.force = true;
+    } else if (option == "--method") {
+      if (auto problem = add_method(i + 1 < argc ? argv[++i] : nullptr, arguments)) return problem;
+    } else if (option == "--imputations") {
+      arguments.imputations = true;
     } else {
       return "unknown option '" + std::string(option) + "'";
     }
   }
   return std::nullopt;
+}
+
+// The page that compares the methods of --method.
+int run_method_report(ReportArguments& arguments) {
+  if (arguments.imputations) {
+    for (report::MethodTable& table : arguments.methods) table.replicate = "1";
+  }
+  std::vector<std::string> inputs;
+  for (const report::MethodTable& table : arguments.methods) inputs.push_back(table.table_file);
+  std::string& report_file = arguments.report_file;
+  if (report_file.empty()) {
+    report_file =
+        (std::filesystem::path(inputs.front()).parent_path() / "method_comparison.html").string();
+  }
+  std::error_code ignored;
+  if (!arguments.force && !shell::input_named_by(report_file, inputs) &&
+      std::filesystem::exists(report_file, ignored)) {
+    std::fprintf(stderr,
+                 "Error: %s exists already; give --force to replace it or --out for another name\n",
+                 report_file.c_str());
+    return kReportFailed;
+  }
+  StagedOutput page(report_file, inputs);
+  std::optional<std::string> problem = report::write_method_report(arguments.methods, page.path());
+  if (!page.publish() && !problem) {
+    problem = "cannot create the report " + report_file + ": " + std::strerror(errno);
+  }
+  if (problem) {
+    std::fprintf(stderr, "Error: %s\n", page.final_named(*problem).c_str());
+    return kReportFailed;
+  }
+  std::printf("Report written to %s\n", report_file.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -108,6 +179,16 @@ int run_report(int argc, char** argv) {
   }
   ReportArguments arguments;
   if (auto problem = parse_report_arguments(argc, argv, arguments)) return usage_error(*problem);
+  if (!arguments.methods.empty()) {
+    if (arguments.positional_count > 0) {
+      return usage_error("give either RESULTS PERT_DIFF IMP_DIFF or --method tables, not both");
+    }
+    if (arguments.na_bound || !arguments.options_file.empty()) {
+      return usage_error("--na-bound and --options are for the report of one evaluation");
+    }
+    return run_method_report(arguments);
+  }
+  if (arguments.imputations) return usage_error("--imputations needs --method tables");
   std::string(&files)[3] = arguments.files;
   const int positional_count = arguments.positional_count;
   std::string& report_file = arguments.report_file;

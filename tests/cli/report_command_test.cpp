@@ -102,4 +102,36 @@ TEST(ReportCommand, ReplacesAFileOnlyWithForceAndAnInputNever) {
   EXPECT_NE(read_file(data).find("<html"), std::string::npos);
 }
 
+// Results tables of methods compared: the page lands beside the first table,
+// --imputations makes one NAME's tables imputations, and a NAME=TABLE that is
+// not one or a mix with the files of one evaluation is a usage error.
+TEST(ReportCommand, ComparesMethodsFromNamedTables) {
+  const TempDir dir;
+  const auto table = [&](const char* name, const char* alpha) {
+    return dir.write(name, std::string("\tx\r\nalpha\t") + alpha + "\t \r\nbeta \t0.1\t \r\n" +
+                               "!vals\t0\t0\t0\t0\t \r\n");
+  };
+  const std::string a1 = table("a1_res.xls", "0.2");
+  const std::string a2 = table("a2_res.xls", "0.4");
+  const std::string b1 = table("b1_res.xls", "0.1");
+  const std::string methods = " --method A=" + a1 + " --method B=" + b1 + " --method A=" + a2;
+  CommandRun run = olvaren("report" + methods);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string page_file = dir.path("method_comparison.html");
+  EXPECT_EQ(run.output, "Report written to " + page_file + "\n");
+  const std::string page = read_file(page_file);
+  EXPECT_NE(page.find("<td class=\"num\">0.3 &#177; 0.141421"), std::string::npos) << page;
+  EXPECT_NE(page.find("<td class=\"num best\">0.1</td>"), std::string::npos);
+  EXPECT_EQ(olvaren("report" + methods).status, 1);  // the page exists: --force replaces it
+  run = olvaren("report" + methods + " --imputations --force");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(read_file(page_file).find("imputations &#177; 0.141421"), std::string::npos);
+  for (const std::string& arguments :
+       {std::string(" --method A"), std::string(" --method =x"), " --method A=" + a1 + " " + a1,
+        " --method A=" + a1 + " --na-bound 1", std::string(" --imputations")}) {
+    run = olvaren("report" + arguments);
+    EXPECT_EQ(run.status, 2) << arguments << run.output;
+  }
+}
+
 }  // namespace

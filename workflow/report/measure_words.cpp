@@ -84,6 +84,16 @@ bool is_rate(std::string_view label) {
          label == "Eps" || label == "A" || label == "B" || label == "C";
 }
 
+Better better_of(std::string_view label) {
+  if (label == "Slope") return Better::kNearerOne;
+  if (label == "R^2") return Better::kLarger;
+  if (label == "tj" || label == "t-val" || label == "W" || label == "Case" || label == "!vals" ||
+      measure_words(label).empty()) {
+    return Better::kNeither;
+  }
+  return Better::kSmaller;
+}
+
 std::string_view count_words(std::size_t k) { return k < kCountWords.size() ? kCountWords[k] : ""; }
 
 }  // namespace olvaren::report
