@@ -38,7 +38,7 @@ app/ui
 app/shell           app/ui workflow/common engine/ocomp_dll.h engine/engines.h
 app/summary         app/ui app/shell workflow/common workflow/summary engine/ocomp_dll.h
 app/comparison      app/ui app/shell workflow/common workflow/comparison engine/ocomp_dll.h
-app/evaluation      app/ui app/shell workflow/common workflow/evaluation engine/ocomp_dll.h
+app/evaluation      app/ui app/shell workflow/common workflow/evaluation workflow/report/html_report.h engine/ocomp_dll.h
 app/qt              app/ui
 app/suite           app/ui app/shell app/summary app/comparison app/evaluation workflow/common workflow/summary workflow/comparison workflow/evaluation engine/ocomp_dll.h
 programs            app/ui app/shell app/summary app/comparison app/evaluation app/qt app/suite workflow/common engine/ocomp_dll.h
@@ -101,8 +101,13 @@ fi
 
 # The forms reach the engines only through ocomp_dll, loaded at run time, so no
 # build file of app/ links an engine library or the workflow folders over one.
+# One exception: the evaluation form writes the report of its results with the
+# report's writer, which reads the results and differences files with the
+# engines' readers and calls no engine.
 app_links="$(grep -nE 'ocomp_(core|common|numeric|comparison|summary|evaluation)\b|olvaren_(report|shape|describe|workflow)\b' \
-  $(find app -name CMakeLists.txt) /dev/null || true)"
+  $(find app -name CMakeLists.txt) /dev/null |
+  sed -E '/^app\/evaluation\/CMakeLists.txt:/s/olvaren_report//g' |
+  grep -E 'ocomp_(core|common|numeric|comparison|summary|evaluation)\b|olvaren_(report|shape|describe|workflow)\b' || true)"
 if [ -n "$app_links" ]; then
   breaches+=$'\n'"$(printf '%s\n' "$app_links" | sed 's/$/  (the forms call the engines through ocomp_dll)/')"
 fi

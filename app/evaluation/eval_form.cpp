@@ -8,6 +8,7 @@
 #include "workflow/common/number_text.h"
 #include "workflow/common/output_guard.h"
 #include "workflow/evaluation/results_file_name.h"
+#include "workflow/report/html_report.h"
 
 namespace olvaren::evaluation {
 
@@ -41,6 +42,8 @@ EvalForm::EvalForm(ui::Program& program, shell::SharedState& state, shell::Ocomp
   calc_imp.on_click = [this] { state_.imp_flag = calc_imp.value_code() != 0 ? 1 : 0; };
   set_na_bound.on_change = [this] { set_na_bound_change(); };
   go_calc.on_click = [this] { go_calc_click(); };
+  go_report.set_enabled(false);
+  go_report.on_click = [this] { go_report_click(); };
   go_out.on_click = [this] { go_out_click(); };
 }
 
@@ -101,6 +104,9 @@ void EvalForm::go_out_click() {
 }
 
 void EvalForm::go_calc_click() {
+  // Whatever this Calculate gives, the report of an earlier one is no longer the
+  // report of the results file.
+  go_report.set_enabled(false);
   if (state_.pert_diff_file.empty()) return program().message("Set perturbed differnces file");
   if (state_.imp_diff_file.empty()) return program().message("Set edit/impute differnces file");
   if (state_.sum_file_name.empty()) return program().message("Set summary statistics file");
@@ -147,7 +153,28 @@ void EvalForm::go_calc_click() {
     outcome = library_.evaluate(request);
   }
   if (!outcome) return;  // no library: the program has ended
+  if (outcome->code < 1) {
+    report_results_ = results;
+    report_pert_diff_ = pert_diff;
+    report_imp_diff_ = imp_diff;
+    report_na_bound_ = state_.na_bound;
+    go_report.set_enabled(true);
+  }
   program().message(eval_message(outcome->code, outcome->item, which_));
+}
+
+void EvalForm::go_report_click() {
+  const std::string page = report::default_report_name(report_results_);
+  // A file of the report's name is replaced only when it is an earlier report.
+  if (shell::holds_other_than(page, "<!DOCTYPE html>")) {
+    return program().message("Report not written: " + page +
+                             " holds something else; move or rename it");
+  }
+  if (const std::optional<std::string> problem = report::write_report(
+          {report_results_, report_pert_diff_, report_imp_diff_}, report_na_bound_, page)) {
+    return program().message("Report not written: " + *problem);
+  }
+  if (!program().open_document(page)) program().message("Report written to " + page);
 }
 
 }  // namespace olvaren::evaluation

@@ -6,6 +6,7 @@
 #define OLVAREN_APP_EVALUATION_EVAL_FORM_H
 
 #include <array>
+#include <string>
 
 #include "app/shell/delineators.h"
 #include "app/shell/ocomp_library.h"
@@ -34,6 +35,9 @@ class EvalForm : public ui::Form {
   ui::TextBox set_rfile{Frame2, "set_rfile"};
   ui::CheckBox calc_imp{folder_column, "calc_imp", "Imputations supplied"};
   ui::CommandButton go_calc{folder_column, "go_calc", "Calculate"};
+  // Enabled after a successful Calculate: writes the report of those results
+  // beside the results file and opens it in the browser.
+  ui::CommandButton go_report{folder_column, "go_report", "Report"};
   ui::CommandButton go_out{folder_column, "go_out", "Exit"};
   ui::Picture Image1{folder_column, "Image1"};
   ui::Frame file_column{*this, "file_column", ""};
@@ -63,11 +67,17 @@ class EvalForm : public ui::Form {
   void set_na_bound_change();
   void go_out_click();
   void go_calc_click();
+  void go_report_click();
   [[nodiscard]] std::array<ui::FileList*, 5> file_lists();
 
   shell::SharedState& state_;
   shell::OcompLibrary& library_;
   EvalProgram which_;
+  // The files and the bound of the last successful Calculate, for its report.
+  std::string report_results_;
+  std::string report_pert_diff_;
+  std::string report_imp_diff_;
+  double report_na_bound_ = 0;
 };
 
 }  // namespace olvaren::evaluation

@@ -99,11 +99,14 @@ std::optional<ErrorPair> OcompLibrary::compare(const ComparisonRequest& request,
   void* address = bind("df_comp", df_comp_);
   if (address == nullptr) return std::nullopt;
   std::int32_t err[2] = {0, 0};
-  as_function<decltype(::df_comp)>(address)(
-      request.base_file, request.edits_file, request.diff_file, request.num_records,
-      request.num_vars, request.base_header, request.base_delin, request.base_na_value,
-      request.edits_header, request.edits_delin, request.edits_na_value, request.match_first,
-      &num_edits, err);
+  // A computation that may be long: the host may run it on a worker thread.
+  program_.run_long([&] {
+    as_function<decltype(::df_comp)>(address)(
+        request.base_file, request.edits_file, request.diff_file, request.num_records,
+        request.num_vars, request.base_header, request.base_delin, request.base_na_value,
+        request.edits_header, request.edits_delin, request.edits_na_value, request.match_first,
+        &num_edits, err);
+  });
   return ErrorPair{err[0], err[1]};
 }
 
@@ -111,10 +114,14 @@ std::optional<ErrorPair> OcompLibrary::summarise(const SummaryRequest& request) 
   void* address = bind("es_stats", es_stats_);
   if (address == nullptr) return std::nullopt;
   std::int32_t err[2] = {0, 0};
-  as_function<decltype(::es_stats)>(address)(
-      request.data_file, request.sum_file, request.num_obs, request.num_vars, request.delin,
-      request.header, request.var_names, request.var_types, request.cat_counts, request.cat_values,
-      request.max_cats, request.use_weights, request.weights_file, request.na_bound, err);
+  // A computation that may be long: the host may run it on a worker thread.
+  program_.run_long([&] {
+    as_function<decltype(::es_stats)>(address)(
+        request.data_file, request.sum_file, request.num_obs, request.num_vars, request.delin,
+        request.header, request.var_names, request.var_types, request.cat_counts,
+        request.cat_values, request.max_cats, request.use_weights, request.weights_file,
+        request.na_bound, err);
+  });
   return ErrorPair{err[0], err[1]};
 }
 
@@ -122,10 +129,13 @@ std::optional<ErrorPair> OcompLibrary::evaluate(const EvaluationRequest& request
   void* address = bind("eval_stats", eval_stats_);
   if (address == nullptr) return std::nullopt;
   std::int32_t err[2] = {0, 0};
-  as_function<decltype(::eval_stats)>(address)(
-      request.pert_diff_file, request.imp_diff_file, request.sum_file, request.results_file,
-      request.prob_flag, request.prob_file, request.id_file, request.prob_delin, request.id_header,
-      request.imp_flag, request.na_bound, err);
+  // A computation that may be long: the host may run it on a worker thread.
+  program_.run_long([&] {
+    as_function<decltype(::eval_stats)>(address)(
+        request.pert_diff_file, request.imp_diff_file, request.sum_file, request.results_file,
+        request.prob_flag, request.prob_file, request.id_file, request.prob_delin,
+        request.id_header, request.imp_flag, request.na_bound, err);
+  });
   return ErrorPair{err[0], err[1]};
 }
 

@@ -13,6 +13,10 @@ void Program::message(const std::string& text) {
   host_.show_message(title_, text);
 }
 
+bool Program::open_document(const std::string& path) {
+  return !ended_ && host_.open_document(path);
+}
+
 void Program::end() {
   if (ended_) return;
   ended_ = true;

@@ -4,6 +4,7 @@
 #ifndef OLVAREN_APP_UI_PROGRAM_H
 #define OLVAREN_APP_UI_PROGRAM_H
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,16 @@ class Host {
   virtual void end_program() = 0;
   // Shows the busy cursor while a computation runs (true), and the normal one again.
   virtual void set_busy(bool busy) { (void)busy; }
+  // Opens a file in the system's program for its kind (a page in the browser);
+  // false when nothing could open it.
+  virtual bool open_document(const std::string& path) {
+    (void)path;
+    return false;
+  }
+  // Runs work, a long computation that touches no form or control, to its end.
+  // A windowing host may run it on another thread and keep the windows painted
+  // meanwhile; it returns only when work has finished.
+  virtual void run_long(const std::function<void()>& work) { work(); }
 };
 
 class Program {
@@ -40,6 +51,10 @@ class Program {
   void end();
   [[nodiscard]] bool ended() const { return ended_; }
   void set_busy(bool busy) { host_.set_busy(busy); }
+  // Opens path in the system's program for it; false once the program has ended
+  // or when nothing could open it.
+  [[nodiscard]] bool open_document(const std::string& path);
+  void run_long(const std::function<void()>& work) { host_.run_long(work); }
 
   // The forms in the order they were created; a form registers itself.
   [[nodiscard]] const std::vector<Form*>& forms() const { return forms_; }
@@ -85,8 +100,18 @@ class RecordingHost : public Host {
   }
   void end_program() override { ++end_count; }
   void set_busy(bool busy) override { busy_changes.push_back(busy); }
+  bool open_document(const std::string& path) override {
+    opened.push_back(path);
+    return true;
+  }
+  void run_long(const std::function<void()>& work) override {
+    ++long_runs;
+    work();
+  }
 
   std::vector<std::string> messages;
+  std::vector<std::string> opened;  // the documents opened, in order
+  int long_runs = 0;
   std::vector<std::string> titles;
   std::vector<bool> busy_changes;
   int end_count = 0;

@@ -20,6 +20,7 @@
 namespace {
 
 using namespace olvaren;
+using olvaren::testing::read_file;
 using olvaren::testing::RecordingLibrary;
 using olvaren::testing::TempDir;
 using Strings = std::vector<std::string>;
@@ -362,6 +363,55 @@ TEST_F(EvalFormArguments, EveryErrorPairShowsOneMessage) {
     calculate();
     EXPECT_EQ(host.messages, Strings{message});
   }
+}
+
+// The differences files and the results table that a successful Calculate
+// leaves: x perturbed and imputed in record 1.
+void write_finished_evaluation(const TempDir& dir) {
+  dir.write("pert_res.txt",
+            "<Number of Edits>\r\n 1              \r\n<Start of Edits>\r\n"
+            " 1 2                 10                 99 \r\n<End of Edits>");
+  dir.write("imp_res.txt",
+            "<Number of Edits>\r\n 1              \r\n<Start of Edits>\r\n"
+            " 1 2                 99                 11 \r\n<End of Edits>");
+  dir.write("survey_res.xls",
+            "\tx\r\nalpha\t0.000000\t \r\nbeta \t0.000000\t \r\ndelta\t0.250000\t \r\n"
+            "!vals\t0\t0\t0\t0\t \r\n");
+}
+
+// Report is enabled by a successful Calculate alone and writes the page of its
+// results beside the results file, which the browser is asked to open.
+TEST_F(EvalFormArguments, ReportFollowsASuccessfulCalculateAndOpensItsPage) {
+  choose_required_files();
+  write_finished_evaluation(dir);
+  EXPECT_FALSE(form.go_report.enabled());
+  recorder.set_outcome(1, 4);
+  calculate();
+  EXPECT_FALSE(form.go_report.enabled());
+  recorder.set_outcome(0, 0);
+  calculate();
+  ASSERT_TRUE(form.go_report.enabled());
+  EXPECT_EQ(host.long_runs, 2);  // each engine call went to the host as a long computation
+  EXPECT_EQ(host.messages, Strings{"Computation complete"});
+  host.messages.clear();
+  form.go_report.click();
+  const std::string page = in_dir("survey_res_report.html");
+  EXPECT_EQ(host.messages, Strings{});
+  EXPECT_EQ(host.opened, Strings{page});
+  EXPECT_EQ(read_file(page).rfind("<!DOCTYPE html>\r\n", 0), 0u);
+  EXPECT_NE(read_file(page).find(in_dir("survey_res.xls")), std::string::npos);
+  // An earlier report is replaced; a file of the name holding something else is not.
+  form.go_report.click();
+  EXPECT_EQ(host.opened.size(), 2u);
+  dir.write("survey_res_report.html", "notes\n");
+  form.go_report.click();
+  EXPECT_EQ(host.messages,
+            Strings{"Report not written: " + page + " holds something else; move or rename it"});
+  EXPECT_EQ(read_file(page), "notes\n");
+  EXPECT_EQ(host.opened.size(), 2u);
+  recorder.set_outcome(4, 0);
+  calculate();
+  EXPECT_FALSE(form.go_report.enabled());
 }
 
 class StandaloneEval : public EvalFormArguments {
