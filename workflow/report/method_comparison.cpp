@@ -83,6 +83,14 @@ double distance_from_best(Better better, double mean) {
   return kNoValue;
 }
 
+std::vector<double> distances_of(Better better, const std::vector<MeasureSpread>& cells) {
+  std::vector<double> distances;
+  distances.reserve(cells.size());
+  for (const MeasureSpread& cell : cells)
+    distances.push_back(distance_from_best(better, cell.mean));
+  return distances;
+}
+
 // Ranks 1, 2, ... of the distances, ties sharing their mean rank.
 std::vector<double> ranks_of(const std::vector<double>& distances) {
   std::vector<double> ranks(distances.size());
@@ -105,10 +113,7 @@ std::size_t add_ranks(const MethodComparison& comparison, std::size_t variable,
   for (const ComparedRow& row : comparison.rows) {
     const Better better = better_of(row.label);
     if (row.record || better == Better::kNeither) continue;
-    const std::vector<MeasureSpread>& cells = row.cells[variable];
-    std::vector<double> distances;
-    for (const MeasureSpread& cell : cells)
-      distances.push_back(distance_from_best(better, cell.mean));
+    const std::vector<double> distances = distances_of(better, row.cells[variable]);
     if (std::any_of(distances.begin(), distances.end(), [](double d) { return std::isnan(d); })) {
       continue;
     }
@@ -127,6 +132,58 @@ Ranking ranking_of(std::vector<double> sums, std::size_t measures) {
   return ranking;
 }
 
+// Adds the labels of table that rows does not have yet, in the table's order.
+void add_labels(const ResultsTable& table, std::vector<ComparedRow>& rows) {
+  for (const ResultsRow& row : table.rows) {
+    if (row.label == "Case" || row.label == "!vals") continue;
+    const bool known = std::any_of(rows.begin(), rows.end(), [&](const ComparedRow& compared) {
+      return compared.label == row.label;
+    });
+    if (!known) rows.push_back(ComparedRow{row.label, is_record_measure(row.label), {}});
+  }
+}
+
+// Files table under its method and replicate, each new one after the others.
+void add_table(const MethodTable& entry, ResultsTable table, std::vector<ComparedMethod>& methods,
+               std::vector<MethodTables>& read) {
+  auto method = std::find_if(methods.begin(), methods.end(),
+                             [&](const ComparedMethod& m) { return m.name == entry.method; });
+  if (method == methods.end()) {
+    method = methods.insert(method, ComparedMethod{entry.method, {}, {}, false});
+    read.emplace_back();
+  }
+  MethodTables& of_method = read[static_cast<std::size_t>(method - methods.begin())];
+  auto replicate = std::find(method->replicates.begin(), method->replicates.end(), entry.replicate);
+  if (replicate == method->replicates.end()) {
+    replicate = method->replicates.insert(replicate, entry.replicate);
+    of_method.replicates.emplace_back();
+  }
+  auto& of_replicate =
+      of_method.replicates[static_cast<std::size_t>(replicate - method->replicates.begin())];
+  of_replicate.push_back(std::move(table));
+  method->imputations = method->imputations || of_replicate.size() > 1;
+  method->tables.push_back(entry.table_file);
+}
+
+// Every method's spread in every row and variable; a variable with a Dcat value
+// in any method is categorical.
+void fill_cells(const std::vector<MethodTables>& read, MethodComparison& comparison) {
+  const std::size_t variables = comparison.variables.size();
+  comparison.categorical.assign(variables, false);
+  for (ComparedRow& row : comparison.rows) {
+    row.cells.resize(row.record ? 1 : variables);
+    for (std::size_t column = 0; column < row.cells.size(); ++column) {
+      row.cells[column].reserve(read.size());
+      for (const MethodTables& method : read) {
+        row.cells[column].push_back(spread_of(method, row.label, column));
+        if (row.label == "Dcat" && row.cells[column].back().count > 0) {
+          comparison.categorical[column] = true;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> compare_methods(const std::vector<MethodTable>& tables,
@@ -134,72 +191,28 @@ std::optional<std::string> compare_methods(const std::vector<MethodTable>& table
   comparison = MethodComparison{};
   if (tables.empty()) return "no results table given: name at least one method's table";
   std::vector<MethodTables> read;
-  std::string first_file;
   for (const MethodTable& entry : tables) {
     if (entry.method.empty()) return "a method without a name for " + entry.table_file;
     ResultsTable table;
     if (auto problem = read_results(entry.table_file, table)) return problem;
-    if (first_file.empty()) {
-      first_file = entry.table_file;
+    if (&entry == &tables.front()) {
       comparison.variables = table.names;
     } else if (table.names != comparison.variables) {
       return "the results table " + entry.table_file + " evaluates other variables than " +
-             first_file + ": compare methods run on the same data";
+             tables.front().table_file + ": compare methods run on the same data";
     }
-    auto method = std::find_if(comparison.methods.begin(), comparison.methods.end(),
-                               [&](const ComparedMethod& m) { return m.name == entry.method; });
-    if (method == comparison.methods.end()) {
-      method = comparison.methods.insert(method, ComparedMethod{entry.method, {}, {}, false});
-      read.emplace_back();
-    }
-    MethodTables& of_method = read[static_cast<std::size_t>(method - comparison.methods.begin())];
-    auto replicate =
-        std::find(method->replicates.begin(), method->replicates.end(), entry.replicate);
-    if (replicate == method->replicates.end()) {
-      replicate = method->replicates.insert(replicate, entry.replicate);
-      of_method.replicates.emplace_back();
-    }
-    auto& of_replicate =
-        of_method.replicates[static_cast<std::size_t>(replicate - method->replicates.begin())];
-    of_replicate.push_back(std::move(table));
-    method->imputations = method->imputations || of_replicate.size() > 1;
-    method->tables.push_back(entry.table_file);
-    // The labels in the order of the first table that has them.
-    for (const ResultsRow& row : of_replicate.back().rows) {
-      if (row.label == "Case" || row.label == "!vals") continue;
-      const bool known =
-          std::any_of(comparison.rows.begin(), comparison.rows.end(),
-                      [&](const ComparedRow& compared) { return compared.label == row.label; });
-      if (!known)
-        comparison.rows.push_back(ComparedRow{row.label, is_record_measure(row.label), {}});
-    }
+    add_labels(table, comparison.rows);
+    add_table(entry, std::move(table), comparison.methods, read);
   }
   std::stable_partition(comparison.rows.begin(), comparison.rows.end(),
                         [](const ComparedRow& row) { return !row.record; });
-  const std::size_t variables = comparison.variables.size();
-  comparison.categorical.assign(variables, false);
-  for (ComparedRow& row : comparison.rows) {
-    row.cells.resize(row.record ? 1 : variables);
-    for (std::size_t column = 0; column < row.cells.size(); ++column) {
-      for (const MethodTables& method : read) {
-        row.cells[column].push_back(spread_of(method, row.label, column));
-      }
-      if (row.label == "Dcat") {
-        for (const MeasureSpread& cell : row.cells[column]) {
-          if (cell.count > 0) comparison.categorical[column] = true;
-        }
-      }
-    }
-  }
+  fill_cells(read, comparison);
   return std::nullopt;
 }
 
 std::vector<bool> best_methods(std::string_view label, const std::vector<MeasureSpread>& cells) {
   std::vector<bool> best(cells.size(), false);
-  const Better better = better_of(label);
-  std::vector<double> distances;
-  for (const MeasureSpread& cell : cells)
-    distances.push_back(distance_from_best(better, cell.mean));
+  const std::vector<double> distances = distances_of(better_of(label), cells);
   const auto valued =
       std::count_if(distances.begin(), distances.end(), [](double d) { return !std::isnan(d); });
   if (valued < 2) return best;

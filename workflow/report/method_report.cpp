@@ -230,6 +230,7 @@ std::string method_report_html(const MethodComparison& comparison) {
 std::optional<std::string> write_method_report(const std::vector<MethodTable>& tables,
                                                const std::string& page_file) {
   std::vector<std::string> inputs;
+  inputs.reserve(tables.size());
   for (const MethodTable& table : tables) inputs.push_back(table.table_file);
   if (const std::optional<std::size_t> input = shell::input_named_by(page_file, inputs)) {
     return "the report " + page_file + " would overwrite its input " + inputs[*input];
