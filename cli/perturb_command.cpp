@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/staged_output.h"
+#include "cli/statistical_inputs.h"
 #include "cli/terminal_text.h"
 #include "workflow/common/output_guard.h"
 #include "workflow/common/shared_state.h"
@@ -284,7 +285,8 @@ int run_perturb(int argc, char** argv) {
   }
   PerturbArguments arguments;
   if (auto problem = parse_arguments(argc, argv, arguments)) return usage_error(*problem);
-  if (arguments.options_file.empty()) {
+  const bool options_given = !arguments.options_file.empty();
+  if (!options_given) {
     const std::filesystem::path true_path(arguments.true_file);
     arguments.options_file = (true_path.parent_path() /
                               summary::default_names(true_path.filename().string()).options_file)
@@ -295,13 +297,29 @@ int run_perturb(int argc, char** argv) {
     std::fprintf(stderr, "Error: %s\n", problem->c_str());
     return kPerturbFailed;
   }
-  perturb::DataLayout layout;
-  if (auto problem = read_layout(arguments, layout)) {
+  // An SPSS, Stata or SAS file, or a semicolon file, is perturbed in its
+  // conversion: the perturbed data are then comma-delimited with a header line.
+  StatisticalInputs statistical;
+  const ConvertedInput* converted = nullptr;
+  if (auto problem = statistical.take(arguments.true_file, true, converted)) {
     std::fprintf(stderr, "Error: %s\n", escaped(*problem).c_str());
     return kPerturbFailed;
   }
+  const std::string user_true_file = arguments.true_file;
+  if (converted != nullptr) {
+    arguments.true_file = converted->data_file;
+    if (!options_given && !converted->options_file.empty()) {
+      arguments.options_file = converted->options_file;
+    }
+  }
+  perturb::DataLayout layout;
+  if (auto problem = read_layout(arguments, layout)) {
+    std::fprintf(stderr, "Error: %s\n", escaped(statistical.user_named(*problem)).c_str());
+    return kPerturbFailed;
+  }
 
-  const std::vector<std::string> inputs = {arguments.true_file, arguments.options_file};
+  const std::vector<std::string> inputs = {user_true_file, arguments.true_file,
+                                           arguments.options_file};
   StagedOutput perturbed(arguments.perturbed_file, inputs);
   StagedOutput log(arguments.log_file, inputs);
   perturb::PerturbCounts counts;
@@ -312,8 +330,9 @@ int run_perturb(int argc, char** argv) {
               " in place: " + std::strerror(errno);
   }
   if (problem) {
-    std::fprintf(stderr, "Error: %s\n",
-                 escaped(log.final_named(perturbed.final_named(*problem))).c_str());
+    std::fprintf(
+        stderr, "Error: %s\n",
+        escaped(statistical.user_named(log.final_named(perturbed.final_named(*problem)))).c_str());
     return kPerturbFailed;
   }
   std::int64_t cells = 0;
