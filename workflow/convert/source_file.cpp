@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -178,6 +179,28 @@ bool ends_with(const std::string& text, std::string_view ending) {
       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Whether a Stata file of the tagged layout (release 117 on) lacks its closing
+// tag: ReadStat takes a file cut inside its value labels as whole.
+bool stata_file_cut(const std::string& path) {
+  constexpr std::string_view kOpening = "<stata_dta>";
+  constexpr std::string_view kClosing = "</stata_dta>";
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  char head[kOpening.size()];
+  if (std::fread(head, 1, sizeof head, file.get()) != sizeof head ||
+      std::string_view(head, sizeof head) != kOpening) {
+    return false;
+  }
+  char tail[kClosing.size()];
+  return std::fseek(file.get(), -static_cast<long>(sizeof tail), SEEK_END) != 0 ||
+         std::fread(tail, 1, sizeof tail, file.get()) != sizeof tail ||
+         std::string_view(tail, sizeof tail) != kClosing;
+}
+
 }  // namespace
 
 std::optional<SourceFormat> source_format(const std::string& path) {
@@ -234,6 +257,9 @@ std::optional<std::string> read_source_file(const std::string& path, SourceForma
     return kind + " is cut short: its header declares " +
            std::to_string(description.declared_records) + " records, " +
            std::to_string(reading.records_read) + " could be read";
+  }
+  if (format == SourceFormat::kStata && stata_file_cut(path)) {
+    return kind + " is cut short: it does not end with the closing tag of a Stata file";
   }
   if (!begin_once(reading)) return *reading.stop;
   return std::nullopt;
