@@ -8,10 +8,12 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/staged_output.h"
 #include "cli/terminal_text.h"
 #include "workflow/common/output_guard.h"
 #include "workflow/convert/conversion.h"
 #include "workflow/convert/labels_file.h"
+#include "workflow/convert/user_format_file.h"
 #include "workflow/summary/file_names.h"
 
 namespace olvaren::cli {
@@ -23,6 +25,8 @@ constexpr int kConvertFailed = 1;
 void print_convert_usage(std::FILE* out) {
   std::fprintf(out,
                "usage: olvaren convert IN OUT [options]\n"
+               "       olvaren convert --to sav|dta IN OUT [--options FILE] [--labels FILE]\n"
+               "                       [--force]\n"
                "\n"
                "Converts an SPSS (.sav, .zsav), Stata (.dta), SAS (.sas7bdat) or SAS\n"
                "transport (.xpt) file into the comma-delimited data file OUT with a header\n"
@@ -49,6 +53,15 @@ void print_convert_usage(std::FILE* out) {
                "  --force          replace output files that exist already\n"
                "  --help           show this text\n"
                "\n"
+               "With --to, IN is a delimited data file (a perturbed or final file, say) and\n"
+               "OUT the SPSS (sav; .zsav compressed) or Stata (dta) file written from it:\n"
+               "the variables of IN's options file (--options, default as above from IN's\n"
+               "name) with their names, types as SPSS measurement levels, the value labels\n"
+               "of IN's labels file (--labels, default as above; left out when there is\n"
+               "none), and every missing value as system-missing. A labelled value that is\n"
+               "no category code of an SPSS variable is declared missing. Every column is\n"
+               "written, the record column too: convert OUT again with --id.\n"
+               "\n"
                "Exit status: 0 when the files were written, 1 when the file could not be\n"
                "converted, 2 for a bad command line.\n");
 }
@@ -62,6 +75,7 @@ struct ConvertArguments {
   convert::ConversionFiles files;
   convert::ConvertChoices choices;
   bool force = false;
+  std::string to;  // the format written back; empty for a conversion into a data file
 };
 
 std::optional<std::string> parse_convert_arguments(int argc, char** argv,
@@ -77,6 +91,10 @@ std::optional<std::string> parse_convert_arguments(int argc, char** argv,
       if (value == nullptr || *value == '\0') return std::string(option) + " needs a file name";
       (option == "--options" ? arguments.files.options_file : arguments.files.labels_file) = value;
       ++i;
+    } else if (option == "--to") {
+      if (value == nullptr || *value == '\0') return "--to needs sav or dta";
+      arguments.to = value;
+      ++i;
     } else if (option == "--code-strings") {
       arguments.choices.code_strings = true;
     } else if (option == "--id") {
@@ -88,6 +106,9 @@ std::optional<std::string> parse_convert_arguments(int argc, char** argv,
     }
   }
   if (positional < 2) return "IN and OUT are needed";
+  if (!arguments.to.empty() && (arguments.choices.code_strings || arguments.choices.id_column)) {
+    return "--code-strings and --id are for reading a file, not with --to";
+  }
   return std::nullopt;
 }
 
@@ -144,6 +165,59 @@ void print_summary(const ConvertArguments& arguments, const convert::ConversionS
   }
 }
 
+// convert --to: the data file IN, with its options and labels files, written
+// back as OUT in the user's format.
+int run_write_back(ConvertArguments& arguments) {
+  convert::TargetFormat format{};
+  const convert::ConversionFiles& given = arguments.files;
+  if (auto problem = convert::target_format(arguments.to, given.data_file, format)) {
+    return usage_error(*problem);
+  }
+  convert::WriteBackFiles files{given.source, given.options_file, given.labels_file,
+                                given.data_file};
+  const std::filesystem::path data(files.data_file);
+  if (files.options_file.empty()) {
+    files.options_file =
+        (data.parent_path() / summary::default_names(data.filename().string()).options_file)
+            .string();
+  }
+  if (files.labels_file.empty()) files.labels_file = convert::labels_file_name(files.data_file);
+  const std::vector<std::string> inputs = {files.data_file, files.options_file, files.labels_file};
+  if (const auto same = shell::input_named_by(files.target, inputs)) {
+    std::fprintf(stderr, "Error: %s would be written over %s\n", files.target.c_str(),
+                 inputs[*same].c_str());
+    return kConvertFailed;
+  }
+  std::error_code ignored;
+  if (!arguments.force && std::filesystem::exists(files.target, ignored)) {
+    std::fprintf(stderr, "Error: %s exists already; give --force to replace it\n",
+                 files.target.c_str());
+    return kConvertFailed;
+  }
+  StagedOutput output(files.target, inputs);
+  const std::string target = files.target;
+  files.target = output.path();
+  convert::WriteBackSummary summary;
+  std::optional<std::string> problem = convert::write_user_format_file(files, format, summary);
+  if (!problem && !output.publish()) problem = "cannot put " + target + " in place";
+  if (problem) {
+    std::fprintf(stderr, "Error: %s\n", escaped(output.final_named(*problem)).c_str());
+    return kConvertFailed;
+  }
+  std::printf("%s: %lld records, %zu variables written to %s\n", files.data_file.c_str(),
+              static_cast<long long>(summary.records), summary.variables, target.c_str());
+  if (summary.labels > 0) {
+    std::printf("%zu value labels from %s\n", summary.labels, files.labels_file.c_str());
+  }
+  if (summary.missing_codes > 0) {
+    std::printf("%zu labelled values declared missing\n", summary.missing_codes);
+  }
+  for (const std::string& note : summary.notes) {
+    std::printf("Note: %s\n", escaped(note).c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int run_convert(int argc, char** argv) {
@@ -155,6 +229,7 @@ int run_convert(int argc, char** argv) {
   }
   ConvertArguments arguments;
   if (auto problem = parse_convert_arguments(argc, argv, arguments)) return usage_error(*problem);
+  if (!arguments.to.empty()) return run_write_back(arguments);
   convert::ConversionFiles& files = arguments.files;
   const std::filesystem::path data(files.data_file);
   if (files.options_file.empty()) {

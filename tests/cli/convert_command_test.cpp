@@ -56,4 +56,36 @@ TEST(ConvertCommand, ReplacesNothingUnlessForcedAndRefusesBadCommandLines) {
   EXPECT_NE(read_file(kept), "mine\n");
 }
 
+TEST(ConvertCommand, WritesADataFileBackAsTheUsersFormatAndNeverOverAnInput) {
+  const TempDir dir;
+  const std::string source = dir.path("survey.sav");
+  olvaren::testing::write_survey(source, SurveyFormat::kSpss);
+  ASSERT_EQ(olvaren("convert " + source + " " + dir.path("survey.csv")).status, 0);
+  const std::string back = dir.path("back.sav");
+  const CommandRun written = olvaren("convert --to sav " + dir.path("survey.csv") + " " + back);
+  ASSERT_EQ(written.status, 0) << written.output;
+  EXPECT_NE(written.output.find("4 records, 5 variables written to " + back), std::string::npos)
+      << written.output;
+  EXPECT_NE(written.output.find("1 labelled values declared missing"), std::string::npos)
+      << written.output;
+  const CommandRun again = olvaren("convert --id " + back + " " + dir.path("again.csv"));
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(read_file(dir.path("again.csv")), read_file(dir.path("survey.csv")));
+
+  const std::string options = read_file(dir.path("survey_ss_opt.txt"));
+  const CommandRun over_options = olvaren("convert --to sav " + dir.path("survey.csv") + " " +
+                                          dir.path("survey_ss_opt.txt") + " --force");
+  EXPECT_EQ(over_options.status, 1) << over_options.output;
+  EXPECT_EQ(read_file(dir.path("survey_ss_opt.txt")), options);
+  EXPECT_EQ(olvaren("convert --to sav " + dir.path("survey.csv") + " " + back).status, 1);
+  EXPECT_EQ(olvaren("convert --to sas " + dir.path("survey.csv") + " x.sas7bdat").status, 2);
+  EXPECT_EQ(olvaren("convert --to dta " + dir.path("survey.csv") + " x.sav").status, 2);
+  EXPECT_EQ(olvaren("convert --to sav --id " + dir.path("survey.csv") + " x.sav").status, 2);
+  const CommandRun no_options = olvaren("convert --to dta " + dir.path("again.csv") + " " +
+                                        dir.path("x.dta") + " --options " + dir.path("none.txt"));
+  EXPECT_EQ(no_options.status, 1);
+  EXPECT_NE(no_options.output.find(dir.path("none.txt")), std::string::npos) << no_options.output;
+  EXPECT_FALSE(file_exists(dir.path("x.dta")));
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "engine/common/input_file.h"
+#include "engine/common/line_reader.h"
 #include "engine/common/output_file.h"
 
 namespace olvaren::convert {
@@ -33,6 +35,30 @@ void put_line(OutputFile& file, const std::string& name, const std::string& valu
 std::string number_text(double value) {
   char text[32];
   return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// One line "variable,value,\"label\"" (a quote inside the label doubled);
+// false when the line is not of that form.
+bool parse_label_line(std::string_view line, std::string& name, FileLabel& entry) {
+  const std::size_t first = line.find(',');
+  if (first == std::string_view::npos || first == 0) return false;
+  const std::size_t second = line.find(',', first + 1);
+  if (second == std::string_view::npos) return false;
+  const char* value_end = line.data() + second;
+  const auto [end, error] = std::from_chars(line.data() + first + 1, value_end, entry.value);
+  if (error != std::errc() || end != value_end) return false;
+  const std::string_view quoted = line.substr(second + 1);
+  if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') return false;
+  entry.label.clear();
+  for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+    if (quoted[i] == '"') {
+      if (i + 2 >= quoted.size() || quoted[i + 1] != '"') return false;
+      ++i;
+    }
+    entry.label += quoted[i];
+  }
+  name.assign(line.substr(0, first));
+  return true;
 }
 
 }  // namespace
@@ -70,6 +96,35 @@ std::optional<std::string> write_labels_file(const std::string& path,
     }
   }
   if (!file.finish()) return "cannot write the labels file " + path;
+  return std::nullopt;
+}
+
+std::optional<std::string> read_labels_file(const std::string& path, LabelsByVariable& labels) {
+  labels.clear();
+  InputFile file;
+  if (!file.open(path.c_str())) return "cannot open the labels file " + path;
+  LineReader reader(file.get());
+  Line line;
+  std::string name;
+  FileLabel entry;
+  for (long number = 1;; ++number) {
+    const ReadStatus status = reader.next_line(line);
+    if (status == ReadStatus::kEnd) break;
+    if (status != ReadStatus::kOk) return "no memory to read the labels file " + path;
+    const std::string_view text(line.text, line.length);
+    if (number == 1) {
+      if (text != "variable,value,label") {
+        return "the labels file " + path + " does not begin with \"variable,value,label\"";
+      }
+      continue;
+    }
+    if (text.empty()) continue;
+    if (!parse_label_line(text, name, entry)) {
+      return "line " + std::to_string(number) + " of the labels file " + path +
+             " is not of the form variable,value,\"label\"";
+    }
+    labels[name].push_back(entry);
+  }
   return std::nullopt;
 }
 

@@ -5,8 +5,10 @@
 #ifndef OLVAREN_WORKFLOW_CONVERT_LABELS_FILE_H
 #define OLVAREN_WORKFLOW_CONVERT_LABELS_FILE_H
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "workflow/convert/column_plan.h"
 #include "workflow/convert/source_file.h"
@@ -24,6 +26,18 @@ namespace olvaren::convert {
 [[nodiscard]] std::optional<std::string> write_labels_file(const std::string& path,
                                                            const SourceDescription& description,
                                                            const ColumnPlan& plan);
+
+// The labels of one variable as the side file holds them, in its order.
+struct FileLabel {
+  double value = 0.0;
+  std::string label;
+};
+using LabelsByVariable = std::map<std::string, std::vector<FileLabel>>;
+
+// Reads a side file as write_labels_file writes it (LF or CR LF line ends); a
+// message naming the file and the line that is not "variable,value,\"label\"".
+[[nodiscard]] std::optional<std::string> read_labels_file(const std::string& path,
+                                                          LabelsByVariable& labels);
 
 }  // namespace olvaren::convert
 
