@@ -204,4 +204,29 @@ TEST_F(StatisticalInputs, SemicolonFilesAreReadThroughTheirConversion) {
             read_file(path("plain_sst.txt")));
 }
 
+TEST_F(StatisticalInputs, PerturbWritesTheConversionOfAnSpssOrSemicolonFileWithItsErrors) {
+  const std::string data = dir_.write("eu.csv", "id;x\n1;2,5\n2;-3,25\n3;4,75\n4;1,5\n");
+  const std::string plain =
+      dir_.write("plain.csv", "id,x\r\n1,2.5\r\n2,-3.25\r\n3,4.75\r\n4,1.5\r\n");
+  ASSERT_EQ(olvaren_in(tmp(), "describe " + data + " --na-bound -10").status, 0);
+  ASSERT_EQ(olvaren_in(tmp(), "describe " + plain + " --na-bound -10").status, 0);
+  const std::string models = " --seed 7 --sign 0.5";
+  const CommandRun from_semicolons =
+      olvaren_in(tmp(), "perturb " + data + " --out " + path("eu_pert.csv") + models);
+  ASSERT_EQ(from_semicolons.status, 0) << from_semicolons.output;
+  ASSERT_EQ(
+      olvaren_in(tmp(), "perturb " + plain + " --out " + path("plain_pert.csv") + models).status,
+      0);
+  EXPECT_EQ(read_file(path("eu_pert.csv")), read_file(path("plain_pert.csv")));
+  EXPECT_EQ(read_file(path("eu_pert_log.csv")), read_file(path("plain_pert_log.csv")));
+  EXPECT_NE(read_file(path("eu_pert_log.csv")).find(",sign"), std::string::npos);
+
+  const CommandRun from_spss = olvaren_in(
+      tmp(), "perturb " + sav("true") + " --out " + path("sav_pert.csv") + " --seed 7 --unit-10 1");
+  ASSERT_EQ(from_spss.status, 0) << from_spss.output;
+  EXPECT_NE(read_file(path("sav_pert_log.csv")).find("1250.5,12505,unit_10"), std::string::npos)
+      << read_file(path("sav_pert_log.csv"));
+  EXPECT_TRUE(is_empty_folder(tmp()));
+}
+
 }  // namespace
