@@ -15,6 +15,7 @@
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "cli/failure_output.h"
+#include "cli/progress_display.h"
 #include "cli/staged_output.h"
 #include "cli/statistical_inputs.h"
 #include "cli/terminal_text.h"
@@ -71,6 +72,7 @@ void print_compare_usage(std::FILE* out) {
                "                      the default differences file, the part of BASE's name\n"
                "                      before its first \".\" followed by \"_pert_res.txt\" or\n"
                "                      \"_imp_res.txt\", beside BASE\n"
+               "  --quiet             no progress bar on a terminal\n"
                "  --help              show this text\n"
                "\n"
                "What is not given is taken from the files, in one line that says what. A\n"
@@ -97,6 +99,7 @@ struct CompareArguments {
   double base_na = 0.0;
   double edits_na = 0.0;
   bool match_first = false;
+  bool quiet = false;
   comparison::CompareMode mode = comparison::CompareMode::kTruePerturbed;
 };
 
@@ -196,6 +199,8 @@ std::optional<std::string> take_option(std::string_view option, const OptionValu
     arguments.no_header = true;
   } else if (option == "--ignore-names") {
     arguments.ignore_names = true;
+  } else if (option == "--quiet") {
+    arguments.quiet = true;
   } else if (option == "--records" || option == "--vars") {
     return take_count(option, values, arguments);
   } else if (option == "--delin" || option == "--base-delin" || option == "--edits-delin") {
@@ -426,9 +431,11 @@ int run_compare(int argc, char** argv) {
                     {arguments.base_file, arguments.edits_file, given.base_file, given.edits_file});
   request.diff_file = diff.path().c_str();
   std::int32_t num_edits = 0;
+  ProgressDisplay progress(arguments.quiet);
   errno = 0;
   ErrorPair outcome = call_df_comp(request, num_edits);
   int reason = errno;
+  progress.stop();
   if (!diff.publish()) {
     reason = errno;
     outcome = ErrorPair{code(ComparisonCode::kDiffFile), 0};

@@ -13,6 +13,7 @@
 #include "cli/failure_output.h"
 #include "cli/input_agreement.h"
 #include "cli/na_bound_choice.h"
+#include "cli/progress_display.h"
 #include "cli/staged_output.h"
 #include "cli/terminal_text.h"
 #include "cli/tidy_output.h"
@@ -75,6 +76,7 @@ void print_evaluate_usage(std::FILE* out) {
                "                        and --options)\n"
                "  --final FINAL         the final data file, read as the options file\n"
                "                        describes the true data\n"
+               "  --quiet               no progress bar on a terminal\n"
                "  --help                show this text\n"
                "\n"
                "Exit status: 0 when the results are complete, 1 when the evaluation failed\n"
@@ -92,6 +94,7 @@ struct EvaluateArguments {
   bool ids_header = false;
   bool imputations = true;
   bool skip_checks = false;
+  bool quiet = false;
   std::optional<double> na_bound;
   std::string options_file;
 };
@@ -109,6 +112,8 @@ bool take_flag(std::string_view option, EvaluateArguments& arguments) {
     arguments.imputations = false;
   } else if (option == "--skip-checks") {
     arguments.skip_checks = true;
+  } else if (option == "--quiet") {
+    arguments.quiet = true;
   } else {
     return false;
   }
@@ -297,9 +302,11 @@ int run_evaluate(int argc, char** argv) {
   // The results table appears whole under its name, or as eval_stats left it.
   StagedOutput results(arguments.files[3], evaluation_inputs(request));
   request.results_file = results.path().c_str();
+  ProgressDisplay progress(arguments.quiet);
   errno = 0;
   ErrorPair outcome = call_eval_stats(request);
   int reason = errno;
+  progress.stop();
   if (!results.publish()) {
     reason = errno;
     outcome = ErrorPair{code(EvaluationCode::kResultsFile), 0};

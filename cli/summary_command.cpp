@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/failure_output.h"
+#include "cli/progress_display.h"
 #include "cli/staged_output.h"
 #include "cli/statistical_inputs.h"
 #include "cli/terminal_text.h"
@@ -28,7 +29,7 @@ constexpr int kSummaryFailed = 1;
 
 void print_summary_usage(std::FILE* out) {
   std::fprintf(out,
-               "usage: olvaren summary OPTIONS_FILE [--out SUM_FILE]\n"
+               "usage: olvaren summary OPTIONS_FILE [--out SUM_FILE] [--quiet]\n"
                "\n"
                "Reads the description of a data file from OPTIONS_FILE (the options file\n"
                "that the summary tool's \"Save Options file\" writes), computes the summary\n"
@@ -40,6 +41,7 @@ void print_summary_usage(std::FILE* out) {
                "\n"
                "options:\n"
                "  --out SUM_FILE      write the summary statistics to SUM_FILE instead\n"
+               "  --quiet             no progress bar on a terminal\n"
                "  --help              show this text\n"
                "\n"
                "The summary tool's messages are printed: warnings and failures on the error\n"
@@ -101,6 +103,7 @@ std::optional<std::string> summary_file_refusal(const summary::CalculationFiles&
 int run_summary(int argc, char** argv) {
   std::string options_file;
   std::optional<std::string> sum_file;
+  bool quiet = false;
   for (int i = 0; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {
@@ -110,6 +113,8 @@ int run_summary(int argc, char** argv) {
     if (argument == "--out") {
       if (i + 1 >= argc || *argv[i + 1] == '\0') return usage_error("--out needs a file name");
       sum_file = argv[++i];
+    } else if (argument == "--quiet") {
+      quiet = true;
     } else if (argument.size() >= 2 && argument.substr(0, 2) == "--") {
       return usage_error("unknown option '" + std::string(argument) + "'");
     } else if (!options_file.empty()) {
@@ -157,10 +162,12 @@ int run_summary(int argc, char** argv) {
                            state.use_weights < 0 ? files.weights_file : "", options_file});
   staged_files.sum_file = sum_output.path();
   InProcessEngines engines;
+  ProgressDisplay progress(quiet);
   errno = 0;
   std::optional<summary::SummaryErrorPair> err =
       summary::run_es_stats(state, staged_files, engines);
   int reason = errno;
+  progress.stop();
   if (!sum_output.publish()) {
     reason = errno;
     err = summary::SummaryErrorPair{code(SummaryCode::kSummaryFile), 1};
