@@ -6,15 +6,19 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "cli/evaluation_inputs.h"
 #include "cli/failure_output.h"
+#include "cli/progress_display.h"
+#include "cli/side_task.h"
 #include "cli/staged_output.h"
 #include "cli/statistical_inputs.h"
 #include "cli/tidy_output.h"
@@ -22,6 +26,7 @@
 #include "engine/common/codes.h"
 #include "engine/common/records.h"
 #include "engine/common/requests.h"
+#include "engine/common/workers.h"
 #include "engine/engine_calls.h"
 #include "engine/in_process_engines.h"
 #include "workflow/common/output_guard.h"
@@ -94,6 +99,10 @@ void print_run_usage(std::FILE* out) {
       "  --log LOG             the perturbation log of PERTURBED (see 'olvaren\n"
       "                        perturb'): the measures by error kind are added to the\n"
       "                        tidy rows and the report\n"
+      "  --threads N           the threads each step may use (default: all cores);\n"
+      "                        with more than 1 the summary and both comparisons\n"
+      "                        run at the same time\n"
+      "  --quiet               no progress bar on a terminal\n"
       "  --help                show this text\n"
       "\n"
       "Exit status: 0 when every step completed, 1 when a step failed (its tool's\n"
@@ -119,6 +128,8 @@ struct RunArguments {
   bool imputations = true;
   bool match_first = false;
   bool ignore_names = false;
+  bool quiet = false;
+  std::optional<unsigned> threads;
 };
 
 // The field of an option that names a file or folder; null for any other option.
@@ -145,6 +156,12 @@ std::optional<std::string> parse_arguments(int argc, char** argv, RunArguments& 
       arguments.match_first = true;
     } else if (option == "--ignore-names") {
       arguments.ignore_names = true;
+    } else if (option == "--quiet") {
+      arguments.quiet = true;
+    } else if (option == "--threads") {
+      const char* text = value();
+      arguments.threads = thread_count(text == nullptr ? "" : text);
+      if (!arguments.threads) return "--threads must be a whole number from 1 to 1024";
     } else if (std::string* field = named_option(option, arguments)) {
       const char* text = value();
       if (text == nullptr || *text == '\0') return std::string(option) + " needs a name";
@@ -185,22 +202,43 @@ struct StepOutcome {
   std::string text;
 };
 
-// Runs one step between its start and end lines, timed.
-bool run_step(int number, const std::string& title, const std::function<StepOutcome()>& step) {
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The line that starts a step, with the progress bar out of its way.
+void print_step_start(ProgressDisplay& progress, int number, const std::string& title) {
+  const std::unique_lock<std::mutex> paused = progress.pause();
   std::printf("[%d/%d] %s\n", number, kSteps, title.c_str());
   std::fflush(stdout);
-  const auto start = std::chrono::steady_clock::now();
-  const StepOutcome outcome = step();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The warnings of a step that succeeded and the line that ends it; false when
+// it failed.
+bool print_step_end(ProgressDisplay& progress, int number, const StepOutcome& outcome,
+                    double seconds, const std::vector<std::string>& warnings = {}) {
+  const std::unique_lock<std::mutex> paused = progress.pause();
+  if (outcome.ok) {
+    for (const std::string& warning : warnings) print_notice(warning);
+  }
   if (!outcome.ok) {
     print_notice(outcome.text);
     std::printf("[%d/%d] failed after %.2f s\n", number, kSteps, seconds);
+    std::fflush(stdout);
     return false;
   }
   std::printf("[%d/%d] done in %.2f s: %s\n", number, kSteps, seconds, outcome.text.c_str());
   std::fflush(stdout);
   return true;
+}
+
+// Runs one step in its turn between its start and end lines, timed.
+bool run_step(ProgressDisplay& progress, int number, const std::string& title,
+              const std::function<StepOutcome()>& step) {
+  print_step_start(progress, number, title);
+  const auto start = std::chrono::steady_clock::now();
+  const StepOutcome outcome = step();
+  return print_step_end(progress, number, outcome, seconds_since(start));
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -339,10 +377,10 @@ std::optional<std::string> files_refused(const RunArguments& arguments,
   return std::nullopt;
 }
 
-// Step 1: the options file into the shared state, and the summary statistics of TRUE.
-StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file,
-                      const StatisticalInputs& inputs, shell::SharedState& state) {
-  CollectedMessages messages;
+// Step 1 up to the calculation: the options file into the shared state, and the
+// checks of TRUE against it; the outcome of the step when one of them fails.
+std::optional<StepOutcome> load_options(const RunArguments& arguments, const std::string& sum_file,
+                                        shell::SharedState& state, CollectedMessages& messages) {
   state.names_hold_path = 1;
   state.options_load_name = arguments.options_file;
   summary::StateOptionsView view(state, messages);
@@ -358,6 +396,12 @@ StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file
   }
   if (!summary::check_calculation(state, messages))
     return StepOutcome{false, joined(messages.messages)};
+  return std::nullopt;
+}
+
+// The rest of step 1: the summary statistics of TRUE.
+StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file,
+                      const shell::SharedState& state, CollectedMessages& messages) {
   summary::CalculationFiles files = summary::calculation_files(state);
   StagedOutput sum_output(
       files.sum_file,
@@ -377,39 +421,71 @@ StepOutcome summarise(const RunArguments& arguments, const std::string& sum_file
                                                     arguments.options_file))));
     return StepOutcome{false, joined(messages.messages)};
   }
-  // Warnings of the reader and the checks that did not stop the calculation.
-  for (const std::string& warning : messages.messages) print_notice(inputs.user_named(warning));
   return StepOutcome{true, "wrote " + sum_file + " from " + arguments.options_file};
 }
 
-// Steps 2 and 3: one data file against the next, described as TRUE is.
-StepOutcome compare(const RunArguments& arguments, const shell::SharedState& state,
-                    const std::string& base, const std::string& edits, const std::string& diff) {
-  if (std::optional<std::string> refused = files_refused(arguments, state, base, edits)) {
-    return StepOutcome{false, *refused};
-  }
+// Steps 2 and 3: one data file against the next, described as TRUE is. A
+// comparison runs beside the other steps; its differences file stays under its
+// temporary name until the steps before it have succeeded, so that a run that
+// stops leaves no file of a later step.
+struct Comparison {
+  Comparison(std::string base_file, std::string edits_file, std::string diff_file)
+      : base(std::move(base_file)),
+        edits(std::move(edits_file)),
+        diff(std::move(diff_file)),
+        output(diff, {base, edits}) {}
+  std::string base;
+  std::string edits;
+  std::string diff;
+  StagedOutput output;
+  std::optional<std::string> refused;
+  ErrorPair outcome;
+  std::int32_t num_edits = 0;
+  double seconds = 0;
+};
+
+ComparisonRequest comparison_request(const RunArguments& arguments, const shell::SharedState& state,
+                                     const Comparison& comparison) {
   ComparisonRequest request;
-  request.base_file = base.c_str();
-  request.edits_file = edits.c_str();
-  request.diff_file = diff.c_str();
+  request.base_file = comparison.base.c_str();
+  request.edits_file = comparison.edits.c_str();
+  request.diff_file = comparison.diff.c_str();
   request.num_records = state.num_obs;
   request.num_vars = state.num_vars;
   request.base_header = request.edits_header = state.header_flag;
   request.base_delin = request.edits_delin = state.delin_code;
   request.match_first = arguments.match_first ? 1 : 0;
-  StagedOutput diff_output(diff, {base, edits});
-  request.diff_file = diff_output.path().c_str();
-  std::int32_t num_edits = 0;
-  ErrorPair outcome = call_df_comp(request, num_edits);
-  if (!diff_output.publish()) outcome = ErrorPair{code(ComparisonCode::kDiffFile), 0};
-  request.diff_file = diff.c_str();
+  return request;
+}
+
+// The comparison, its differences file under the temporary name.
+void compare(const RunArguments& arguments, const shell::SharedState& state,
+             Comparison& comparison) {
+  const auto start = std::chrono::steady_clock::now();
+  comparison.refused = files_refused(arguments, state, comparison.base, comparison.edits);
+  if (!comparison.refused) {
+    ComparisonRequest request = comparison_request(arguments, state, comparison);
+    request.diff_file = comparison.output.path().c_str();
+    comparison.outcome = call_df_comp(request, comparison.num_edits);
+  }
+  comparison.seconds = seconds_since(start);
+}
+
+// The differences file under its name, and the step's outcome.
+StepOutcome publish_comparison(const RunArguments& arguments, const shell::SharedState& state,
+                               Comparison& comparison) {
+  if (comparison.refused) return StepOutcome{false, *comparison.refused};
+  ErrorPair outcome = comparison.outcome;
+  if (!comparison.output.publish()) outcome = ErrorPair{code(ComparisonCode::kDiffFile), 0};
   if (!outcome.ok()) {
+    const ComparisonRequest request = comparison_request(arguments, state, comparison);
     return StepOutcome{
         false, with_explanation(
-                   comparison::compare_error_message(outcome.code, outcome.item, diff),
+                   comparison::compare_error_message(outcome.code, outcome.item, comparison.diff),
                    failure::compare_failure_explanation(request, outcome.code, outcome.item))};
   }
-  return StepOutcome{true, "wrote " + diff + " (" + std::to_string(num_edits) +
+  const std::int32_t num_edits = comparison.num_edits;
+  return StepOutcome{true, "wrote " + comparison.diff + " (" + std::to_string(num_edits) +
                                (num_edits == 1 ? " difference)" : " differences)")};
 }
 
@@ -571,44 +647,78 @@ int run_run(int argc, char** argv) {
   RunArguments engine;
   if (!take_converted_inputs(arguments, options_given, inputs, engine)) return kStepFailed;
 
+  if (arguments.threads) set_engine_threads(*arguments.threads);
+  // One thread runs the steps one after another.
+  const bool side_by_side = engine_threads() > 1;
+  ProgressDisplay progress(arguments.quiet);
+
   shell::SharedState state;
-  if (!run_step(1, "summary statistics of " + arguments.true_file, [&] {
-        return user_named(inputs, summarise(engine, names.sum_file, inputs, state));
-      })) {
+  CollectedMessages summary_messages;
+  print_step_start(progress, 1, "summary statistics of " + arguments.true_file);
+  const auto summary_start = std::chrono::steady_clock::now();
+  if (const std::optional<StepOutcome> refused =
+          load_options(engine, names.sum_file, state, summary_messages)) {
+    print_step_end(progress, 1, user_named(inputs, *refused), seconds_since(summary_start));
     return kStepFailed;
   }
-  if (!run_step(2, arguments.true_file + " against " + arguments.perturbed_file, [&] {
-        return user_named(inputs, compare(engine, state, engine.true_file, engine.perturbed_file,
-                                          names.pert_diff));
-      })) {
+  // The comparisons run while the summary is calculated, but report in their
+  // turn. One whose differences file cannot wait under a temporary name runs
+  // in its turn, as it would alone.
+  Comparison perturbation(engine.true_file, engine.perturbed_file, names.pert_diff);
+  Comparison imputation(engine.perturbed_file, engine.final_file, names.imp_diff);
+  SideTask perturbation_task(side_by_side && perturbation.output.staged(),
+                             [&] { compare(engine, state, perturbation); });
+  SideTask imputation_task(side_by_side && imputation.output.staged(),
+                           [&] { compare(engine, state, imputation); });
+  const StepOutcome summary =
+      user_named(inputs, summarise(engine, names.sum_file, state, summary_messages));
+  for (std::string& message : summary_messages.messages) message = inputs.user_named(message);
+  // Warnings of the reader and the checks that did not stop the calculation.
+  if (!print_step_end(progress, 1, summary, seconds_since(summary_start),
+                      summary_messages.messages)) {
     return kStepFailed;
   }
-  if (!run_step(3, arguments.perturbed_file + " against " + arguments.final_file, [&] {
-        return user_named(inputs, compare(engine, state, engine.perturbed_file, engine.final_file,
-                                          names.imp_diff));
-      })) {
+
+  print_step_start(progress, 2, arguments.true_file + " against " + arguments.perturbed_file);
+  perturbation_task.wait();
+  if (!print_step_end(progress, 2,
+                      user_named(inputs, publish_comparison(engine, state, perturbation)),
+                      perturbation.seconds)) {
+    return kStepFailed;
+  }
+  print_step_start(progress, 3, arguments.perturbed_file + " against " + arguments.final_file);
+  imputation_task.wait();
+  if (!print_step_end(progress, 3,
+                      user_named(inputs, publish_comparison(engine, state, imputation)),
+                      imputation.seconds)) {
     return kStepFailed;
   }
   report::FilledMissingCells filled;
   std::optional<std::string> not_counted;
-  if (!run_step(4, "evaluation measures", [&] {
+  if (!run_step(progress, 4, "evaluation measures", [&] {
         return user_named(inputs, evaluate(engine, names, state, filled, not_counted));
       })) {
     return kStepFailed;
   }
-  if (!print_filled_missing(arguments, filled, not_counted)) return kStepFailed;
   std::vector<perturb::KindMeasure> by_kind;
-  if (!arguments.log.empty()) {
-    if (const std::optional<std::string> problem = perturb::measure_by_kind(
-            arguments.log, arguments.final_file, perturb::layout_of(state), by_kind)) {
-      std::fprintf(stderr, "Error: the measures by error kind: %s\n", problem->c_str());
-      return kStepFailed;
+  {
+    const std::unique_lock<std::mutex> paused = progress.pause();
+    if (!print_filled_missing(arguments, filled, not_counted)) return kStepFailed;
+    if (!arguments.log.empty()) {
+      if (const std::optional<std::string> problem = perturb::measure_by_kind(
+              arguments.log, engine.final_file, perturb::layout_of(state), by_kind)) {
+        std::fprintf(stderr, "Error: the measures by error kind: %s\n",
+                     inputs.user_named(*problem).c_str());
+        return kStepFailed;
+      }
     }
+    if (!write_tidy_results(arguments, names, by_kind)) return kStepFailed;
   }
-  if (!write_tidy_results(arguments, names, by_kind)) return kStepFailed;
-  if (!run_step(5, "report", [&] { return write_run_report(names, filled, state, by_kind); })) {
+  if (!run_step(progress, 5, "report",
+                [&] { return write_run_report(names, filled, state, by_kind); })) {
     return kStepFailed;
   }
+  progress.stop();
   std::printf("Report: %s\n", names.report_file.c_str());
   return 0;
 }

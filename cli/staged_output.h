@@ -26,6 +26,10 @@ class StagedOutput {
 
   [[nodiscard]] const std::string& path() const { return path_; }
 
+  // Whether the writer writes under a temporary name that publish() has not
+  // yet renamed.
+  [[nodiscard]] bool staged() const { return staged_; }
+
   // Renames what the writer left under the temporary name to the final name:
   // the complete file, or the file in the state the writer leaves on a failure,
   // so that the final name shows what it would have shown without the

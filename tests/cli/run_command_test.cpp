@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
@@ -273,6 +277,122 @@ TEST(RunCommand, NeverWritesOverAnInput) {
   EXPECT_EQ(run.output.find("[1/5]"), std::string::npos);
   EXPECT_EQ(read_file(final_named), before);
   EXPECT_FALSE(file_exists(example.dir.path("true_data_pert_res.txt")));
+}
+
+// text with the output folder read as "OUT".
+std::string with_folder_named(std::string text, const std::string& out) {
+  for (std::size_t at = text.find(out); at != std::string::npos; at = text.find(out, at)) {
+    text.replace(at, out.size(), "OUT");
+  }
+  return text;
+}
+
+// The output with its times read as "T s" and the output folder as "OUT".
+std::string as_seen(const std::string& output, const std::string& out) {
+  return with_folder_named(without_times(output), out);
+}
+
+// Every file of an output folder by name, with its contents (the folder read as "OUT").
+std::map<std::string, std::string> folder_files(const std::string& out) {
+  std::map<std::string, std::string> files;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(out, failed)) {
+    files[entry.path().filename().string()] =
+        with_folder_named(read_file(entry.path().string()), out);
+  }
+  return files;
+}
+
+// A run with the steps one after another and runs with the summary and the
+// comparisons side by side print the same lines and write the same files.
+TEST(RunCommand, StepsSideBySideWriteWhatTheyWriteOneAfterAnother) {
+  const ExampleFolder example;
+  const std::string command =
+      "run " + example.truth + " " + example.perturbed + " " + example.final_data + " --out ";
+  const std::string alone = example.dir.path("alone");
+  const CommandRun one = olvaren(command + alone + " --threads 1");
+  ASSERT_EQ(one.status, 0) << one.output;
+  ASSERT_EQ(folder_files(alone).size(), 5u);
+  for (const char* threads : {" --threads 8", " --threads 2", ""}) {
+    const std::string out = example.dir.path(std::string("side") + threads);
+    const CommandRun side = olvaren(command + "'" + out + "'" + threads);
+    ASSERT_EQ(side.status, 0) << side.output;
+    EXPECT_EQ(as_seen(side.output, out), as_seen(one.output, alone)) << threads;
+    EXPECT_EQ(folder_files(out), folder_files(alone)) << threads;
+  }
+  EXPECT_EQ(olvaren(command + alone + " --threads 0").status, 2);
+  EXPECT_EQ(olvaren(command + alone + " --threads").status, 2);
+}
+
+// A step that fails stops the run with its own message, whatever the steps
+// running beside it did: the outputs of the later steps never appear, nor any
+// file under a temporary name, and the folder holds what a run one step after
+// another leaves.
+TEST(RunCommand, TheFirstStepThatFailsStopsTheRunAsWithOneThread) {
+  struct Case {
+    const char* what;
+    std::function<void(const ExampleFolder&)> spoil;
+    const char* options;
+    std::string message;
+    std::vector<std::string> left;
+  };
+  const auto replace = [](const std::string& path, const std::string& from, const std::string& to) {
+    std::string text = read_file(path);
+    ASSERT_NE(text.find(from), std::string::npos) << path;
+    text.replace(text.find(from), from.size(), to);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  };
+  const std::vector<Case> cases = {
+      {"the summary: a quote that never closes",
+       [&](const ExampleFolder& e) { replace(e.truth, "\n150,", "\n\"150,"); },
+       "",
+       "Error number  70 ( 150)\n",
+       {"true_data_sst.txt"}},
+      {"the first comparison: a record key the perturbed data do not have",
+       [&](const ExampleFolder& e) { replace(e.truth, "\n2,45,", "\n9999,45,"); },
+       " --match-first",
+       "Error: record  9999 not in correct order\n",
+       {"true_data_pert_res.txt", "true_data_sst.txt"}},
+      {"the second comparison: final data that end early",
+       [&](const ExampleFolder& e) { replace(e.final_data, "\n151,", "\n"); },
+       "",
+       "[3/5] DIR/perturbed_data.txt against DIR/final_data.txt\n"
+       "Error: not enough values in Edits record  151\n"
+       "Record 151 of the Edits file DIR/final_data.txt has fewer than 6 fields separated "
+       "by commas. Check that record: a value may be missing from it, or the line may be cut "
+       "short.\n"
+       "[3/5] failed after T s\n",
+       {"perturbed_data_imp_res.txt", "true_data_pert_res.txt", "true_data_sst.txt"}},
+  };
+  for (const Case& c : cases) {
+    const ExampleFolder example;
+    c.spoil(example);
+    const std::string command = "run " + example.truth + " " + example.perturbed + " " +
+                                example.final_data + c.options + " --out ";
+    const std::string alone = example.dir.path("alone");
+    const std::string side = example.dir.path("side");
+    const CommandRun one = olvaren(command + alone + " --threads 1");
+    const CommandRun both = olvaren(command + side + " --threads 8");
+    EXPECT_EQ(one.status, 1) << c.what;
+    EXPECT_EQ(both.status, 1) << c.what;
+    // The message names the inputs, in the folder of the example's files.
+    std::string message = c.message;
+    const std::string root = example.dir.root().string();
+    for (std::size_t at = message.find("DIR"); at != std::string::npos;
+         at = message.find("DIR", at + root.size())) {
+      message.replace(at, 3, root);
+    }
+    EXPECT_NE(as_seen(both.output, side).find(message), std::string::npos) << c.what << both.output;
+    EXPECT_EQ(as_seen(both.output, side), as_seen(one.output, alone)) << c.what;
+    const std::map<std::string, std::string> files = folder_files(side);
+    EXPECT_EQ(files, folder_files(alone)) << c.what;
+    std::vector<std::string> names;
+    for (const auto& [name, contents] : files) names.push_back(name);
+    EXPECT_EQ(names, c.left) << c.what;
+  }
 }
 
 }  // namespace
