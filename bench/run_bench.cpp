@@ -1,7 +1,9 @@
 // olvaren run on three comma-delimited files of 1,000,000 records x 20
-// variables (fixed seed) against the sum of its four steps run alone (es_stats,
-// df_comp twice, eval_stats, called in this process), in one run. The run also
-// writes the report; the target is at most 1.2 times the sum of the steps.
+// variables (fixed seed) against the sum of its five steps run one after
+// another as the separate commands (summary, compare twice, evaluate, report),
+// medians of interleaved runs. The run's summary and comparisons go side by
+// side; the target is at most 0.7 times the sum of the steps. The reading floor
+// of the three inputs is printed beside it. Exits 1 on a miss.
 //
 // Usage: run_bench [records] [--keep]   (the files go to $TMPDIR or /tmp; --keep
 // leaves them there)
@@ -19,17 +21,16 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "engine/comparison/comparison.h"
-#include "engine/evaluation/evaluation.h"
-#include "engine/summary/summary_stats.h"
+#include "bench/reading_floor.h"
 
 namespace {
 
 constexpr std::int32_t kNumVars = 20;
-constexpr int kRepetitions = 2;
-constexpr double kTarget = 1.2;
+constexpr int kRepetitions = 5;
+constexpr double kTarget = 0.7;
 
 // Column 1 the identifier, every fifth column a category code 1 to 5, else a
 // value with two decimals.
@@ -129,75 +130,59 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The four steps alone; false when one failed.
-bool run_steps(const std::string& folder, std::int32_t records, double times[4]) {
+// The tool with arguments, its output to log; the seconds it took, or -1 when
+// it failed.
+double timed_tool(const std::string& arguments, const std::string& log) {
+  const std::string command =
+      std::string(OLVAREN_CLI_PATH) + " " + arguments + " > " + log + " 2>&1";
+  const auto start = std::chrono::steady_clock::now();
+  const int status = std::system(command.c_str());
+  const double seconds = seconds_since(start);
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+}
+
+constexpr int kSteps = 5;
+constexpr const char* kStepNames[kSteps] = {"summary", "compare true/perturbed",
+                                            "compare perturbed/final", "evaluate", "report"};
+
+// The five steps of a run as the separate commands, one after another; false
+// when one failed.
+bool run_steps(const std::string& folder, std::int32_t records, double (&times)[kSteps]) {
   const std::string truth = folder + "/true.txt";
   const std::string perturbed = folder + "/perturbed.txt";
   const std::string final_data = folder + "/final.txt";
-  const std::string sum = folder + "/alone_sst.txt";
-  const std::string pert_diff = folder + "/alone_pert_res.txt";
-  const std::string imp_diff = folder + "/alone_imp_res.txt";
-  const std::string results = folder + "/alone_res.xls";
-
-  std::vector<std::string> names;
-  std::vector<std::int32_t> types;
-  std::vector<std::int32_t> counts;
-  std::vector<std::int32_t> codes(static_cast<std::size_t>(kNumVars) * 100, 0);
-  for (std::int32_t v = 0; v < kNumVars; ++v) {
-    names.push_back("v" + std::to_string(v + 1));
-    types.push_back(categorical(v) ? 3 : 1);
-    counts.push_back(categorical(v) ? 5 : 0);
-    for (std::int32_t k = 0; k < counts.back(); ++k)
-      codes[static_cast<std::size_t>(v * 100 + k)] = k + 1;
+  const std::string alone = folder + "/alone";
+  const std::string sum = alone + "/true_sst.txt";
+  const std::string pert_diff = alone + "/true_pert_res.txt";
+  const std::string imp_diff = alone + "/perturbed_imp_res.txt";
+  const std::string results = alone + "/true_res.xls";
+  const std::string log = folder + "/steps.log";
+  std::filesystem::remove_all(alone);
+  std::filesystem::create_directories(alone);
+  // The comparisons told the shape, as the run tells them from the options file.
+  const std::string shape = " --records " + std::to_string(records) + " --vars " +
+                            std::to_string(kNumVars) + " --delin comma --no-header";
+  const std::string commands[kSteps] = {
+      "summary " + folder + "/true_ss_opt.txt --out " + sum,
+      "compare " + truth + " " + perturbed + " " + pert_diff + shape,
+      "compare " + perturbed + " " + final_data + " " + imp_diff + shape,
+      "evaluate " + pert_diff + " " + imp_diff + " " + sum + " " + results,
+      "report " + results + " " + pert_diff + " " + imp_diff,
+  };
+  for (int s = 0; s < kSteps; ++s) {
+    times[s] = timed_tool(commands[s], log);
+    if (times[s] < 0) {
+      std::fprintf(stderr, "olvaren %s failed; see %s\n", kStepNames[s], log.c_str());
+      return false;
+    }
   }
-  std::vector<char*> name_list;
-  name_list.reserve(names.size());
-  for (std::string& name : names) name_list.push_back(name.data());
-
-  auto start = std::chrono::steady_clock::now();
-  olvaren::SummaryRequest stats;
-  stats.data_file = truth.c_str();
-  stats.sum_file = sum.c_str();
-  stats.num_obs = records;
-  stats.num_vars = kNumVars;
-  stats.delin = 2;
-  stats.var_names = name_list.data();
-  stats.var_types = types.data();
-  stats.cat_counts = counts.data();
-  stats.cat_values = codes.data();
-  stats.max_cats = 100;
-  if (!olvaren::compute_summary_stats(stats).ok()) return false;
-  times[0] = seconds_since(start);
-
-  olvaren::ComparisonRequest compare;
-  compare.num_records = records;
-  compare.num_vars = kNumVars;
-  compare.base_delin = compare.edits_delin = 2;
-  std::int32_t edits = 0;
-  start = std::chrono::steady_clock::now();
-  compare.base_file = truth.c_str();
-  compare.edits_file = perturbed.c_str();
-  compare.diff_file = pert_diff.c_str();
-  if (!olvaren::compare_files(compare, edits).ok()) return false;
-  times[1] = seconds_since(start);
-  start = std::chrono::steady_clock::now();
-  compare.base_file = perturbed.c_str();
-  compare.edits_file = final_data.c_str();
-  compare.diff_file = imp_diff.c_str();
-  if (!olvaren::compare_files(compare, edits).ok()) return false;
-  times[2] = seconds_since(start);
-
-  start = std::chrono::steady_clock::now();
-  olvaren::EvaluationRequest evaluation;
-  evaluation.pert_diff_file = pert_diff.c_str();
-  evaluation.imp_diff_file = imp_diff.c_str();
-  evaluation.sum_file = sum.c_str();
-  evaluation.results_file = results.c_str();
-  evaluation.imp_flag = 1;
-  const olvaren::ErrorPair outcome = olvaren::compute_evaluation(evaluation);
-  if (!outcome.ok() && outcome.code != 66) return false;
-  times[3] = seconds_since(start);
   return true;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
 }  // namespace
@@ -214,44 +199,55 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write the files\n");
     return 1;
   }
-  const std::string command = std::string(OLVAREN_CLI_PATH) + " run " + folder + "/true.txt " +
-                              folder + "/perturbed.txt " + folder + "/final.txt --out " + folder +
-                              "/out > " + folder + "/run.log 2>&1";
-  double best_steps[4] = {1e300, 1e300, 1e300, 1e300};
-  double best_sum = 1e300;
-  double best_run = 1e300;
-  double times[4] = {0, 0, 0, 0};
-  if (!run_steps(folder, records, times)) {  // once to warm the file cache
-    std::fprintf(stderr, "a step failed\n");
-    return 1;
-  }
+  const std::vector<std::string> inputs = {folder + "/true.txt", folder + "/perturbed.txt",
+                                           folder + "/final.txt"};
+  const std::string run_arguments =
+      "run " + inputs[0] + " " + inputs[1] + " " + inputs[2] + " --out " + folder + "/out";
+  const std::string run_log = folder + "/run.log";
+  double times[kSteps] = {};
+  if (!run_steps(folder, records, times)) return 1;  // once to warm the file cache
+  std::vector<double> step_times[kSteps];
+  std::vector<double> sums;
+  std::vector<double> runs;
+  // The steps and the run interleaved, so that a change in the machine's load
+  // falls on both.
   for (int repetition = 0; repetition < kRepetitions; ++repetition) {
     if (!run_steps(folder, records, times)) return 1;
     double sum = 0;
-    for (int s = 0; s < 4; ++s) {
-      best_steps[s] = std::min(best_steps[s], times[s]);
+    for (int s = 0; s < kSteps; ++s) {
+      step_times[s].push_back(times[s]);
       sum += times[s];
     }
-    best_sum = std::min(best_sum, sum);
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const double run = seconds_since(start);
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      std::fprintf(stderr, "olvaren run failed; see %s/run.log\n", folder.c_str());
+    sums.push_back(sum);
+    const double run = timed_tool(run_arguments, run_log);
+    if (run < 0) {
+      std::fprintf(stderr, "olvaren run failed; see %s\n", run_log.c_str());
       return 1;
     }
-    best_run = std::min(best_run, run);
+    runs.push_back(run);
   }
-  std::printf(
-      "steps alone (best of %d): es_stats %.2f s, df_comp true/perturbed %.2f s, "
-      "df_comp perturbed/final %.2f s, eval_stats %.2f s; sum %.2f s\n",
-      kRepetitions, best_steps[0], best_steps[1], best_steps[2], best_steps[3], best_sum);
-  std::printf(
-      "olvaren run (with its report, best of %d): %.2f s = %.3f x the sum (target at most %.1f "
-      "x)\n",
-      kRepetitions, best_run, best_run / best_sum, kTarget);
+  const double floor = olvaren::bench::reading_floor_seconds(inputs);
+  const double sum = median(sums);
+  const double run = median(runs);
+  std::printf("%u cores; load average at the end:", std::thread::hardware_concurrency());
+  if (std::FILE* load = std::fopen("/proc/loadavg", "rb")) {
+    char text[128] = {};
+    if (std::fgets(text, sizeof text, load) != nullptr) std::printf(" %s", text);
+    std::fclose(load);
+  } else {
+    std::printf(" unknown\n");
+  }
+  std::printf("steps one after another, as the separate commands (median of %d):\n", kRepetitions);
+  for (int s = 0; s < kSteps; ++s) {
+    std::printf("  olvaren %-24s %.3f s\n", kStepNames[s], median(step_times[s]));
+  }
+  std::printf("  sum                              %.3f s\n", sum);
+  std::printf("olvaren run (median of %d): %.3f s = %.3f x the sum (target at most %.2f x)\n",
+              kRepetitions, run, run / sum, kTarget);
+  std::printf("reading floor of its 3 inputs (read(2), lines counted): %.3f s; run = %.1f x it\n",
+              floor, run / floor);
   // The step lines of the last run, with each step's own time.
-  if (std::FILE* log = std::fopen((folder + "/run.log").c_str(), "rb")) {
+  if (std::FILE* log = std::fopen(run_log.c_str(), "rb")) {
     char line[1024];
     while (std::fgets(line, sizeof line, log) != nullptr) {
       if (std::strstr(line, "done in") != nullptr) std::printf("  %s", line);
@@ -259,5 +255,8 @@ int main(int argc, char** argv) {
     std::fclose(log);
   }
   if (argc < 3 || std::strcmp(argv[2], "--keep") != 0) std::filesystem::remove_all(folder);
-  return best_run <= kTarget * best_sum ? 0 : 1;
+  const bool met = run <= kTarget * sum;
+  if (!met)
+    std::printf("MISSED: olvaren run took more than %.2f x the sum of its steps\n", kTarget);
+  return met ? 0 : 1;
 }
