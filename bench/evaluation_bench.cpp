@@ -1,14 +1,19 @@
 // eval_stats on the differences files of 1,000,000 records x 20 variables with
 // 5% of the cells perturbed and most of those changed by the method (the files
-// made by df_comp, the summary statistics by es_stats), against the floor of
-// reading both differences files' numbers with std::from_chars, in one run; then
-// the same at 100,000 records to show the growth, and the peak memory of one
-// call against the records of the differences files.
+// made by df_comp, the summary statistics by es_stats; outliers stay in the final
+// data, so the robust fits run their full length), against two floors in one run:
+// reading the inputs with read(2) and counting their lines, and converting both
+// differences files' numbers with std::from_chars; on all cores and on one
+// thread; then the same at 100,000 records to show the growth, and the peak
+// memory of one call against the records of the differences files. Exits 1 when
+// eval_stats with imputations on all cores takes more than 15 times the reading
+// floor at the larger size.
 //
 // Usage: evaluation_bench [records]   (the files go to $TMPDIR or /tmp)
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/reading_floor.h"
+#include "engine/common/workers.h"
 #include "engine/comparison/comparison.h"
 #include "engine/evaluation/evaluation.h"
 #include "engine/summary/summary_stats.h"
@@ -28,7 +35,8 @@ namespace {
 
 constexpr std::int32_t kNumVars = 20;
 constexpr int kRepetitions = 3;
-constexpr double kTimeTarget = 2.0;
+// With imputations supplied and every fit at its full length, on all cores.
+constexpr double kReadingFloorTarget = 15.0;
 // The first argument of the memory run: one call with imputations supplied.
 constexpr const char* kOneCall = "--one-call";
 
@@ -72,6 +80,11 @@ struct CellDraws {
         if (draw < 40) {
           if (cat) {
             std::snprintf(text[2], 32, "%d", code(random));
+          } else if (draw < 2) {
+            // A gross error of the imputation: ten times the true value, an outlier
+            // that the robust fit weighs down over all its iterations.
+            std::snprintf(text[2], 32, "%lld.%02lld", static_cast<long long>(c / 10),
+                          static_cast<long long>(c % 10 * 10));
           } else {
             std::snprintf(text[2], 32, "%lld.%02lld", static_cast<long long>(c / 100 + 1),
                           static_cast<long long>(c % 100));
@@ -88,7 +101,9 @@ struct CellDraws {
 // 1 to 5 in every fifth variable), the perturbed data (5% of the cells other than
 // the identifier changed, a tenth of them to missing) and the final data (80% of
 // the perturbed cells changed back near the true value, 0.5% of the others
-// changed). Fixed seed.
+// changed). Two in five of the continuous missing values are imputed as ten
+// times their true value: outliers that stay in the final data, so that every
+// robust fit runs its full 49 iterations, as it does on real data. Fixed seed.
 bool write_data(const std::string& truth, const std::string& perturbed,
                 const std::string& final_data, std::int32_t num_records) {
   std::FILE* files[3] = {std::fopen(truth.c_str(), "wb"), std::fopen(perturbed.c_str(), "wb"),
@@ -291,9 +306,36 @@ long peak_of_one_call(const Files& files) {
   return std::atol(text);
 }
 
-// Times one size; false when a step failed. Prints the figure, the floor and the memory.
-bool measure(const std::string& folder, std::int32_t num_records, double& ratio,
-             double& imputed_ratio) {
+// The figures of one size: best times in seconds and the two floors.
+struct Figures {
+  double conversion_floor = 1e300;  // both differences files' numbers read with from_chars
+  double reading_floor = 1e300;     // the inputs read with read(2) and their lines counted
+  double editing = 1e300;           // imputations not supplied, all cores
+  double imputed = 1e300;           // imputations supplied (the robust fits too), all cores
+  double imputed_one_thread = 1e300;
+};
+
+// The best of kRepetitions calls with the engine's threads set to threads (0: all
+// cores); false when a call failed.
+bool best_evaluation(const Files& files, std::int32_t imp_flag, unsigned threads, double& best) {
+  olvaren::set_engine_threads(threads);
+  bool ok = true;
+  for (int round = 0; ok && round < kRepetitions; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    const olvaren::ErrorPair outcome = evaluate(files, imp_flag);
+    const double seconds = seconds_since(start);
+    if (!outcome.ok()) {
+      std::fprintf(stderr, "eval_stats failed with (%d, %d)\n", outcome.code, outcome.item);
+      ok = false;
+    }
+    best = std::min(best, seconds);
+  }
+  olvaren::set_engine_threads(0);
+  return ok;
+}
+
+// Times one size; false when a step failed. Prints the figures, the floors and the memory.
+bool measure(const std::string& folder, std::int32_t num_records, Figures& figures) {
   const Files files = files_for(folder, num_records);
   std::int32_t pert_edits = 0;
   std::int32_t imp_edits = 0;
@@ -307,42 +349,32 @@ bool measure(const std::string& folder, std::int32_t num_records, double& ratio,
 
   long numbers = 0;
   double checksum = read_floor(files.pert_diff, numbers) + read_floor(files.imp_diff, numbers);
-  double floor_best = 1e300;
-  double eval_best = 1e300;     // imputations not supplied: the matching and editing measures
-  double imputed_best = 1e300;  // imputations supplied: the imputation measures as well
-  bool ok = true;
-  for (int round = 0; ok && round < kRepetitions; ++round) {
-    auto start = std::chrono::steady_clock::now();
+  for (int round = 0; round < kRepetitions; ++round) {
+    const auto start = std::chrono::steady_clock::now();
     long counted = 0;
     checksum += read_floor(files.pert_diff, counted) + read_floor(files.imp_diff, counted);
-    const double floor_time = seconds_since(start);
-    if (floor_time < floor_best) floor_best = floor_time;
-    for (const std::int32_t imp_flag : {0, 1}) {
-      start = std::chrono::steady_clock::now();
-      const olvaren::ErrorPair outcome = evaluate(files, imp_flag);
-      const double eval_time = seconds_since(start);
-      if (!outcome.ok()) {
-        std::fprintf(stderr, "eval_stats failed with (%d, %d)\n", outcome.code, outcome.item);
-        ok = false;
-        break;
-      }
-      double& best = imp_flag == 0 ? eval_best : imputed_best;
-      if (eval_time < best) best = eval_time;
-    }
+    figures.conversion_floor = std::min(figures.conversion_floor, seconds_since(start));
   }
+  figures.reading_floor = olvaren::bench::reading_floor_seconds(
+      {files.pert_diff, files.imp_diff, files.summary}, kRepetitions);
+  const bool ok = figures.reading_floor > 0.0 && best_evaluation(files, 0, 0, figures.editing) &&
+                  best_evaluation(files, 1, 0, figures.imputed) &&
+                  best_evaluation(files, 1, 1, figures.imputed_one_thread);
   if (std::getenv("OLVAREN_BENCH_KEEP") == nullptr) remove_files(files);
   if (!ok) return false;
-  ratio = eval_best / floor_best;
-  imputed_ratio = imputed_best / floor_best;
   const double cells = static_cast<double>(num_records) * kNumVars;
   std::printf("records %d, cells %.0f, difference records %d + %d (%ld numbers, checksum %.6g)\n",
               num_records, cells, pert_edits, imp_edits, numbers, checksum);
   std::printf(
-      "  eval_stats %.3f s (%.2f ns per cell), floor %.3f s: %.2fx the floor (target at most "
-      "%.1fx)\n",
-      eval_best, eval_best / cells * 1e9, floor_best, ratio, kTimeTarget);
-  std::printf("  with imputations supplied %.3f s: %.2fx the floor (target at most %.1fx)\n",
-              imputed_best, imputed_ratio, kTimeTarget);
+      "  reading floor %.4f s (read(2), lines counted), conversion floor %.3f s (from_chars)\n",
+      figures.reading_floor, figures.conversion_floor);
+  const auto line = [&figures](const char* what, double seconds) {
+    std::printf("  %-44s %.3f s: %5.2fx the reading floor, %5.2fx the conversion floor\n", what,
+                seconds, seconds / figures.reading_floor, seconds / figures.conversion_floor);
+  };
+  line("eval_stats, no imputations, all cores", figures.editing);
+  line("eval_stats, imputations, all cores", figures.imputed);
+  line("eval_stats, imputations, one thread", figures.imputed_one_thread);
   std::printf("  peak memory of one call %ld KiB, %.1f bytes per difference record\n", peak_kib,
               static_cast<double>(peak_kib) * 1024.0 / static_cast<double>(pert_edits + imp_edits));
   return true;
@@ -368,16 +400,16 @@ int main(int argc, char** argv) {
   }
   const char* tmp = std::getenv("TMPDIR");
   const std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-  double large_ratio = 0.0;
-  double large_imputed = 0.0;
-  double small_ratio = 0.0;
-  double small_imputed = 0.0;
-  if (!measure(folder, num_records, large_ratio, large_imputed)) return 1;
-  if (!measure(folder, num_records / 10, small_ratio, small_imputed)) return 1;
-  // The target holds with and without the imputation measures.
-  const bool within = large_ratio <= kTimeTarget && large_imputed <= kTimeTarget;
-  std::printf("%s: %.2fx the floor at %d records (%.2fx with imputations), %.2fx at %d (%.2fx)\n",
-              within ? "within the target" : "ABOVE THE TARGET", large_ratio, num_records,
-              large_imputed, small_ratio, num_records / 10, small_imputed);
+  Figures large;
+  Figures small;
+  if (!measure(folder, num_records, large)) return 1;
+  if (!measure(folder, num_records / 10, small)) return 1;
+  const double ratio = large.imputed / large.reading_floor;
+  const bool within = ratio <= kReadingFloorTarget;
+  std::printf(
+      "%s: with imputations on %u cores %.2fx the reading floor at %d records (target at most "
+      "%.0fx), %.2fx at %d\n",
+      within ? "within the target" : "MISSED", olvaren::engine_threads(), ratio, num_records,
+      kReadingFloorTarget, small.imputed / small.reading_floor, num_records / 10);
   return within ? 0 : 1;
 }

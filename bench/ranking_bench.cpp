@@ -1,6 +1,7 @@
 // Sorting a column of 1,000,000 doubles in place with rank_values followed by
 // rearrange_by_rank, against std::stable_sort of the same values in the same run,
 // on random and on already sorted input. Fixed seed; best of several repetitions.
+// Exits 1 when a target is missed.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -62,16 +63,17 @@ int main() {
 
   const double times_stable_sort = ranked_random / stable_random;
   const double sorted_speedup = ranked_random / ranked_sorted;
+  const bool random_met = times_stable_sort <= kMostTimesStableSort;
+  const bool sorted_met = sorted_speedup >= kLeastSortedSpeedup;
   std::printf("%d doubles, best of %d\n", kCount, kRepetitions);
   std::printf("random: rank_values + rearrange_by_rank %.2f ms, std::stable_sort %.2f ms\n",
               ranked_random * 1e3, stable_random * 1e3);
   std::printf("sorted: rank_values + rearrange_by_rank %.2f ms, std::stable_sort %.2f ms\n",
               ranked_sorted * 1e3, stable_sorted * 1e3);
   std::printf("random input: %.2f x std::stable_sort (floor: at most %.1f x) %s\n",
-              times_stable_sort, kMostTimesStableSort,
-              times_stable_sort <= kMostTimesStableSort ? "met" : "MISSED");
+              times_stable_sort, kMostTimesStableSort, random_met ? "met" : "MISSED");
   std::printf("sorted input: %.1f x faster than random input (floor: at least %.1f x) %s\n",
-              sorted_speedup, kLeastSortedSpeedup,
-              sorted_speedup >= kLeastSortedSpeedup ? "met" : "MISSED");
-  return 0;
+              sorted_speedup, kLeastSortedSpeedup, sorted_met ? "met" : "MISSED");
+  // A missed target fails the run, so that a script running the benches sees it.
+  return random_met && sorted_met ? 0 : 1;
 }
