@@ -14,6 +14,7 @@
 #include "engine/evaluation/editing_measures.h"
 #include "engine/evaluation/eval_allocations.h"
 #include "engine/evaluation/eval_inputs.h"
+#include "engine/evaluation/imputation_jobs.h"
 #include "engine/evaluation/imputation_measures.h"
 #include "engine/evaluation/probability_source.h"
 #include "engine/evaluation/results_file.h"
@@ -74,40 +75,6 @@ bool names_an_input(const EvaluationRequest& request) {
          (same_file(results, request.prob_file) || same_file(results, request.id_file));
 }
 
-// The order of the imputed pairs by variable: variable i's pairs, in recorded
-// order, are pair_list[order[j]] for j in [offsets[i], offsets[i + 1]).
-struct PairsByVariable {
-  WorkArray<std::size_t> order;
-  WorkArray<std::size_t> offsets;
-  std::size_t largest = 0;
-};
-
-ErrorPair group_pairs(const CellWalk& walk, std::int32_t num_vars, PairsByVariable& grouped) {
-  const std::size_t count = static_cast<std::size_t>(num_vars);
-  if (!grouped.offsets.allocate(count + 1)) return no_memory(kPairOffsets);
-  if (!grouped.order.allocate_for_overwrite(walk.pair_list.size())) {
-    return no_memory(kPairsByVariable);
-  }
-  const std::int32_t* variables = walk.pair_variables.data();
-  const std::size_t pairs = walk.pair_variables.size();
-  for (std::size_t j = 0; j < pairs; ++j) {
-    grouped.offsets[static_cast<std::size_t>(variables[j]) + 1] += 1;
-  }
-  for (std::size_t v = 0; v < count; ++v) {
-    const std::size_t in_variable = grouped.offsets[v + 1];
-    if (in_variable > grouped.largest) grouped.largest = in_variable;
-    grouped.offsets[v + 1] += grouped.offsets[v];
-  }
-  // Each variable's next free slot, kept in the first entries while filling.
-  std::size_t* order = grouped.order.data();
-  for (std::size_t j = 0; j < pairs; ++j) {
-    order[grouped.offsets[static_cast<std::size_t>(variables[j])]++] = j;
-  }
-  for (std::size_t v = count; v > 0; --v) grouped.offsets[v] = grouped.offsets[v - 1];
-  grouped.offsets[0] = 0;
-  return kSuccess;
-}
-
 // The imputed pairs an edit/impute file can give: no more than the records its
 // header states, nor than its length holds. A record is four fields of at least one
 // character, each apart from the next by white space, so n records take at least
@@ -116,48 +83,6 @@ std::size_t most_pairs(std::int64_t stated_records, long file_length) {
   if (stated_records <= 0 || file_length <= 0) return 0;
   const std::int64_t held = (static_cast<std::int64_t>(file_length) + 1) / 8;
   return static_cast<std::size_t>(stated_records < held ? stated_records : held);
-}
-
-ErrorPair imputation_rows(const CellWalk& walk, const RunWeights& weights, ResultsTable& table) {
-  const SummaryStatistics& summary = *walk.summary;
-  PairsByVariable grouped;
-  const ErrorPair grouping = group_pairs(walk, summary.num_vars, grouped);
-  if (!grouping.ok()) return grouping;
-  std::int32_t most_categories = 0;
-  for (std::int32_t i = 1; i < summary.num_vars; ++i) {
-    const std::int32_t ncat = summary.variables[static_cast<std::size_t>(i)].ncat;
-    if (ncat > most_categories) most_categories = ncat;
-  }
-  ImputationWorkspace workspace;
-  if (!workspace.reserve(grouped.largest, most_categories)) {
-    return no_memory(kImputationWorkspace);
-  }
-
-  for (std::int32_t i = 1; i < summary.num_vars; ++i) {
-    const std::size_t v = static_cast<std::size_t>(i);
-    const VariableInfo& info = summary.variables[v];
-    const ImputationAccumulators& sums = walk.variables[v].imputation;
-    ImputationRows rows{};
-    if (info.ncat == 0) {
-      const std::size_t first = grouped.offsets[v];
-      if (!continuous_imputation_rows(walk.pair_list.data(), grouped.order.data() + first,
-                                      grouped.offsets[v + 1] - first, sums, weights, workspace,
-                                      rows)) {
-        return no_memory(kRobustFit);
-      }
-    } else {
-      CategoricalVariable variable;
-      variable.type = info.type;
-      variable.num_cats = info.ncat;
-      variable.codes = summary.codes_of(i);
-      variable.change_table = walk.change_tables.data() + walk.change_table_offsets[v];
-      categorical_imputation_rows(variable, sums, weights, workspace, rows);
-    }
-    for (int row = kFirstImputationRow; row <= kLastImputationRow; ++row) {
-      table.at(row, i) = rows.row(row);
-    }
-  }
-  return kSuccess;
 }
 
 ErrorPair measures(const CellWalk& walk, bool probabilities_used, ResultsTable& table) {
