@@ -188,4 +188,18 @@ ReadStatus LineReader::next_number(double& value) {
   return read_number_prefix(number, used, value) ? ReadStatus::kOk : ReadStatus::kEnd;
 }
 
+long LineReader::unread_offset() const {
+  const long position = std::ftell(file_);
+  if (position < 0) return -1;
+  return position - static_cast<long>(end_ - begin_);
+}
+
+bool LineReader::seek(long offset) {
+  if (std::fseek(file_, offset, SEEK_SET) != 0) return false;
+  begin_ = 0;
+  end_ = 0;
+  at_eof_ = false;
+  return true;
+}
+
 }  // namespace olvaren

@@ -38,6 +38,14 @@ class LineReader {
   // or the text there does not begin with a number.
   [[nodiscard]] ReadStatus next_number(double& value);
 
+  // The position in the file of the first byte not yet read from the buffer; -1
+  // when the file cannot tell its position (a pipe).
+  [[nodiscard]] long unread_offset() const;
+  // Goes on reading at byte offset of the file, as if the bytes before it had been
+  // read; false when the file cannot move there.
+  [[nodiscard]] bool seek(long offset);
+  [[nodiscard]] std::FILE* file() const { return file_; }
+
  private:
   // Makes at least one unread byte available; false at end of file.
   [[nodiscard]] bool fill(ReadStatus& status);

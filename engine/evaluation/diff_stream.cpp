@@ -1,13 +1,19 @@
 #include "engine/evaluation/diff_stream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "engine/common/codes.h"
 #include "engine/common/values.h"
+#include "engine/common/workers.h"
 
 namespace olvaren {
 namespace {
+
+// The pieces of a block, one to a thread, and the most bytes of one.
+constexpr unsigned kMostPieces = 64;
+constexpr std::size_t kLargestPiece = std::size_t{512} << 10;
 
 // A value written into the data for "no value" by some editing systems.
 constexpr double kReservedMissingCode = -30990407.0;
@@ -52,11 +58,28 @@ bool DiffStream::read_value(double& value, bool& no_memory) {
   return status == TextStatus::kOk;
 }
 
+bool DiffStream::take_from_blocks(std::int64_t& record, std::int64_t& variable, bool& taken) {
+  PlainRecord plain;
+  taken = blocks_.next(plain);
+  if (taken) {
+    record = plain.first_integer;
+    variable = plain.second_integer;
+    first_ = plain.first_value;
+    second_ = plain.second_value;
+    return true;
+  }
+  in_blocks_ = false;
+  return source_.restart_at(blocks_.handover_offset());
+}
+
 bool DiffStream::read_record(bool& no_memory) {
   std::int64_t record = 0;
   std::int64_t variable = 0;
+  TextStatus status = TextStatus::kOk;
+  bool taken = false;
+  if (in_blocks_ && !take_from_blocks(record, variable, taken)) return false;
   // Most records are one line of plain numbers; any other form takes the reads one by one.
-  TextStatus status = source_.read_plain_record(record, variable, first_, second_, kMissing);
+  if (!taken) status = source_.read_plain_record(record, variable, first_, second_, kMissing);
   if (status == TextStatus::kNotNumber) {
     status = source_.read_integer(record);
     if (status == TextStatus::kOk) status = source_.read_integer(variable);
@@ -88,6 +111,15 @@ void DiffStream::move_to_end() {
 
 ErrorPair DiffStream::start() {
   bool no_memory = false;
+  const long offset = source_.line_start_offset();
+  if (offset >= 0) {
+    const unsigned pieces = std::min(engine_threads(), kMostPieces);
+    const std::size_t piece_bytes = std::min(engine_chunk_bytes(), kLargestPiece);
+    in_blocks_ = blocks_.start(source_.file(), offset, pieces, piece_bytes, kMissing, no_memory);
+    if (no_memory) return ErrorPair{code(EvaluationCode::kNoMemory), no_memory_item_};
+    // The source reads on where it stood.
+    if (!in_blocks_ && !source_.restart_at(offset)) return ErrorPair{code_, 5};
+  }
   if (read_record(no_memory)) return kSuccess;
   if (no_memory) return ErrorPair{code(EvaluationCode::kNoMemory), no_memory_item_};
   // A file that states 0 differences and lists none: the method changed no cell

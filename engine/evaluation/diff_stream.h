@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/common/error_pair.h"
+#include "engine/evaluation/diff_blocks.h"
 #include "engine/evaluation/text_cursor.h"
 
 namespace olvaren {
@@ -27,7 +28,9 @@ class DiffStream {
              std::int32_t no_memory_item);
 
   // Reads the first record; a file that states 0 records and holds none starts at
-  // the end position; (code, 5) when a file that states records holds none.
+  // the end position; (code, 5) when a file that states records holds none. The
+  // records of a file that can tell its length are read in blocks on the engine's
+  // threads; the source reads on where they are not plain.
   [[nodiscard]] ErrorPair start();
   // Moves to the next record, or to the end position once every stated record has
   // been read; (code, 6) when a stated record cannot be read.
@@ -48,6 +51,9 @@ class DiffStream {
   // True when a record was read.
   [[nodiscard]] bool read_record(bool& no_memory);
   [[nodiscard]] bool read_value(double& value, bool& no_memory);
+  // The next record from the blocks while they have one; false when they hand
+  // over to the source (which then stands where the blocks stopped) or fail to.
+  [[nodiscard]] bool take_from_blocks(std::int64_t& record, std::int64_t& variable, bool& taken);
 
   TextCursor& source_;
   std::int32_t code_;
@@ -57,6 +63,8 @@ class DiffStream {
   std::int32_t end_variable_;
   bool reserved_code_is_missing_;
   std::int32_t no_memory_item_;
+  DiffBlocks blocks_;
+  bool in_blocks_ = false;
 
   std::int64_t key_ = 0;
   std::int32_t record_ = 0;

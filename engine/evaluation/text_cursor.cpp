@@ -1,6 +1,7 @@
 #include "engine/evaluation/text_cursor.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -62,6 +63,25 @@ inline bool take_plain_value(const char* text, std::size_t length, std::size_t& 
   }
   if (used < length && !is_white(text[used])) return false;
   i = skip_white_from(text, length, used);
+  return true;
+}
+
+// take_plain_value, and a decimal of more digits or with an exponent as read_real
+// reads it with from_chars, when it is followed by white space or the end and its
+// value is finite.
+inline bool take_decimal_value(const char* text, std::size_t length, std::size_t& i, double& value,
+                               double word_value) {
+  if (take_plain_value(text, length, i, value, word_value)) return true;
+  const char* first = text + i;
+  const char* const end = text + length;
+  const char* first_digit = *first == '-' ? first + 1 : first;
+  if (first_digit >= end || !(is_digit(*first_digit) || *first_digit == '.')) return false;
+  double read = 0.0;
+  const auto result = std::from_chars(first, end, read, std::chars_format::general);
+  if (result.ec != std::errc() || !std::isfinite(read)) return false;
+  if (result.ptr < end && !is_white(*result.ptr)) return false;
+  value = read;
+  i = skip_white_from(text, length, static_cast<std::size_t>(result.ptr - text));
   return true;
 }
 
@@ -208,6 +228,57 @@ TextStatus TextCursor::read_plain_record(std::int64_t& first_integer, std::int64
   position_ = i;
   after_number_ = true;
   return TextStatus::kOk;
+}
+
+long TextCursor::line_start_offset() const {
+  if (has_line_ || after_number_) return -1;
+  return reader_.unread_offset();
+}
+
+bool TextCursor::restart_at(long offset) {
+  has_line_ = false;
+  after_number_ = false;
+  position_ = 0;
+  return reader_.seek(offset);
+}
+
+std::size_t read_plain_records(const char* text, std::size_t length, double word_value,
+                               PlainRecord* records, std::size_t capacity, std::size_t& stop) {
+  std::size_t count = 0;
+  std::size_t line_start = 0;
+  while (line_start < length) {
+    // A line as the line reader gives it: up to its LF, without a CR before it.
+    const void* newline = std::memchr(text + line_start, '\n', length - line_start);
+    const std::size_t next_line =
+        newline == nullptr ? length
+                           : static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1;
+    std::size_t line_end = newline == nullptr ? length : next_line - 1;
+    if (line_end > line_start && text[line_end - 1] == '\r') --line_end;
+    const char* line = text + line_start;
+    const std::size_t line_length = line_end - line_start;
+    std::size_t i = skip_white_from(line, line_length, 0);
+    while (i < line_length) {
+      if (count == capacity) {
+        stop = line_start + i;
+        return count;
+      }
+      PlainRecord& record = records[count];
+      std::size_t j = i;
+      if (!take_plain_integer(line, line_length, j, record.first_integer) || j >= line_length ||
+          !take_plain_integer(line, line_length, j, record.second_integer) || j >= line_length ||
+          !take_decimal_value(line, line_length, j, record.first_value, word_value) ||
+          j >= line_length ||
+          !take_decimal_value(line, line_length, j, record.second_value, word_value)) {
+        stop = line_start + i;
+        return count;
+      }
+      ++count;
+      i = j;
+    }
+    line_start = next_line;
+  }
+  stop = length;
+  return count;
 }
 
 }  // namespace olvaren

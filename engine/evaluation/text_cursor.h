@@ -5,6 +5,7 @@
 #ifndef OLVAREN_ENGINE_EVALUATION_TEXT_CURSOR_H
 #define OLVAREN_ENGINE_EVALUATION_TEXT_CURSOR_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -50,6 +51,15 @@ class TextCursor {
                                              std::int64_t& second_integer, double& first_value,
                                              double& second_value, double word_value);
 
+  // The position in the file where the next read starts, when the cursor stands at
+  // the start of a line (a line was read last); -1 otherwise or when the file
+  // cannot tell its position.
+  [[nodiscard]] long line_start_offset() const;
+  // Goes on reading at byte offset of the file, which starts a line or follows the
+  // white space after a number; false when the file cannot move there.
+  [[nodiscard]] bool restart_at(long offset);
+  [[nodiscard]] std::FILE* file() const { return reader_.file(); }
+
  private:
   // Moves to the next character that is not white space; kEnd when there is none.
   [[nodiscard]] TextStatus skip_white();
@@ -61,6 +71,29 @@ class TextCursor {
   bool has_line_ = false;
   bool after_number_ = false;  // white space is still to be skipped before a line is read
 };
+
+// Two integers and two values as read_plain_record reads them.
+struct PlainRecord {
+  std::int64_t first_integer;
+  std::int64_t second_integer;
+  double first_value;
+  double second_value;
+};
+
+// Every text takes at least this many bytes per plain record.
+inline constexpr std::size_t kLeastPlainRecordBytes = 8;
+
+// The records of text[0, length), whole lines of a file, one after another as a
+// cursor at text[0] reads them (read_plain_record, or for a value of more digits
+// the reads one by one), when each is two plain integers and two decimals on one
+// line, apart by white space, into records (room for
+// capacity of them; length / kLeastPlainRecordBytes + 1 always suffice). Returns how
+// many were read; stop is the offset where they ended: length when every record was
+// of that form, else the start of the first text that is not (after its leading
+// white space), from which a cursor reads on.
+[[nodiscard]] std::size_t read_plain_records(const char* text, std::size_t length,
+                                             double word_value, PlainRecord* records,
+                                             std::size_t capacity, std::size_t& stop);
 
 }  // namespace olvaren
 
