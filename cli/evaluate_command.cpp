@@ -21,6 +21,7 @@
 #include "engine/common/codes.h"
 #include "engine/common/records.h"
 #include "engine/common/requests.h"
+#include "engine/common/workers.h"
 #include "engine/engine_calls.h"
 #include "engine/evaluation/evaluation.h"
 #include "workflow/common/shared_state.h"
@@ -77,6 +78,8 @@ void print_evaluate_usage(std::FILE* out) {
                "  --final FINAL         the final data file, read as the options file\n"
                "                        describes the true data\n"
                "  --quiet               no progress bar on a terminal\n"
+               "  --threads N           threads to use, 1 to 1024 (default: all cores); the\n"
+               "                        results are the same for every number\n"
                "  --help                show this text\n"
                "\n"
                "Exit status: 0 when the results are complete, 1 when the evaluation failed\n"
@@ -97,6 +100,7 @@ struct EvaluateArguments {
   bool quiet = false;
   std::optional<double> na_bound;
   std::string options_file;
+  unsigned threads = 0;  // 0: all cores
 };
 
 int usage_error(const std::string& message) {
@@ -167,6 +171,14 @@ std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArgume
       const std::optional<std::int32_t> code = delineator_code(text == nullptr ? "" : text);
       if (!code) return "--prob-delin must be blank, tab or comma";
       arguments.prob_delin = *code;
+    } else if (option == "--threads") {
+      const char* text = value();
+      const std::optional<unsigned> count = text == nullptr ? std::nullopt : thread_count(text);
+      if (!count) {
+        return std::string("--threads must be a whole number from 1 to 1024, not '") +
+               (text == nullptr ? "" : text) + "'";
+      }
+      arguments.threads = *count;
     } else if (option == "--na-bound") {
       if (std::optional<std::string> problem = take_bound(value(), arguments.na_bound))
         return problem;
@@ -303,6 +315,7 @@ int run_evaluate(int argc, char** argv) {
   StagedOutput results(arguments.files[3], evaluation_inputs(request));
   request.results_file = results.path().c_str();
   ProgressDisplay progress(arguments.quiet);
+  set_engine_threads(arguments.threads);
   errno = 0;
   ErrorPair outcome = call_eval_stats(request);
   int reason = errno;

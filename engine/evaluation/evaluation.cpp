@@ -8,6 +8,7 @@
 #include "engine/common/codes.h"
 #include "engine/common/input_file.h"
 #include "engine/common/output_file.h"
+#include "engine/common/progress.h"
 #include "engine/common/values.h"
 #include "engine/evaluation/cell_walk.h"
 #include "engine/evaluation/diff_stream.h"
@@ -157,6 +158,10 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
   if (!imp_file.open(request.imp_diff_file))
     return ErrorPair{code(EvaluationCode::kImputedDifferences), 0};
   const long imp_file_length = imp_file.length();
+  // The progress of a call is the bytes of the two differences files read.
+  const long pert_file_length = pert_file.length();
+  if (pert_file_length > 0) report_progress_total(static_cast<std::uint64_t>(pert_file_length));
+  if (imp_file_length > 0) report_progress_total(static_cast<std::uint64_t>(imp_file_length));
 
   ResultsTarget results;
   if (names_an_input(request)) {

@@ -252,6 +252,27 @@ TEST_F(EvaluateCommand, RefusesANonFiniteBound) {
   }
 }
 
+// --threads sets how many threads the engine uses; every number gives the same table,
+// and a count that is no whole number from 1 to 1024 is refused.
+TEST_F(EvaluateCommand, TakesAThreadCount) {
+  const std::string inputs = files();
+  ASSERT_EQ(olvaren("evaluate " + inputs + " --threads 1").status, 0);
+  const std::string one_thread = read_file(dir_.path("sample_res.xls"));
+  ASSERT_EQ(olvaren("evaluate " + inputs + " --threads 3").status, 0);
+  EXPECT_EQ(read_file(dir_.path("sample_res.xls")), one_thread);
+  for (const char* count : {"0", "1025", "two", "-1"}) {
+    const CommandRun run = olvaren("evaluate " + inputs + " --threads " + count);
+    EXPECT_EQ(run.status, 2) << count;
+    EXPECT_NE(
+        run.output.find(std::string("--threads must be a whole number from 1 to 1024, not '") +
+                        count + "'"),
+        std::string::npos)
+        << run.output;
+  }
+  EXPECT_EQ(olvaren("evaluate " + inputs + " --threads").status, 2);
+  EXPECT_NE(olvaren("evaluate --help").output.find("--threads N"), std::string::npos);
+}
+
 TEST_F(EvaluateCommand, PrintsTheFormsMessageWhenItFails) {
   const CommandRun summary =
       olvaren("evaluate " + files() + " --na-bound 5 --ids " + dir_.path("none.txt") +
