@@ -16,8 +16,9 @@ namespace {
 // Work spaces held at once: each is sized for the largest variable, so more
 // threads than this would spend memory for little gain.
 constexpr std::size_t kMostWorkspaces = 64;
-// The robust fit of fewer pairs than this, in all, is over before threads start.
-constexpr std::size_t kLeastPairsForThreads = 16384;
+// A fit reads its pairs some hundred times, so pairs of a sixteenth of the bytes
+// the engine hands to one job are work enough for a thread of their own.
+constexpr std::size_t kChunkShareForThreads = 16;
 
 // The order of the imputed pairs by variable: variable i's pairs, in recorded
 // order, are pair_list[order[j]] for j in [offsets[i], offsets[i + 1]).
@@ -129,7 +130,8 @@ ErrorPair imputation_rows(const CellWalk& walk, const RunWeights& weights, Resul
   jobs.grouped = &grouped;
   jobs.table = &table;
   const std::size_t job_count = static_cast<std::size_t>(summary.num_vars) - 1;
-  const bool worth_threads = walk.pair_list.size() >= kLeastPairsForThreads;
+  const bool worth_threads =
+      walk.pair_list.size() * sizeof(ImputedPair) >= engine_chunk_bytes() / kChunkShareForThreads;
   const std::size_t threads = worth_threads ? engine_threads() : 1;
   jobs.workspace_count = std::min({threads, job_count, kMostWorkspaces});
   for (std::size_t k = 0; k < jobs.workspace_count; ++k) {
