@@ -24,8 +24,6 @@ struct ImputationWorkspace::Arrays {
   WorkArray<double> true_values;
   WorkArray<double> true_weights;
   WorkArray<std::int32_t> ranks;
-  // The residuals of the robust fit.
-  WorkArray<double> residuals;
   // Sorting a list: its order, and the list gathered in that order.
   RadixOrder radix_order;
   WorkArray<double> gathered;
@@ -88,7 +86,7 @@ bool fit_rows(ImputationWorkspace::Arrays& a, std::int32_t n, ImputationRows& ro
   // True values fitted on the final values through the origin.
   const std::int32_t code =
       robust_slope(n, a.final_values.data(), a.true_values.data(), a.final_weights.data(), &slope,
-                   &t_value, &mse, &r2, kTuning, kTolerance, a.residuals.data());
+                   &t_value, &mse, &r2, kTuning, kTolerance);
   if (code == kNoMemory) return false;
   if (code != 0) return true;
   rows.row(kSlope) = slope;
@@ -131,10 +129,9 @@ bool ImputationWorkspace::reserve(std::size_t max_pairs, std::int32_t max_catego
   const bool allocated =
       a->final_values.allocate(max_pairs) && a->final_weights.allocate(max_pairs) &&
       a->true_values.allocate(max_pairs) && a->true_weights.allocate(max_pairs) &&
-      a->ranks.allocate(max_pairs) && a->residuals.allocate_for_overwrite(max_pairs) &&
-      a->radix_order.reserve(max_pairs) && a->gathered.allocate_for_overwrite(max_pairs) &&
-      a->matrix.allocate(reduced) && a->differences.allocate(cats) && a->kept.allocate(cats) &&
-      a->recip.allocate(cats);
+      a->ranks.allocate(max_pairs) && a->radix_order.reserve(max_pairs) &&
+      a->gathered.allocate_for_overwrite(max_pairs) && a->matrix.allocate(reduced) &&
+      a->differences.allocate(cats) && a->kept.allocate(cats) && a->recip.allocate(cats);
   if (!allocated) {
     delete arrays_;
     arrays_ = nullptr;

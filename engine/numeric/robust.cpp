@@ -205,13 +205,7 @@ std::int32_t robust_slope(std::int32_t n, const double* x, const double* y, cons
   if (n < 2) return 1;
   WorkArray<double> residuals;
   if (!residuals.allocate(static_cast<std::size_t>(n))) return 99;
-  return robust_slope(n, x, y, w, slope, t_value, mse, r2, c, tol, residuals.data());
-}
-
-std::int32_t robust_slope(std::int32_t n, const double* x, const double* y, const double* w,
-                          double* slope, double* t_value, double* mse, double* r2, double c,
-                          double tol, double* e) {
-  if (n < 2) return 1;
+  double* e = residuals.data();
 
   double b = 0.0;
   double first_b = 0.0;

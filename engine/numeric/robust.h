@@ -35,13 +35,6 @@ inline constexpr std::int32_t kMadNeedsOrdering = -2;
                                         const double* w, double* slope, double* t_value,
                                         double* mse, double* r2, double c, double tol);
 
-// The same fit with residuals[0, n) as its work space, so that it allocates nothing
-// but in the rare case that only scaled_mad can scale the residuals.
-[[nodiscard]] std::int32_t robust_slope(std::int32_t n, const double* x, const double* y,
-                                        const double* w, double* slope, double* t_value,
-                                        double* mse, double* r2, double c, double tol,
-                                        double* residuals);
-
 }  // namespace olvaren
 
 #endif
