@@ -37,6 +37,16 @@ std::optional<unsigned> thread_count(const char* text) {
   return count;
 }
 
+std::optional<std::string> take_threads(const char* text, unsigned& threads) {
+  const std::optional<unsigned> count = text == nullptr ? std::nullopt : thread_count(text);
+  if (!count) {
+    return std::string("--threads must be a whole number from 1 to 1024, not '") +
+           (text == nullptr ? "" : text) + "'";
+  }
+  threads = *count;
+  return std::nullopt;
+}
+
 std::optional<std::int32_t> delineator_code(std::string_view name) {
   if (name == "blank" || name == "space") return kBlank;
   if (name == "tab") return kTab;

@@ -22,6 +22,10 @@ namespace olvaren::cli {
 // The number of a --threads option: a whole number from 1 to 1024.
 [[nodiscard]] std::optional<unsigned> thread_count(const char* text);
 
+// --threads and its number (text null when the command line ends there), into
+// threads; a message when it is not usable.
+[[nodiscard]] std::optional<std::string> take_threads(const char* text, unsigned& threads);
+
 // A message when path names a file that exists but is no regular file (a pipe,
 // a device, a folder), which a command that reads its input more than once
 // cannot take; what says which input it is.

@@ -148,6 +148,14 @@ std::optional<std::string> take_bound(const char* text, std::optional<double>& b
   return std::nullopt;
 }
 
+// --prob-delin and its delineator.
+std::optional<std::string> take_prob_delin(const char* text, EvaluateArguments& arguments) {
+  const std::optional<std::int32_t> code = delineator_code(text == nullptr ? "" : text);
+  if (!code) return "--prob-delin must be blank, tab or comma";
+  arguments.prob_delin = *code;
+  return std::nullopt;
+}
+
 // Parses the command line into arguments; a message when it is not usable.
 std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArguments& arguments) {
   int positional_count = 0;
@@ -167,18 +175,9 @@ std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArgume
       if (text == nullptr || *text == '\0') return std::string(option) + " needs a file name";
       *file = text;
     } else if (option == "--prob-delin") {
-      const char* text = value();
-      const std::optional<std::int32_t> code = delineator_code(text == nullptr ? "" : text);
-      if (!code) return "--prob-delin must be blank, tab or comma";
-      arguments.prob_delin = *code;
+      if (auto problem = take_prob_delin(value(), arguments)) return problem;
     } else if (option == "--threads") {
-      const char* text = value();
-      const std::optional<unsigned> count = text == nullptr ? std::nullopt : thread_count(text);
-      if (!count) {
-        return std::string("--threads must be a whole number from 1 to 1024, not '") +
-               (text == nullptr ? "" : text) + "'";
-      }
-      arguments.threads = *count;
+      if (auto problem = take_threads(value(), arguments.threads)) return problem;
     } else if (option == "--na-bound") {
       if (std::optional<std::string> problem = take_bound(value(), arguments.na_bound))
         return problem;

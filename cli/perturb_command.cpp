@@ -166,6 +166,34 @@ std::string* named_option(std::string_view option, PerturbArguments& arguments) 
   return nullptr;
 }
 
+// --seed and its number.
+std::optional<std::string> take_seed(const char* value, PerturbArguments& arguments) {
+  const std::string_view text = value == nullptr ? "" : value;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), arguments.plan.seed);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    return "--seed needs a whole number from 0 to 18446744073709551615";
+  }
+  arguments.seeded = true;
+  return std::nullopt;
+}
+
+// A model's option and its rates; asked holds the models given so far.
+std::optional<std::string> take_model(std::string_view option, perturb::ErrorKind kind,
+                                      const char* value, std::vector<perturb::ErrorKind>& asked,
+                                      PerturbArguments& arguments) {
+  for (const perturb::ErrorKind known : asked) {
+    if (known == kind) return std::string(option) + " is given twice";
+  }
+  asked.push_back(kind);
+  perturb::ModelRequest request;
+  if (auto problem = perturb::read_model_rates(kind, value == nullptr ? "" : value, request)) {
+    return problem;
+  }
+  arguments.plan.models.push_back(request);
+  return std::nullopt;
+}
+
 std::optional<std::string> parse_arguments(int argc, char** argv, PerturbArguments& arguments) {
   std::vector<perturb::ErrorKind> asked;
   for (int i = 0; i < argc; ++i) {
@@ -187,23 +215,9 @@ std::optional<std::string> parse_arguments(int argc, char** argv, PerturbArgumen
       if (value == nullptr || *value == '\0') return std::string(option) + " needs a name";
       *field = value;
     } else if (option == "--seed") {
-      const std::string_view text = value == nullptr ? "" : value;
-      const auto [end, error] =
-          std::from_chars(text.data(), text.data() + text.size(), arguments.plan.seed);
-      if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return "--seed needs a whole number from 0 to 18446744073709551615";
-      }
-      arguments.seeded = true;
+      if (auto problem = take_seed(value, arguments)) return problem;
     } else if (const std::optional<perturb::ErrorKind> kind = perturb::kind_from_option(option)) {
-      for (const perturb::ErrorKind known : asked) {
-        if (known == *kind) return std::string(option) + " is given twice";
-      }
-      asked.push_back(*kind);
-      perturb::ModelRequest request;
-      if (auto problem = perturb::read_model_rates(*kind, value == nullptr ? "" : value, request)) {
-        return problem;
-      }
-      arguments.plan.models.push_back(request);
+      if (auto problem = take_model(option, *kind, value, asked, arguments)) return problem;
     } else if (auto problem = take_size(option, value, arguments.plan.sizes, taken)) {
       return problem;
     } else if (!taken) {

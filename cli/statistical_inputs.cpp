@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <random>
+#include <string>
+#include <string_view>
 
 #include "cli/terminal_text.h"
 #include "workflow/convert/labels_file.h"
@@ -11,6 +14,13 @@
 
 namespace olvaren::cli {
 namespace {
+
+// The pieces of a message one after another.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) text += piece;
+  return text;
+}
 
 // A variable as the file declares it, for the agreement of the files of one
 // evaluation: the values its file holds differ by design (errors, imputations),
@@ -70,14 +80,13 @@ std::optional<std::string> first_difference(const ConvertedInput& a, const Conve
     const DeclaredVariable& y = second[v];
     const std::string column = "column " + std::to_string(v + 1);
     if (x.name != y.name) {
-      return column + " is '" + x.name + "'" + in_a + " but '" + y.name + "'" + in_b;
+      return joined({column, " is '", x.name, "'", in_a, " but '", y.name, "'", in_b});
     }
-    if (x.kind != y.kind) {
-      return "'" + x.name + "' is " + x.kind + in_a + " but " + y.kind + in_b;
-    }
+    if (x.kind != y.kind)
+      return joined({"'", x.name, "' is ", x.kind, in_a, " but ", y.kind, in_b});
     if (x.codes != y.codes) {
-      return "'" + x.name + "' has " + codes_text(x.codes) + in_a + " but " + codes_text(y.codes) +
-             in_b;
+      return joined(
+          {"'", x.name, "' has ", codes_text(x.codes), in_a, " but ", codes_text(y.codes), in_b});
     }
   }
   if (first.size() != second.size()) {

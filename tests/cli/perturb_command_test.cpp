@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -108,7 +109,7 @@ std::map<std::pair<long, long>, std::pair<std::string, std::string>> differences
 }
 
 double number(const std::string& text) {
-  return text.empty() || text == "." ? -INFINITY : std::stod(text);
+  return text.empty() || text == "." ? -std::numeric_limits<double>::infinity() : std::stod(text);
 }
 
 std::vector<olvaren::perturb::LogRow> log_rows(const std::string& path) {

@@ -390,6 +390,7 @@ TEST(RunCommand, TheFirstStepThatFailsStopsTheRunAsWithOneThread) {
     const std::map<std::string, std::string> files = folder_files(side);
     EXPECT_EQ(files, folder_files(alone)) << c.what;
     std::vector<std::string> names;
+    names.reserve(files.size());
     for (const auto& [name, contents] : files) names.push_back(name);
     EXPECT_EQ(names, c.left) << c.what;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -35,7 +36,7 @@ std::optional<std::string> first_pass(const std::string& text, const std::vector
   std::vector<double> count(columns, 0.0);
   std::vector<double> mean(columns, 0.0);
   std::vector<double> squares(columns, 0.0);
-  std::vector<double> driver(records, -INFINITY);
+  std::vector<double> driver(records, -std::numeric_limits<double>::infinity());
   std::unordered_set<double> identifiers;
   std::string work;
   std::vector<FieldSpan> fields;

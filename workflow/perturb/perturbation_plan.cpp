@@ -48,6 +48,57 @@ bool untouchable(const DataLayout& layout, std::int32_t column) {
   return column == 0 || column == layout.weights_column;
 }
 
+// The column of a variable named for a model, in column; a message when the
+// model may not perturb it at that rate.
+std::optional<std::string> named_column_refused(ErrorKind kind, const DataLayout& layout,
+                                                const std::string& name, double rate,
+                                                std::int32_t& column) {
+  const char* option = kind_option(kind);
+  if (auto problem = column_named(layout, name, option, column)) return problem;
+  if (column == 0) {
+    return std::string(option) + ": '" + name +
+           "' is column 1, the record identifier, which is never perturbed";
+  }
+  if (column == layout.weights_column) {
+    return std::string(option) + ": '" + name + "' holds the weights, which are never perturbed";
+  }
+  const std::int32_t type = layout.types[static_cast<std::size_t>(column)];
+  if (!applies_to(kind, type)) {
+    std::string message = std::string(option) + " does not apply to the ";
+    message += type_word(type);
+    message += " variable '" + name + "' (it applies to ";
+    message += applies_word(kind);
+    message += " variables)";
+    return message;
+  }
+  if (kind == ErrorKind::kMissingMar && rate > 0.5) {
+    return std::string(option) + ": the rate of '" + name + "' may not be above 0.5";
+  }
+  return std::nullopt;
+}
+
+// Each column's models in the order of the kinds; a message when a variable's
+// rates add up to more than 1 or two perturbed variables share a name.
+std::optional<std::string> columns_refused(const DataLayout& layout,
+                                           const std::vector<double>& rate_sum,
+                                           ResolvedPlan& resolved) {
+  for (std::size_t c = 0; c < resolved.columns.size(); ++c) {
+    std::stable_sort(resolved.columns[c].begin(), resolved.columns[c].end(),
+                     [](const ColumnModel& a, const ColumnModel& b) { return a.kind < b.kind; });
+    if (rate_sum[c] > 1.0) {
+      return "the rates of the variable '" + layout.names[c] +
+             "' add up to more than 1 (missing_mar counts twice its rate); lower them";
+    }
+    for (std::size_t d = 0; d < c && !resolved.columns[c].empty(); ++d) {
+      if (!resolved.columns[d].empty() && layout.names[d] == layout.names[c]) {
+        return "two perturbed variables are named '" + layout.names[c] +
+               "', which the perturbation log could not tell apart; rename one";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> read_model_rates(ErrorKind kind, std::string_view text,
@@ -73,7 +124,11 @@ std::optional<std::string> read_model_rates(ErrorKind kind, std::string_view tex
     }
     const std::string name(item.substr(0, equals));
     for (const auto& [known, ignored] : request.named) {
-      if (known == name) return option + ": the variable '" + name + "' is named twice";
+      if (known == name) {
+        std::string message = option;
+        message += ": the variable '" + name + "' is named twice";
+        return message;
+      }
     }
     request.named.emplace_back(name, *rate);
     begin = end + 1;
@@ -108,22 +163,8 @@ std::optional<std::string> resolve_plan(const PerturbPlan& plan, const DataLayou
     }
     for (const auto& [name, rate] : model.named) {
       std::int32_t column = -1;
-      if (auto problem = column_named(layout, name, option, column)) return problem;
-      if (column == 0) {
-        return std::string(option) + ": '" + name +
-               "' is column 1, the record identifier, which is never perturbed";
-      }
-      if (column == layout.weights_column) {
-        return std::string(option) + ": '" + name +
-               "' holds the weights, which are never perturbed";
-      }
-      const std::int32_t type = layout.types[static_cast<std::size_t>(column)];
-      if (!applies_to(model.kind, type)) {
-        return std::string(option) + " does not apply to the " + type_word(type) + " variable '" +
-               name + "' (it applies to " + applies_word(model.kind) + " variables)";
-      }
-      if (mar && rate > 0.5) {
-        return std::string(option) + ": the rate of '" + name + "' may not be above 0.5";
+      if (auto problem = named_column_refused(model.kind, layout, name, rate, column)) {
+        return problem;
       }
       add(static_cast<std::size_t>(column), rate);
     }
@@ -134,20 +175,7 @@ std::optional<std::string> resolve_plan(const PerturbPlan& plan, const DataLayou
       }
     }
   }
-  for (std::size_t c = 0; c < columns; ++c) {
-    std::stable_sort(resolved.columns[c].begin(), resolved.columns[c].end(),
-                     [](const ColumnModel& a, const ColumnModel& b) { return a.kind < b.kind; });
-    if (rate_sum[c] > 1.0) {
-      return "the rates of the variable '" + layout.names[c] +
-             "' add up to more than 1 (missing_mar counts twice its rate); lower them";
-    }
-    for (std::size_t d = 0; d < c && !resolved.columns[c].empty(); ++d) {
-      if (!resolved.columns[d].empty() && layout.names[d] == layout.names[c]) {
-        return "two perturbed variables are named '" + layout.names[c] +
-               "', which the perturbation log could not tell apart; rename one";
-      }
-    }
-  }
+  if (auto problem = columns_refused(layout, rate_sum, resolved)) return problem;
   if (!plan.mar_by.empty() && resolved.mar_column < 0) {
     return "--mar-by goes with --missing-mar";
   }

@@ -184,7 +184,7 @@ class EvaluationThreads : public ::testing::Test {
   // each file whole; returns that outcome.
   Outcome expect_same_for_every_thread_count(const Inputs& inputs, bool probabilities,
                                              std::int32_t imp_flag = 1) {
-    const Outcome reference = evaluate(inputs, 1, 0, probabilities, imp_flag);
+    Outcome reference = evaluate(inputs, 1, 0, probabilities, imp_flag);
     for (const std::size_t chunk_bytes : {std::size_t{0}, std::size_t{200}}) {
       for (const unsigned threads : {1U, 2U, 3U, 8U}) {
         const Outcome outcome = evaluate(inputs, threads, chunk_bytes, probabilities, imp_flag);
