@@ -83,7 +83,7 @@ std::optional<std::string> write_labels_file(const std::string& path,
                                              const ColumnPlan& plan) {
   OutputFile file;
   if (!file.create(path.c_str())) return "cannot create the labels file " + path;
-  file.print("variable,value,label");
+  file.print(kLabelsHeading);
   file.end_line();
   for (const OutputColumn& column : plan.columns) {
     for (const auto& [text, code] : column.text_codes) {
@@ -113,7 +113,7 @@ std::optional<std::string> read_labels_file(const std::string& path, LabelsByVar
     if (status != ReadStatus::kOk) return "no memory to read the labels file " + path;
     const std::string_view text(line.text, line.length);
     if (number == 1) {
-      if (text != "variable,value,label") {
+      if (text != kLabelsHeading) {
         return "the labels file " + path + " does not begin with \"variable,value,label\"";
       }
       continue;

@@ -15,6 +15,9 @@
 
 namespace olvaren::convert {
 
+// The header line of every labels file.
+inline constexpr const char* kLabelsHeading = "variable,value,label";
+
 // The side file's name: the part of the data file's name before its first "."
 // (in its folder) followed by "_labels.csv".
 [[nodiscard]] std::string labels_file_name(const std::string& data_file);
