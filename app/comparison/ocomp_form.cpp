@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/shell/converted_pick.h"
 #include "app/shell/folder_names.h"
 #include "workflow/common/number_text.h"
 #include "workflow/common/output_guard.h"
@@ -94,7 +95,21 @@ void OcompForm::Get_dir_change() {
   state_.work_path = Get_dir.path();
 }
 
+// A file of a statistics package picked as a data file is converted and its
+// converted data file picked instead: comma-delimited with a header line.
+bool OcompForm::converted_instead(ui::FileList& list, ui::FileList& other, ui::ListBox& delineator,
+                                  ui::CheckBox& header) {
+  const shell::PickedFile picked =
+      shell::convert_picked_file(list, program(), {&other, &Get_results_file});
+  if (picked == shell::PickedFile::kConverted) {
+    delineator.select_text("Comma");
+    header.set_value(ui::CheckValue::kChecked);
+  }
+  return picked != shell::PickedFile::kAsItIs;
+}
+
 void OcompForm::Get_base_file_click() {
+  if (converted_instead(Get_base_file, Get_edits_file, in_del_list, In_head_box)) return;
   const std::string bare = Get_base_file.file_name();
   state_.base_file_name = bare;
   state_.id_file = bare;
@@ -105,6 +120,7 @@ void OcompForm::Get_base_file_click() {
 }
 
 void OcompForm::Get_edits_file_click() {
+  if (converted_instead(Get_edits_file, Get_base_file, out_del_list, Out_head_box)) return;
   state_.edits_file_name = shell::in_folder(Get_edits_file.path(), Get_edits_file.file_name());
 }
 

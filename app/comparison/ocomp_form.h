@@ -69,6 +69,8 @@ class OcompForm : public ui::Form {
   void Get_edits_file_click();
   void Get_results_file_click();
   void Results_file_name_choose_change();
+  bool converted_instead(ui::FileList& list, ui::FileList& other, ui::ListBox& delineator,
+                         ui::CheckBox& header);
   void number_change(const ui::TextBox& box, std::int32_t& number, const char* message);
   void go_out_click();
   void Go_compare_click();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/converted_pick.h"
 #include "app/shell/folder_names.h"
 #include "workflow/common/number_text.h"
 #include "workflow/common/output_guard.h"
@@ -25,7 +26,7 @@ EvalForm::EvalForm(ui::Program& program, shell::SharedState& state, shell::Ocomp
   get_dir.on_change = [this] { get_dir_change(); };
   set_pfile.on_click = [this] { state_.pert_diff_file = set_pfile.file_name(); };
   set_efile.on_click = [this] { state_.imp_diff_file = set_efile.file_name(); };
-  Set_idfile.on_click = [this] { state_.id_file = Set_idfile.file_name(); };
+  Set_idfile.on_click = [this] { Set_idfile_click(); };
   set_prob_file.on_click = [this] { state_.prob_file = set_prob_file.file_name(); };
   set_sfile.on_click = [this] { set_sfile_click(); };
   set_rfile.on_change = [this] { state_.eval_results_file = set_rfile.text(); };
@@ -72,6 +73,16 @@ void EvalForm::on_load() {
 void EvalForm::get_dir_change() {
   state_.work_path = shell::without_trailing_separator(get_dir.path());
   for (ui::FileList* list : file_lists()) list->set_path(get_dir.path());
+}
+
+void EvalForm::Set_idfile_click() {
+  // A file of a statistics package is converted and its converted data file,
+  // which has a header line, picked instead.
+  const shell::PickedFile picked = shell::convert_picked_file(
+      Set_idfile, program(), {&set_pfile, &set_efile, &set_sfile, &set_prob_file});
+  if (picked == shell::PickedFile::kConverted) id_header_set.set_value(ui::CheckValue::kChecked);
+  if (picked != shell::PickedFile::kAsItIs) return;
+  state_.id_file = Set_idfile.file_name();
 }
 
 void EvalForm::set_sfile_click() {

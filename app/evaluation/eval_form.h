@@ -62,6 +62,7 @@ class EvalForm : public ui::Form {
 
  private:
   void get_dir_change();
+  void Set_idfile_click();
   void set_sfile_click();
   void give_prob_click();
   void set_na_bound_change();

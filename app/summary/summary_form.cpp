@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/shell/converted_pick.h"
 #include "app/shell/main_menu_form.h"
 #include "workflow/summary/file_names.h"
 #include "workflow/summary/output_checks.h"
@@ -95,6 +96,13 @@ void SummaryForm::set_file_input_click() {
 }
 
 void SummaryForm::File_set_click() {
+  if (state_.info_from_file == 0) {
+    // A file of a statistics package becomes its converted data file, and the
+    // editor shows the description the file carries.
+    const shell::PickedFile picked = shell::convert_picked_file(File_set, program());
+    if (picked == shell::PickedFile::kConverted) (void)set_var_form_.read_options_file();
+    if (picked != shell::PickedFile::kAsItIs) return;
+  }
   const std::string name = picked_name(state_, File_set.file_name());
   if (state_.info_from_file == 1) {
     state_.options_load_name = name;

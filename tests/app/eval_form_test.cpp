@@ -16,6 +16,7 @@
 #include "app/ui/ui.h"
 #include "tests/app/recording_library.h"
 #include "tests/support/temp_dir.h"
+#include "tests/workflow/convert/survey_files.h"
 
 namespace {
 
@@ -152,6 +153,19 @@ TEST_F(EvalFormTest, FileListsSetTheirNamesAndTheFolderTheWorkingPath) {
   EXPECT_EQ(state.imp_flag, 0);
   form.calc_imp.set_value(ui::CheckValue::kIndeterminate);
   EXPECT_EQ(state.imp_flag, 1);
+}
+
+TEST_F(EvalFormTest, IdentifierFileOfAStatisticsPackageIsTakenConverted) {
+  olvaren::testing::write_survey(in_dir("true.sav"), olvaren::testing::SurveyFormat::kSpss);
+  write({"ids.txt"});
+  form.give_prob.click();
+  ASSERT_TRUE(form.Set_idfile.select_text("true.sav"));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind("Converted true.sav: ", 0), 0u) << host.messages[0];
+  EXPECT_EQ(state.id_file, "true.csv");
+  EXPECT_EQ(state.id_header_flag, 1);
+  EXPECT_EQ(form.set_prob_file.items(),
+            (Strings{"ids.txt", "true.csv", "true.sav", "true_labels.csv", "true_ss_opt.txt"}));
 }
 
 TEST_F(EvalFormTest, SummaryFileNamesTheResultsFile) {

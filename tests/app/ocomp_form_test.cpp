@@ -15,6 +15,7 @@
 #include "app/ui/ui.h"
 #include "tests/app/recording_library.h"
 #include "tests/support/temp_dir.h"
+#include "tests/workflow/convert/survey_files.h"
 
 namespace {
 
@@ -171,6 +172,38 @@ TEST_F(OcompFormTest, BaseFileGivesTheDefaultDifferencesNameAndTheIdentifierFile
     EXPECT_EQ(state.id_file, c.base);
     EXPECT_EQ(state.base_file_name, in_dir(c.base));
   }
+}
+
+TEST_F(OcompFormTest, ListsShowStatisticsFilesAndThoseListsTakeThemConverted) {
+  write("a.zsav", "");
+  write("b.dta", "");
+  write("c.sas7bdat", "");
+  write("d.xpt", "");
+  olvaren::testing::write_survey(in_dir("true.sav"), olvaren::testing::SurveyFormat::kSpss);
+  write("pert.txt", kPerturbed);
+  EXPECT_EQ(form.Get_edits_file.items(),
+            (Strings{"a.zsav", "b.dta", "c.sas7bdat", "d.xpt", "pert.txt", "true.sav"}));
+  form.t_comp_set.click();
+  ASSERT_TRUE(form.Get_base_file.select_text("true.sav"));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind("Converted true.sav: 4 records of 5 variables in true.csv", 0),
+            0u)
+      << host.messages[0];
+  EXPECT_EQ(form.Get_base_file.file_name(), "true.csv");
+  EXPECT_EQ(state.base_file_name, in_dir("true.csv"));
+  EXPECT_EQ(state.id_file, "true.csv");
+  EXPECT_EQ(state.results_file_name, "true_pert_res.txt");
+  EXPECT_EQ(state.delin_code, 2);
+  EXPECT_TRUE(form.In_head_box.checked());
+  // The lists of the same folder show the converted files too.
+  for (const ui::FileList* list : {&form.Get_edits_file, &form.Get_results_file}) {
+    EXPECT_EQ(list->items(),
+              (Strings{"a.zsav", "b.dta", "c.sas7bdat", "d.xpt", "pert.txt", "true.csv", "true.sav",
+                       "true_labels.csv", "true_ss_opt.txt"}));
+  }
+  ASSERT_TRUE(form.Get_edits_file.select_text("pert.txt"));
+  EXPECT_EQ(state.edits_file_name, in_dir("pert.txt"));
+  EXPECT_EQ(host.messages.size(), 1u);
 }
 
 TEST_F(OcompFormTest, ModeButtonsSetTheCaptionsAndRenameTheDifferencesFile) {

@@ -16,6 +16,7 @@
 #include "tests/app/recording_library.h"
 #include "tests/support/options_file_cases.h"
 #include "tests/support/temp_dir.h"
+#include "tests/workflow/convert/survey_files.h"
 #include "workflow/summary/options_file.h"
 #include "workflow/summary/output_checks.h"
 
@@ -138,6 +139,92 @@ TEST_F(SummaryAlone, PickedFilesCarryTheWorkingFolder) {
   EXPECT_EQ(editor.opt_file_name.text(), dir.path("survey_ss_opt.txt"));
   EXPECT_EQ(form.set_inp_opt.text(), dir.path("survey_ss_opt.txt"));
   EXPECT_EQ(editor.set_sum_file.text(), dir.path("survey_sst.txt"));
+}
+
+TEST_F(SummaryAlone, APickedSpssFileIsConvertedAndDescribesItselfInTheEditor) {
+  const TempDir dir;
+  olvaren::testing::write_survey(dir.path("survey.sav"), olvaren::testing::SurveyFormat::kSpss);
+  ASSERT_TRUE(form.Dir_set.set_path(dir.root().string()));
+  form.set_form_input.click();
+  const std::string converted =
+      "Converted survey.sav: 4 records of 5 variables in survey.csv (comma-delimited, header "
+      "line), options file survey_ss_opt.txt, value labels in survey_labels.csv";
+  for (int pick = 1; pick <= 2; ++pick) {  // picked again: its earlier conversion is replaced
+    ASSERT_TRUE(form.File_set.select_text("survey.sav"));
+    const Strings messages = take_messages();
+    ASSERT_EQ(messages.size(), 1u) << pick;
+    EXPECT_EQ(messages[0].substr(0, messages[0].find('\n')), converted) << pick;
+    EXPECT_NE(messages[0].find("\nNote: "), std::string::npos);  // the string variable left out
+    EXPECT_EQ(form.File_set.items(),
+              (Strings{"survey.csv", "survey.sav", "survey_labels.csv", "survey_ss_opt.txt"}));
+    EXPECT_EQ(form.File_set.file_name(), "survey.csv");
+  }
+  EXPECT_EQ(state.data_file_name, dir.path("survey.csv"));
+  EXPECT_EQ(state.options_load_name, dir.path("survey_ss_opt.txt"));
+  EXPECT_EQ(state.sum_file_name, dir.path("survey_sst.txt"));
+  EXPECT_EQ(editor.set_sum_file.text(), dir.path("survey_sst.txt"));
+  // The editor shows the file's own description.
+  EXPECT_EQ(editor.set_n.text(), " 4");
+  EXPECT_EQ(editor.set_m.text(), " 5");
+  EXPECT_EQ(editor.delin_lst.selected_text(), "Comma");
+  EXPECT_TRUE(editor.set_header.checked());
+  EXPECT_TRUE(editor.get_wts_var.value());
+  EXPECT_EQ(editor.set_wts_var.text(), "5");
+  EXPECT_EQ(state.use_weights, 5);
+  EXPECT_EQ(editor.var_list.items(),
+            (Strings{"record", "region", "satisfaction", "household_income_last_year", "wt"}));
+  const struct {
+    int variable;
+    const ui::OptionButton* type;
+    const char* codes;
+  } variables[] = {{0, &editor.set_cnt, ""},
+                   {1, &editor.set_nom, "1,2,3"},
+                   {2, &editor.set_ord, "1,2,3,4,5"},
+                   {3, &editor.set_cnt, ""},
+                   {4, &editor.set_cnt, ""}};
+  for (const auto& v : variables) {
+    editor.var_list.set_selected_index(v.variable);
+    EXPECT_TRUE(v.type->value()) << v.variable;
+    EXPECT_EQ(editor.set_cat_list.text(), v.codes) << v.variable;
+  }
+  EXPECT_TRUE(take_messages().empty());
+}
+
+TEST_F(SummaryAlone, AFileThatCannotBeConvertedSaysWhyAndChangesNothing) {
+  const struct {
+    const char* picked;
+    const char* message;
+  } cases[] = {
+      {"broken.sav", "broken.sav"},
+      {"survey.sav", "survey.csv exists and is not a conversion of "},
+  };
+  for (const auto& c : cases) {
+    const TempDir dir;
+    dir.write("plain.dat", "1 2\r\n");
+    dir.write("broken.sav", "$FL2 not really an SPSS file");
+    olvaren::testing::write_survey(dir.path("survey.sav"), olvaren::testing::SurveyFormat::kSpss);
+    dir.write("survey.csv", "id,amount\r\n1,2\r\n");
+    ASSERT_TRUE(form.Dir_set.set_path(dir.root().string()));
+    form.set_form_input.click();
+    ASSERT_TRUE(form.File_set.select_text("plain.dat"));
+    editor.set_m.set_text("2");
+    const auto held = [&] {
+      return Strings{state.data_file_name,           state.options_load_name,
+                     state.options_save_name,        state.sum_file_name,
+                     std::to_string(state.num_vars), editor.set_m.text(),
+                     editor.opt_file_name.text(),    form.set_inp_opt.text()};
+    };
+    const Strings before = held();
+    const Strings files = form.File_set.items();
+    ASSERT_TRUE(form.File_set.select_text(c.picked));
+    const Strings messages = take_messages();
+    ASSERT_EQ(messages.size(), 1u) << c.picked;
+    EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+    EXPECT_EQ(held(), before) << c.picked;
+    form.File_set.refresh();
+    EXPECT_EQ(form.File_set.items(), files) << c.picked;
+    EXPECT_EQ(read_file(dir.path("survey.csv")), "id,amount\r\n1,2\r\n");
+  }
 }
 
 TEST_F(SummaryAlone, TheRootFolderHasAnEmptyWorkingPath) {
