@@ -1,98 +1,164 @@
 #include "engine/summary/fourth_spread.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace olvaren {
-namespace {
 
-constexpr std::int32_t kBuckets = 1024;
-// Below this many values the plain selection is as fast as any.
-constexpr std::int32_t kFewValues = 256;
-
-// The 0-based places of x(q), x(q + 1), x(n - q) and x(n - q + 1).
-struct Places {
-  std::int32_t lower;
-  std::int32_t upper;
-};
-
-// x(k) for k at the places, by two selections over the whole list.
-double spread_by_selection(double* values, std::int32_t n, Places places, bool even) {
-  double* const end = values + n;
-  std::nth_element(values, values + places.lower, end);
-  std::nth_element(values + places.lower + 1, values + places.upper, end);
-  const double outer = values[places.upper] - values[places.lower];
-  if (!even) return outer;
-  // x(q + 1) is the least value after x(q), x(n - q) the greatest before
-  // x(n - q + 1); both lie between the two places just selected.
-  const double inner_low = *std::min_element(values + places.lower + 1, values + places.upper + 1);
-  const double inner_high = *std::max_element(values + places.lower, values + places.upper);
-  return (outer + (inner_high - inner_low)) / 2.0;
+void FourthSearch::start(const FourthSpace& space) {
+  space_ = space;
+  pass_ = 0;
+  valid_ = 0;
+  places_ = 0;
+  brackets_ = 0;
+  done_ = false;
 }
 
-}  // namespace
-
-// Only four order statistics enter the spread, so the list is not sorted: the
-// values are spread over equal-width buckets between their least and greatest
-// value (a bucket number never decreases with the value), the buckets holding
-// the four places are gathered and only those are sorted. Where one bucket
-// holds much of the list (heavily skewed values), two selections do it. Either
-// way the values taken, ties included, are those a full sort puts there.
-double fourth_spread(double* values, std::int32_t n) {
-  if (n < 1) return 0.0;
-  if (n == 1) return values[0];
-  const std::int32_t p = (n + 1) / 2;
-  const std::int32_t q = (p + 1) / 2;
-  const Places places{q - 1, n - q};  // lower < upper for every n >= 2
-  const bool even = p % 2 == 0;
-  if (n < kFewValues) return spread_by_selection(values, n, places, even);
-
-  const auto [least, greatest] = std::minmax_element(values, values + n);
-  const double low = *least;
-  if (low == *greatest) return 0.0;
-  const double scale = static_cast<double>(kBuckets) / (*greatest - low);
-  if (!(scale > 0.0) || scale == scale * 2.0) return spread_by_selection(values, n, places, even);
-  const auto bucket_of = [low, scale](double x) {
-    const double position = (x - low) * scale;
-    return position >= kBuckets - 1 ? kBuckets - 1 : static_cast<std::int32_t>(position);
-  };
-
-  std::int32_t counts[kBuckets] = {};
-  for (std::int32_t i = 0; i < n; ++i) ++counts[bucket_of(values[i])];
-
-  // The bucket of each needed place, and how many values lie in lower buckets.
-  const std::int32_t needed[4] = {places.lower, places.lower + 1, places.upper - 1, places.upper};
-  std::int32_t needed_bucket[4] = {};
-  std::int32_t before = 0;
-  for (std::int32_t b = 0, k = 0; b < kBuckets && k < 4; ++b) {
-    while (k < 4 && needed[k] < before + counts[b]) needed_bucket[k++] = b;
-    before += counts[b];
+bool FourthSearch::end_pass(std::int32_t valid) {
+  if (done_) return true;
+  if (pass_++ > 0) {
+    if (!narrow_places()) return false;
+    set_brackets();
+    return true;
   }
-  bool is_needed[kBuckets] = {};
-  std::int32_t gathered = 0;
-  for (const std::int32_t b : needed_bucket) {
-    if (!is_needed[b]) gathered += counts[b];
-    is_needed[b] = true;
+  valid_ = valid;
+  if (valid == 0) {
+    done_ = true;
+    return true;
   }
-  if (gathered > n / 8) return spread_by_selection(values, n, places, even);
-
-  // Gather the needed buckets to the front; sorted, they keep the order of the
-  // buckets, so a place moves down by the values of the buckets left out below it.
-  std::partition(values, values + n, [&](double x) { return is_needed[bucket_of(x)]; });
-  std::sort(values, values + gathered);
-  std::int32_t left_out_below[4] = {};
-  for (int k = 0; k < 4; ++k) {
-    std::int32_t left_out = 0;
-    for (std::int32_t b = 0; b < needed_bucket[k]; ++b) {
-      if (!is_needed[b]) left_out += counts[b];
+  // The 0-based ranks of x(q), x(q + 1), x(n - q) and x(n - q + 1), the inner
+  // two only when P is even; one value is its own spread.
+  if (valid == 1) {
+    places_ = 1;
+    place_[0] = Place{};
+  } else {
+    const std::int32_t p = (valid + 1) / 2;
+    const std::int32_t q = (p + 1) / 2;
+    const std::int32_t lower = q - 1;
+    const std::int32_t upper = valid - q;
+    const bool even = p % 2 == 0;
+    places_ = even ? 4 : 2;
+    const std::int32_t ranks[4] = {lower, even ? lower + 1 : upper, upper - 1, upper};
+    for (int k = 0; k < places_; ++k) {
+      place_[k] = Place{};
+      place_[k].rank = ranks[k];
     }
-    left_out_below[k] = left_out;
   }
-  const auto sorted = [&](int k) { return values[needed[k] - left_out_below[k]]; };
-  const double outer = sorted(3) - sorted(0);
-  if (!even) return outer;
-  return (outer + (sorted(2) - sorted(1))) / 2.0;
+  if (!place_from_first_counts()) return false;
+  set_brackets();
+  return true;
+}
+
+// Each place's bracket is the leading-bits group that holds its rank; the
+// places come in rising rank, so one walk over the groups finds them all.
+bool FourthSearch::place_from_first_counts() {
+  const std::size_t groups = std::size_t{1} << space_.first_bits;
+  std::int64_t before = 0;
+  int k = 0;
+  for (std::size_t g = 0; g < groups && k < places_; ++g) {
+    const std::uint32_t count = space_.first_counts[g];
+    while (k < places_ && place_[k].rank < before + count) {
+      Place& place = place_[k++];
+      place.rank = static_cast<std::int32_t>(place.rank - before);
+      place.count = static_cast<std::int32_t>(count);
+      place.prefix = g;
+      place.bits = space_.first_bits;
+    }
+    before += count;
+  }
+  return k == places_;
+}
+
+// After a pass: a kept bracket gives its places by selection; a counted one
+// narrows them to the digit that holds their rank, or gives them at once when
+// all its values are one.
+bool FourthSearch::narrow_places() {
+  for (int b = 0; b < brackets_; ++b) {
+    Bracket& bracket = bracket_[b];
+    if (bracket.seen != bracket.count) return false;
+  }
+  for (int k = 0; k < places_; ++k) {
+    Place& place = place_[k];
+    if (place.found) continue;
+    Bracket* bracket = nullptr;
+    for (int b = 0; b < brackets_; ++b) {
+      if (bracket_[b].prefix == place.prefix && bracket_[b].bits == place.bits)
+        bracket = &bracket_[b];
+    }
+    if (bracket == nullptr) return false;
+    if (bracket->keep) {
+      std::uint64_t* const keys = bracket->keys;
+      std::nth_element(keys, keys + place.rank, keys + bracket->count);
+      place.key = keys[place.rank];
+      place.found = true;
+      continue;
+    }
+    if (bracket->least == bracket->greatest) {
+      place.key = bracket->least;
+      place.found = true;
+      continue;
+    }
+    const int digit_bits = std::min(64 - place.bits, space_.digit_bits);
+    const std::uint32_t digits = std::uint32_t{1} << digit_bits;
+    std::int64_t before = 0;
+    std::uint32_t d = 0;
+    while (d < digits && place.rank >= before + bracket->digits[d]) before += bracket->digits[d++];
+    if (d == digits) return false;
+    place.prefix = (place.prefix << digit_bits) | d;
+    place.bits += digit_bits;
+    place.count = static_cast<std::int32_t>(bracket->digits[d]);
+    place.rank = static_cast<std::int32_t>(place.rank - before);
+    if (place.bits == 64) {
+      place.key = place.prefix;
+      place.found = true;
+    }
+  }
+  return true;
+}
+
+// One bracket for each group of places still open, sharing the work space's
+// counts and keys by its number.
+void FourthSearch::set_brackets() {
+  brackets_ = 0;
+  for (int k = 0; k < places_; ++k) {
+    const Place& place = place_[k];
+    if (place.found) continue;
+    bool shared = false;
+    for (int b = 0; b < brackets_; ++b)
+      shared = shared || (bracket_[b].prefix == place.prefix && bracket_[b].bits == place.bits);
+    if (shared) continue;
+    const int b = brackets_++;
+    Bracket& bracket = bracket_[b];
+    bracket = Bracket{};
+    bracket.prefix = place.prefix;
+    bracket.bits = place.bits;
+    bracket.count = place.count;
+    bracket.keep = place.count <= space_.key_room;
+    bracket.least = UINT64_MAX;
+    bracket.digits =
+        space_.digit_counts + static_cast<std::size_t>(b) * (std::size_t{1} << space_.digit_bits);
+    bracket.keys =
+        space_.keys + static_cast<std::size_t>(b) * static_cast<std::size_t>(space_.key_room);
+    if (!bracket.keep)
+      std::memset(bracket.digits, 0, (std::size_t{1} << space_.digit_bits) * sizeof(std::uint32_t));
+  }
+  done_ = brackets_ == 0;
+}
+
+double FourthSearch::spread() const {
+  if (valid_ == 0 || places_ == 0) return 0.0;
+  if (places_ == 1) return key_value(place_[0].key);
+  const auto x = [this](int k) { return key_value(place_[k].key); };
+  const double outer = x(places_ - 1) - x(0);
+  if (places_ == 2) return outer;
+  return (outer + (x(2) - x(1))) / 2.0;
+}
+
+int first_count_bits(std::int32_t num_obs, int max_bits) {
+  const int width = std::bit_width(static_cast<std::uint32_t>(num_obs < 1 ? 1 : num_obs));
+  return std::max(std::min(std::clamp(width - 1, 8, 18), max_bits), 1);
 }
 
 }  // namespace olvaren

@@ -1,5 +1,6 @@
 #include "engine/summary/summary_stats.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -7,10 +8,12 @@
 #include "engine/common/input_file.h"
 #include "engine/common/line_reader.h"
 #include "engine/common/output_file.h"
+#include "engine/common/progress.h"
 #include "engine/common/variable_name.h"
 #include "engine/common/work_array.h"
-#include "engine/summary/data_matrix.h"
+#include "engine/common/workers.h"
 #include "engine/summary/fourth_spread.h"
+#include "engine/summary/record_blocks.h"
 #include "engine/summary/summary_file.h"
 #include "engine/summary/summary_sums.h"
 #include "engine/summary/weights_file.h"
@@ -28,18 +31,6 @@ template <class T>
   if (count > SIZE_MAX / sizeof(T)) return false;
   const std::size_t size = static_cast<std::size_t>(count);
   return overwritten ? array.allocate_for_overwrite(size) : array.allocate(size);
-}
-
-// The weights of step 9 taken from variable number use_weights (1-based).
-[[nodiscard]] ErrorPair take_variable_weights(const double* matrix, std::int32_t num_obs,
-                                              std::int32_t use_weights, double* weights) {
-  const Column column{matrix + static_cast<std::size_t>(use_weights - 1) * num_obs, 1, num_obs};
-  for (std::int32_t i = 0; i < num_obs; ++i) {
-    // A missing weight is negative infinity, so it is refused here as well.
-    if (!(column[i] >= 0.0)) return ErrorPair{code(SummaryCode::kWeightsFile), 3};
-    weights[i] = column[i];
-  }
-  return kSuccess;
 }
 
 // The first name that no file of the evaluation could hold as it is (a null
@@ -77,59 +68,281 @@ template <class T>
   return kSuccess;
 }
 
-// Variable v's part of the summary file, from the copy of its column in the work list.
+// The work arrays of the statistics: per variable its sums and the search for
+// its fourths with the search's work space.
+struct VariableSums {
+  ContinuousPass pass;
+  double scores = 0.0;          // S1 of a categorical variable
+  double variance_terms = 0.0;  // the squared differences of the variance value
+};
+
+// An array of items of item_size elements each, in blocks of a few MiB, so
+// that no block grows with the number of variables.
+template <class T>
+class PagedArray {
+ public:
+  [[nodiscard]] bool allocate(std::size_t items, std::size_t item_size, bool cleared) {
+    item_size_ = item_size == 0 ? 1 : item_size;
+    per_page_ = std::max<std::size_t>(1, kPageBytes / sizeof(T) / item_size_);
+    for (std::size_t first = 0, page = 0; first < items; first += per_page_, ++page) {
+      if (page == kMostPages) return false;
+      const std::size_t elements = std::min(per_page_, items - first) * item_size_;
+      if (!(cleared ? pages_[page].allocate(elements)
+                    : pages_[page].allocate_for_overwrite(elements)))
+        return false;
+    }
+    return true;
+  }
+
+  [[nodiscard]] T* item(std::size_t i) {
+    return pages_[i / per_page_].data() + (i % per_page_) * item_size_;
+  }
+
+ private:
+  static constexpr std::size_t kPageBytes = std::size_t{4} << 20;
+  static constexpr std::size_t kMostPages = 64;
+  std::size_t item_size_ = 1;
+  std::size_t per_page_ = 1;
+  WorkArray<T> pages_[kMostPages];
+};
+
+struct StatisticsWork {
+  WorkArray<VariableSums> sums;
+  WorkArray<FourthSearch> searches;
+  PagedArray<std::uint32_t> first_counts;
+  PagedArray<std::uint32_t> digit_counts;
+  PagedArray<std::uint64_t> keys;
+  int first_bits = 12;
+  int digit_bits = 12;
+  bool digits = true;  // brackets can hold more values than the keys' room
+  std::int32_t key_room = 0;
+
+  [[nodiscard]] FourthSpace space(std::int32_t v) {
+    const auto at = static_cast<std::size_t>(v);
+    FourthSpace space;
+    space.first_counts = first_counts.item(at);
+    space.first_bits = first_bits;
+    space.digit_counts = digits ? digit_counts.item(at) : nullptr;
+    space.digit_bits = digit_bits;
+    space.keys = keys.item(at);
+    space.key_room = key_room;
+    return space;
+  }
+};
+
+// The counts and keys of the searches are bounded over all variables, so that
+// their memory does not grow with the records: a larger data set takes one
+// more reading instead.
+constexpr std::uint64_t kFirstCountsBudget = std::uint64_t{1} << 24;
+constexpr std::uint64_t kDigitCountsBudget = std::uint64_t{1} << 22;
+constexpr std::uint64_t kKeysBudget = std::uint64_t{1} << 20;
+constexpr int kMostBits = 18;
+constexpr int kMostDigitBits = 12;
+constexpr std::uint64_t kLeastKeyRoom = 16;
+
+// The largest bits, from 1 to most, with 2^bits * per_item items within budget.
+int bits_within(std::uint64_t budget, std::uint64_t items, int most) {
+  int bits = most;
+  while (bits > 1 && (items << bits) > budget) --bits;
+  return bits;
+}
+
+// Room for every variable, whatever its type: the types are read only once
+// the counts have proved allocatable.
+[[nodiscard]] bool allocate_statistics(std::int32_t num_obs, std::int32_t num_vars,
+                                       StatisticsWork& work) {
+  const auto vars = static_cast<std::uint64_t>(num_vars);
+  const auto observations = static_cast<std::uint64_t>(num_obs);
+  work.first_bits = first_count_bits(num_obs, bits_within(kFirstCountsBudget, vars, kMostBits));
+  work.digit_bits = bits_within(kDigitCountsBudget, vars * kFourthPlaces, kMostDigitBits);
+  const std::uint64_t room =
+      std::min(observations, std::max(kLeastKeyRoom, kKeysBudget / (vars * kFourthPlaces)));
+  work.key_room = static_cast<std::int32_t>(room);
+  work.digits = room < observations;
+  return work.sums.allocate(num_vars) && work.searches.allocate(num_vars) &&
+         work.first_counts.allocate(num_vars, std::size_t{1} << work.first_bits, true) &&
+         (!work.digits ||
+          work.digit_counts.allocate(num_vars, kFourthPlaces << work.digit_bits, false)) &&
+         work.keys.allocate(num_vars, kFourthPlaces * static_cast<std::size_t>(room), false);
+}
+
+// Hands every valid value of variable v in the blocks to its search.
+void search_values(FourthSearch& search, std::int32_t v, const RecordBlock* blocks,
+                   std::size_t count, double na_bound) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const RecordBlock& block = blocks[k];
+    const double* x = block.column(v);
+    const double* w = block.weights;
+    for (std::int32_t i = 0; i < block.records; ++i) {
+      if ((w == nullptr || w[i] > 0.0) && x[i] >= na_bound) search.take(x[i]);
+    }
+  }
+}
+
+// What the readings of the data share: the request, the statistics and the
+// weights of a weights file.
+struct Readings {
+  const SummaryRequest& request;
+  StatisticsWork& work;
+  WeightsStream* weights_stream = nullptr;  // the weights file, in step with the data
+  ErrorPair weights_fault = kSuccess;
+
+  [[nodiscard]] bool continuous(std::int32_t v) const {
+    return request.var_types[v] == kContinuous;
+  }
+
+  // The next weights of the weights file into the block's room; once one
+  // fails, the rest weigh nothing (the call fails with that weight's fault).
+  void read_file_weights(RecordBlock& block) {
+    if (weights_stream == nullptr) return;
+    if (weights_fault.ok()) weights_fault = weights_stream->read(block.weights, block.records);
+    if (!weights_fault.ok()) std::fill(block.weights, block.weights + block.records, 0.0);
+  }
+};
+
+// The first reading: the weights and their sum, the sums of every variable and
+// the first counts of the fourths.
+class FirstReading final : public BlockVisitor {
+ public:
+  explicit FirstReading(Readings& readings) : readings_(readings) {}
+
+  void begin_block(RecordBlock& block) override {
+    const std::int32_t use_weights = readings_.request.use_weights;
+    if (use_weights < 0) readings_.read_file_weights(block);
+    if (use_weights == 0 || !readings_.weights_fault.ok()) return;
+    for (std::int32_t i = 0; i < block.records; ++i) {
+      // A missing weight is negative infinity, so it is refused here as well.
+      if (!(block.weights[i] >= 0.0)) {
+        readings_.weights_fault = ErrorPair{code(SummaryCode::kWeightsFile), 3};
+        return;
+      }
+      sum_of_weights_ += block.weights[i];
+    }
+  }
+
+  [[nodiscard]] bool wants(std::int32_t /*v*/) const override { return true; }
+
+  void take_variable(std::int32_t v, const RecordBlock* blocks, std::size_t count) override {
+    const SummaryRequest& request = readings_.request;
+    VariableSums& sums = readings_.work.sums[static_cast<std::size_t>(v)];
+    if (readings_.continuous(v)) {
+      for (std::size_t k = 0; k < count; ++k) {
+        const Column column{blocks[k].column(v), 1, blocks[k].records};
+        add_continuous(sums.pass, column, blocks[k].weights, request.na_bound);
+      }
+      search_values(readings_.work.searches[static_cast<std::size_t>(v)], v, blocks, count,
+                    request.na_bound);
+      return;
+    }
+    const std::int32_t categories = request.cat_counts[v];
+    const std::int32_t* codes =
+        categories > 0 ? request.cat_values + static_cast<std::ptrdiff_t>(v) * request.max_cats
+                       : nullptr;
+    for (std::size_t k = 0; k < count; ++k) {
+      const Column column{blocks[k].column(v), 1, blocks[k].records};
+      sums.scores = sum_category_scores(column, request.na_bound, categories, codes, sums.scores);
+    }
+  }
+
+  // The sum of all weights, when they are read from the data or a file.
+  [[nodiscard]] double sum_of_weights() const { return sum_of_weights_; }
+
+ private:
+  Readings& readings_;
+  double sum_of_weights_ = 0.0;
+};
+
+// A later reading: the variance terms of every variable (the first of them
+// only) and the next step of each search that has not ended.
+class LaterReading final : public BlockVisitor {
+ public:
+  LaterReading(Readings& readings, bool variance, double sum_of_weights)
+      : readings_(readings), variance_(variance), sum_of_weights_(sum_of_weights) {}
+
+  void begin_block(RecordBlock& block) override { readings_.read_file_weights(block); }
+
+  [[nodiscard]] bool wants(std::int32_t v) const override {
+    return variance_ || (readings_.continuous(v) &&
+                         !readings_.work.searches[static_cast<std::size_t>(v)].done());
+  }
+
+  void take_variable(std::int32_t v, const RecordBlock* blocks, std::size_t count) override {
+    const double na_bound = readings_.request.na_bound;
+    VariableSums& sums = readings_.work.sums[static_cast<std::size_t>(v)];
+    FourthSearch& search = readings_.work.searches[static_cast<std::size_t>(v)];
+    const bool continuous = readings_.continuous(v);
+    if (variance_) {
+      // A categorical variable's total weight is the sum of all weights.
+      const double total_weight = continuous ? sums.pass.total_weight : sum_of_weights_;
+      const double s1 = continuous ? sums.pass.sums.s1 : sums.scores;
+      for (std::size_t k = 0; k < count; ++k) {
+        const Column column{blocks[k].column(v), 1, blocks[k].records};
+        sums.variance_terms = add_variance_terms(column, blocks[k].weights, total_weight, s1,
+                                                 na_bound, sums.variance_terms);
+      }
+    }
+    if (continuous && !search.done()) search_values(search, v, blocks, count, na_bound);
+  }
+
+ private:
+  Readings& readings_;
+  bool variance_;
+  double sum_of_weights_;
+};
+
+// The last reading with weights in a variable: one weight line per observation.
+class WeightLines final : public BlockVisitor {
+ public:
+  explicit WeightLines(OutputFile& out) : out_(out) {}
+  void begin_block(RecordBlock& block) override {
+    for (std::int32_t i = 0; i < block.records; ++i)
+      write_observation_weight(out_, block.weights[i]);
+  }
+  [[nodiscard]] bool wants(std::int32_t /*v*/) const override { return false; }
+  void take_variable(std::int32_t /*v*/, const RecordBlock* /*blocks*/,
+                     std::size_t /*count*/) override {}
+
+ private:
+  OutputFile& out_;
+};
+
+// Variable v's part of the summary file.
 void write_variable(OutputFile& out, const SummaryRequest& request, std::int32_t v,
-                    const Column& column, double* work_list, const double* statistics_weights,
-                    double sum_of_weights) {
+                    StatisticsWork& work) {
   const std::int32_t type = request.var_types[v];
+  const VariableSums& sums = work.sums[static_cast<std::size_t>(v)];
   write_variable_head(out, request.var_names == nullptr ? nullptr : request.var_names[v], type);
   if (type == kContinuous) {
-    const ContinuousPass pass = sum_continuous(column, statistics_weights, request.na_bound);
-    const double variance = variance_value(column, statistics_weights, pass.total_weight,
-                                           pass.sums.s1, request.na_bound);
-    // The valid values replace the column's copy in the work list for their IQR.
-    const std::int32_t valid =
-        keep_valid_values(work_list, request.num_obs, statistics_weights, request.na_bound);
-    write_continuous_part(out, fourth_spread(work_list, valid), pass.sums);
-    write_variance(out, variance);
+    write_continuous_part(out, work.searches[static_cast<std::size_t>(v)].spread(), sums.pass.sums);
   } else {
     const std::int32_t count = request.cat_counts[v];
     const std::int32_t* codes =
         count > 0 ? request.cat_values + static_cast<std::ptrdiff_t>(v) * request.max_cats
                   : nullptr;
     write_categorical_part(out, count, codes);
-    const double s1 = sum_category_scores(column, request.na_bound, count, codes);
-    write_variance(
-        out, variance_value(column, statistics_weights, sum_of_weights, s1, request.na_bound));
   }
+  write_variance(out, finish_variance(sums.variance_terms, request.num_obs));
 }
 
-// The data matrix and the work list hold as many observations as the data file
-// can, up to num_obs (first_rows); the work list holds each variable's column in
-// turn, row one line's values, weights one weight per observation.
-[[nodiscard]] ErrorPair allocate_arrays(std::size_t first_rows, const SummaryRequest& request,
-                                        DataMatrix& matrix, WorkArray<double>& work_list,
-                                        WorkArray<double>& row, WorkArray<double>& weights) {
-  if (!matrix.allocate(first_rows)) return ErrorPair{code(SummaryCode::kNoMemory), 1};
-  if (!allocate_elements(work_list, matrix.rows(), true) ||
-      !allocate_elements(row, static_cast<std::uint64_t>(request.num_vars))) {
-    return ErrorPair{code(SummaryCode::kNoMemory), 2};
-  }
-  if (request.use_weights != 0 && !allocate_elements(weights, matrix.rows()))
-    return ErrorPair{code(SummaryCode::kNoMemory), 3};
-  return kSuccess;
-}
-
-// A matrix that grew while the lines were read has outgrown the work list and
-// the weights.
-[[nodiscard]] ErrorPair fit_to_matrix(const DataMatrix& matrix, std::int32_t use_weights,
-                                      WorkArray<double>& work_list, WorkArray<double>& weights) {
-  const std::size_t rows = matrix.rows();
-  if (work_list.size() < rows && !allocate_elements(work_list, rows, true))
-    return ErrorPair{code(SummaryCode::kNoMemory), 2};
-  if (use_weights != 0 && weights.size() < rows && !allocate_elements(weights, rows))
-    return ErrorPair{code(SummaryCode::kNoMemory), 3};
-  return kSuccess;
+// Opens the data file again for another reading, with the weights file when it
+// is read in step, and reads it with visitor.
+[[nodiscard]] ErrorPair read_again(const SummaryRequest& request, InputFile& data_file,
+                                   InputFile& weights_file, RecordBlocks& blocks,
+                                   Readings& readings, BlockVisitor& visitor) {
+  if (!data_file.open(request.data_file)) return ErrorPair{code(SummaryCode::kDataFile), 1};
+  if (const long length = data_file.length(); length > 0)
+    report_progress_total(static_cast<std::uint64_t>(length));
+  const bool weights_in_file = request.use_weights < 0;
+  if (weights_in_file && !weights_file.open(request.weights_file))
+    return ErrorPair{code(SummaryCode::kWeightsFile), 1};
+  WeightsStream stream(weights_file.get());
+  readings.weights_stream = weights_in_file ? &stream : nullptr;
+  readings.weights_fault = kSuccess;
+  ErrorPair outcome = blocks.start(data_file.get(), request.header == 1);
+  if (outcome.ok()) outcome = blocks.read(visitor);
+  if (outcome.ok()) outcome = readings.weights_fault;
+  readings.weights_stream = nullptr;
+  return outcome;
 }
 
 }  // namespace
@@ -159,68 +372,83 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   if (weights_in_file && !weights_file.open(request.weights_file))
     return ErrorPair{code(SummaryCode::kWeightsFile), 1};
 
-  DataMatrix matrix(num_obs, num_vars);
-  WorkArray<double> work_list;
-  WorkArray<double> row;
-  WorkArray<double> weights;
-  if (const ErrorPair allocated =
-          allocate_arrays(rows_a_file_holds(data_file.length(), num_obs, num_vars), request, matrix,
-                          work_list, row, weights);
-      !allocated.ok()) {
-    return allocated;
-  }
+  const long length = data_file.length();
+  RecordShape shape;
+  shape.num_obs = num_obs;
+  shape.num_vars = num_vars;
+  shape.delin = request.delin;
+  shape.weights_variable = weights_in_variable ? use_weights : 0;
+  shape.weights_room = weights_in_file;
+  RecordBlocks blocks(shape, engine_threads(), engine_chunk_bytes(), length);
+  if (const ErrorPair allocated = blocks.allocate(); !allocated.ok()) return allocated;
+  StatisticsWork work;
+  if (!allocate_statistics(num_obs, num_vars, work))
+    return ErrorPair{code(SummaryCode::kNoMemory), 2};
   // The tables are read once the counts have proved allocatable, so that a
   // count beyond any memory fails as code 99 before an entry is read.
   if (const ErrorPair names = check_names(request); !names.ok()) return names;
   if (const ErrorPair tables = check_variable_tables(request); !tables.ok()) return tables;
 
-  LineReader data_reader(data_file.get());
-  if (request.header == 1) {
-    Line header;
-    const ReadStatus status = data_reader.next_line(header);
-    if (status == ReadStatus::kNoMemory) return ErrorPair{code(SummaryCode::kNoMemory), 2};
-    if (status != ReadStatus::kOk) return ErrorPair{code(SummaryCode::kDataFile), 2};
-  }
+  if (length > 0) report_progress_total(static_cast<std::uint64_t>(length));
+  if (const ErrorPair header = blocks.start(data_file.get(), request.header == 1); !header.ok())
+    return header;
   if (request.delin < code(Delineator::kBlank) || request.delin > code(Delineator::kComma)) {
     return ErrorPair{code(SummaryCode::kDelineator), request.delin};
   }
-  if (const ErrorPair read =
-          read_data_matrix(data_reader, num_obs, num_vars, request.delin, row.data(), matrix);
-      !read.ok()) {
-    return read;
+  for (std::int32_t v = 0; v < num_vars; ++v)
+    work.searches[static_cast<std::size_t>(v)].start(work.space(v));
+
+  // The first reading finds every fault of the data before any weight's.
+  Readings readings{request, work};
+  WeightsStream first_weights(weights_file.get());
+  readings.weights_stream = weights_in_file ? &first_weights : nullptr;
+  FirstReading first(readings);
+  if (const ErrorPair read = blocks.read(first); !read.ok()) return read;
+  readings.weights_stream = nullptr;
+  const auto data_changed = ErrorPair{code(SummaryCode::kDataFile), 1};
+  bool searching = false;
+  for (std::int32_t v = 0; v < num_vars; ++v) {
+    if (!readings.continuous(v)) continue;
+    FourthSearch& search = work.searches[static_cast<std::size_t>(v)];
+    if (!search.end_pass(work.sums[static_cast<std::size_t>(v)].pass.valid)) return data_changed;
+    searching = searching || !search.done();
   }
-  if (const ErrorPair fitted = fit_to_matrix(matrix, use_weights, work_list, weights);
-      !fitted.ok()) {
-    return fitted;
-  }
-  const auto rows = static_cast<std::uint64_t>(num_obs);
 
   write_summary_head(out, num_obs, num_vars);
-
-  double sum_of_weights = static_cast<double>(num_obs);
-  if (use_weights != 0) {
-    const ErrorPair taken =
-        weights_in_variable
-            ? take_variable_weights(matrix.data(), num_obs, use_weights, weights.data())
-            : read_weights_file(weights_file.get(), num_obs, weights.data());
-    if (!taken.ok()) return taken;
-    sum_of_weights = 0.0;
-    for (std::int32_t i = 0; i < num_obs; ++i) sum_of_weights += weights[i];
-  }
+  if (!readings.weights_fault.ok()) return readings.weights_fault;
+  const double sum_of_weights =
+      use_weights != 0 ? first.sum_of_weights() : static_cast<double>(num_obs);
   write_sum_of_weights(out, sum_of_weights);
 
-  // Weights from a file weigh every variable as the same weights in a weights
-  // variable do, so that the evaluation's totals match its weighted errors.
-  const double* statistics_weights = use_weights != 0 ? weights.data() : nullptr;
-  for (std::int32_t v = 0; v < num_vars; ++v) {
-    const Column column = copy_column(
-        Column{matrix.data() + static_cast<std::size_t>(v) * rows, 1, num_obs}, work_list.data());
-    write_variable(out, request, v, column, work_list.data(), statistics_weights, sum_of_weights);
+  // The variance terms need each variable's total; the fourths take as many
+  // readings as their search needs.
+  bool variance = true;
+  while (variance || searching) {
+    LaterReading later(readings, variance, sum_of_weights);
+    if (const ErrorPair read =
+            read_again(request, data_file, weights_file, blocks, readings, later);
+        !read.ok()) {
+      return read;
+    }
+    variance = false;
+    searching = false;
+    for (std::int32_t v = 0; v < num_vars; ++v) {
+      if (!readings.continuous(v)) continue;
+      FourthSearch& search = work.searches[static_cast<std::size_t>(v)];
+      if (!search.end_pass(work.sums[static_cast<std::size_t>(v)].pass.valid)) return data_changed;
+      searching = searching || !search.done();
+    }
   }
+  for (std::int32_t v = 0; v < num_vars; ++v) write_variable(out, request, v, work);
 
   write_weights_head(out, use_weights);
   if (weights_in_variable) {
-    for (std::int32_t i = 0; i < num_obs; ++i) write_observation_weight(out, weights[i]);
+    WeightLines lines(out);
+    if (const ErrorPair read =
+            read_again(request, data_file, weights_file, blocks, readings, lines);
+        !read.ok()) {
+      return read;
+    }
   } else if (weights_in_file) {
     write_weights_file_name(out, request.weights_file);
   }

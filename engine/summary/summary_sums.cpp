@@ -14,6 +14,12 @@ Column copy_column(const Column& column, double* work_list) {
 
 ContinuousPass sum_continuous(const Column& column, const double* weights, double na_bound) {
   ContinuousPass pass;
+  add_continuous(pass, column, weights, na_bound);
+  return pass;
+}
+
+void add_continuous(ContinuousPass& pass, const Column& column, const double* weights,
+                    double na_bound) {
   ContinuousSums& sums = pass.sums;
   for (std::int32_t i = 0; i < column.num_obs; ++i) {
     const double w = weights == nullptr ? 1.0 : weights[i];
@@ -31,7 +37,6 @@ ContinuousPass sum_continuous(const Column& column, const double* weights, doubl
     sums.m += share * d;
     sums.q += share * (d * d) * (pass.weight_squares - w2);
   }
-  return pass;
 }
 
 std::int32_t keep_valid_values(double* values, std::int32_t num_obs, const double* weights,
@@ -45,7 +50,7 @@ std::int32_t keep_valid_values(double* values, std::int32_t num_obs, const doubl
 }
 
 double sum_category_scores(const Column& column, double na_bound, std::int32_t count,
-                           const std::int32_t* codes) {
+                           const std::int32_t* codes, double start) {
   // A value's score is the position (from 1) of the first code it equals; the
   // last category, values matching no code and negative values score 0. Codes
   // within a short range are looked up in a table rather than searched.
@@ -58,8 +63,8 @@ double sum_category_scores(const Column& column, double na_bound, std::int32_t c
     least = std::min(least, codes[k]);
     greatest = std::max(greatest, codes[k]);
   }
-  if (greatest < least) return 0.0;
-  double score_sum = 0.0;
+  if (greatest < least) return start;
+  double score_sum = start;
   if (static_cast<std::int64_t>(greatest) - least < kTableWidth) {
     double scores[kTableWidth] = {};
     // Filled from the last code back, so that the first of repeated codes wins;
@@ -92,7 +97,13 @@ double sum_category_scores(const Column& column, double na_bound, std::int32_t c
 
 double variance_value(const Column& column, const double* weights, double total_weight, double s1,
                       double na_bound) {
-  double variance = 0.0;
+  return finish_variance(add_variance_terms(column, weights, total_weight, s1, na_bound, 0.0),
+                         column.num_obs);
+}
+
+double add_variance_terms(const Column& column, const double* weights, double total_weight,
+                          double s1, double na_bound, double sum) {
+  double variance = sum;
   if (weights == nullptr) {
     // Unit weights: the share left by one observation is the same for all, and
     // computing it once gives the very same value.
@@ -115,8 +126,12 @@ double variance_value(const Column& column, const double* weights, double total_
       variance += d * d;
     }
   }
-  const double n = static_cast<double>(column.num_obs);
-  return variance * (n - 1.0) / n;
+  return variance;
+}
+
+double finish_variance(double sum, std::int32_t num_obs) {
+  const double n = static_cast<double>(num_obs);
+  return sum * (n - 1.0) / n;
 }
 
 }  // namespace olvaren

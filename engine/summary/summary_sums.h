@@ -40,6 +40,11 @@ struct ContinuousPass {
 [[nodiscard]] ContinuousPass sum_continuous(const Column& column, const double* weights,
                                             double na_bound);
 
+// Adds the observations of column (weights[i] the weight of column[i]) to the
+// sums of the observations before them, as sum_continuous does.
+void add_continuous(ContinuousPass& pass, const Column& column, const double* weights,
+                    double na_bound);
+
 // Moves the valid values of values[0, num_obs) (as sum_continuous counts them)
 // to the front, in data order, and returns their number.
 [[nodiscard]] std::int32_t keep_valid_values(double* values, std::int32_t num_obs,
@@ -49,8 +54,9 @@ struct ContinuousPass {
 // na_bound, rounded half up to a code, the 0-based position k of the first
 // equal code among codes[0, count) scores k + 1, except that a match at the
 // last position, a code below 0 and a code without a match score nothing.
+// The scores are added to start, observation by observation.
 [[nodiscard]] double sum_category_scores(const Column& column, double na_bound, std::int32_t count,
-                                         const std::int32_t* codes);
+                                         const std::int32_t* codes, double start = 0.0);
 
 // The variance value V of a variable with total s1 and total weight W:
 // the squared differences between s1 and the total without each observation
@@ -59,6 +65,15 @@ struct ContinuousPass {
 // weights.
 [[nodiscard]] double variance_value(const Column& column, const double* weights,
                                     double total_weight, double s1, double na_bound);
+
+// The squared differences of variance_value's observations of column added to
+// sum, observation by observation.
+[[nodiscard]] double add_variance_terms(const Column& column, const double* weights,
+                                        double total_weight, double s1, double na_bound,
+                                        double sum);
+
+// The variance value of the squared differences of all num_obs observations.
+[[nodiscard]] double finish_variance(double sum, std::int32_t num_obs);
 
 }  // namespace olvaren
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
@@ -12,6 +13,29 @@
 
 namespace olvaren {
 namespace {
+
+// The spread as the engine finds it: the search's passes over the values, in
+// a work space of first_bits leading bits, digits of digit_bits and room for
+// key_room keys in a bracket; passes counts the passes taken.
+double fourth_spread(const std::vector<double>& values, int first_bits = 12,
+                     std::int32_t key_room = 1 << 16, int* passes = nullptr, int digit_bits = 12) {
+  std::vector<std::uint32_t> first_counts(std::size_t{1} << first_bits);
+  std::vector<std::uint32_t> digit_counts(kFourthPlaces << digit_bits);
+  std::vector<std::uint64_t> keys(kFourthPlaces * static_cast<std::size_t>(key_room) + 1);
+  const FourthSpace space{first_counts.data(), first_bits,  digit_counts.data(),
+                          digit_bits,          keys.data(), key_room};
+  FourthSearch search;
+  search.start(space);
+  int pass = 0;
+  do {
+    for (const double x : values) search.take(x);
+    EXPECT_TRUE(search.end_pass(static_cast<std::int32_t>(values.size())));
+    ++pass;
+  } while (!search.done() && pass < 40);
+  EXPECT_TRUE(search.done());
+  if (passes != nullptr) *passes = pass;
+  return search.spread();
+}
 
 struct SpreadCase {
   std::string what;
@@ -34,8 +58,10 @@ TEST(FourthSpread, IsTheDistanceBetweenTheFourths) {
   };
   for (const SpreadCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<double> values = c.values;
-    EXPECT_EQ(fourth_spread(values.data(), static_cast<std::int32_t>(values.size())), c.expected);
+    EXPECT_EQ(fourth_spread(c.values), c.expected);
+    // With no room for keys every bracket is narrowed digit by digit.
+    EXPECT_EQ(fourth_spread(c.values, 8, 0), c.expected);
+    EXPECT_EQ(fourth_spread(c.values, 1, 0, nullptr, 1), c.expected);
   }
 }
 
@@ -73,13 +99,45 @@ TEST(FourthSpread, AgreesWithASortedCopy) {
       std::vector<double> values(static_cast<std::size_t>(n));
       for (double& value : values) value = draw();
       const double expected = spread_of_sorted_copy(values);
-      std::vector<double> sorted = values;
-      std::sort(sorted.begin(), sorted.end());
-      EXPECT_EQ(fourth_spread(values.data(), n), expected) << what << ", n " << n;
-      std::sort(values.begin(), values.end());
-      ASSERT_EQ(values, sorted) << "reordered, nothing lost: " << what << ", n " << n;
+      EXPECT_EQ(fourth_spread(values), expected) << what << ", n " << n;
+      EXPECT_EQ(fourth_spread(values, 8, 3), expected) << "narrowed: " << what << ", n " << n;
+      EXPECT_EQ(fourth_spread(values, 3, 40, nullptr, 5), expected)
+          << "fine digits: " << what << ", n " << n;
     }
   }
+}
+
+// The order keys follow the values, with -0 just below +0, and give them back.
+TEST(FourthSpread, OrderKeysFollowTheValues) {
+  const std::vector<double> rising = {-HUGE_VAL, -1e300, -1.0, -5e-324, -0.0,
+                                      0.0,       5e-324, 1.0,  1e300,   HUGE_VAL};
+  for (std::size_t k = 0; k < rising.size(); ++k) {
+    EXPECT_EQ(std::signbit(key_value(order_key(rising[k]))), std::signbit(rising[k]));
+    EXPECT_EQ(key_value(order_key(rising[k])), rising[k]);
+    if (k > 0) {
+      EXPECT_LT(order_key(rising[k - 1]), order_key(rising[k])) << k;
+    }
+  }
+}
+
+// Zeros of both signs are ordered -0 first, so a spread between zeros is +0
+// whatever their order in the file; one value keeps its sign. Ties larger than
+// the room for keys end their search when the bracket holds one value only.
+TEST(FourthSpread, SignedZerosAndLargeTies) {
+  const std::vector<std::vector<double>> zeros = {
+      {0.0, -0.0}, {-0.0, 0.0}, {0.0, -0.0, 0.0, -0.0, -0.0}, {-0.0, -0.0, -0.0, 0.0}};
+  for (const std::vector<double>& values : zeros) {
+    const double spread = fourth_spread(values);
+    EXPECT_EQ(spread, 0.0);
+    EXPECT_FALSE(std::signbit(spread));
+  }
+  EXPECT_TRUE(std::signbit(fourth_spread({-0.0})));
+  std::vector<double> ties(5000, 7.5);
+  ties[17] = -2.0;
+  ties[4000] = 1e9;
+  int passes = 0;
+  EXPECT_EQ(fourth_spread(ties, 12, 10, &passes), 0.0);
+  EXPECT_EQ(passes, 2);
 }
 
 }  // namespace

@@ -1,0 +1,277 @@
+#include "engine/summary/record_blocks.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "engine/common/codes.h"
+#include "engine/common/progress.h"
+#include "engine/common/records.h"
+#include "engine/common/workers.h"
+
+namespace olvaren {
+namespace {
+
+// Below this many values a block of chunks is summed on the calling thread:
+// starting workers would cost more.
+constexpr std::size_t kValuesWorthThreads = std::size_t{1} << 15;
+
+// Text room for size bytes, keeping the first kept of those held.
+[[nodiscard]] bool grow_text(WorkArray<char>& text, std::size_t kept, std::size_t size) {
+  WorkArray<char> grown;
+  if (!grown.allocate_for_overwrite(size)) return false;
+  if (kept > 0) std::memcpy(grown.data(), text.data(), kept);
+  text = std::move(grown);
+  return true;
+}
+
+}  // namespace
+
+RecordBlocks::RecordBlocks(const RecordShape& shape, unsigned threads, std::size_t chunk_bytes,
+                           long file_length)
+    : shape_(shape),
+      threads_(threads < 1 ? 1 : threads),
+      chunk_bytes_(std::clamp<std::size_t>(chunk_bytes, 1, SIZE_MAX / 4)),
+      slots_(std::min<std::size_t>(threads_, kMostSlots)) {
+  if (file_length >= 0)
+    slots_ = std::min(slots_, static_cast<std::size_t>(file_length) / chunk_bytes_ + 1);
+  // A record takes at least one byte a variable (its delineators and line
+  // end); records of fewer than four bytes a value fill a chunk's values
+  // before its end, and the rest of it is read after them.
+  slot_records_ =
+      std::max<std::size_t>(1, chunk_bytes_ / (4 * static_cast<std::size_t>(shape_.num_vars)));
+}
+
+ErrorPair RecordBlocks::allocate() {
+  const auto num_vars = static_cast<std::size_t>(shape_.num_vars);
+  // The values of every claimed record must fit in memory's addresses, as if
+  // they were held at once, so that a count no memory could hold is refused.
+  if (static_cast<std::size_t>(shape_.num_obs) > SIZE_MAX / sizeof(double) / num_vars)
+    return ErrorPair{code(SummaryCode::kNoMemory), 1};
+  for (std::size_t s = 0; s < slots_; ++s) {
+    Slot& slot = slot_[s];
+    if (!slot.values.allocate_for_overwrite(slot_records_ * num_vars))
+      return ErrorPair{code(SummaryCode::kNoMemory), 1};
+    if (!slot.text.allocate_for_overwrite(2 * chunk_bytes_) || !slot.row.allocate_for_overwrite(num_vars))
+      return ErrorPair{code(SummaryCode::kNoMemory), 2};
+    if (shape_.weights_room && !slot.weights.allocate_for_overwrite(slot_records_))
+      return ErrorPair{code(SummaryCode::kNoMemory), 3};
+  }
+  return kSuccess;
+}
+
+ErrorPair RecordBlocks::start(std::FILE* file, bool header) {
+  file_ = file;
+  at_end_ = false;
+  carry_slot_ = 0;
+  carry_begin_ = 0;
+  carry_length_ = 0;
+  records_done_ = 0;
+  if (!header) return kSuccess;
+  Slot& slot = slot_[0];
+  slot.size = 0;
+  for (;;) {
+    const std::size_t searched = slot.size;
+    if (!at_end_) {
+      if (slot.text.size() - slot.size < chunk_bytes_ &&
+          !grow_text(slot.text, slot.size, 2 * slot.text.size() + chunk_bytes_)) {
+        return ErrorPair{code(SummaryCode::kNoMemory), 2};
+      }
+      const std::size_t got = std::fread(slot.text.data() + slot.size, 1, chunk_bytes_, file_);
+      if (got < chunk_bytes_) at_end_ = true;
+      slot.size += got;
+    }
+    const void* found = std::memchr(slot.text.data() + searched, '\n', slot.size - searched);
+    if (found != nullptr) {
+      carry_begin_ =
+          static_cast<std::size_t>(static_cast<const char*>(found) - slot.text.data()) + 1;
+      carry_length_ = slot.size - carry_begin_;
+      return kSuccess;
+    }
+    if (at_end_) {
+      if (slot.size == 0) return ErrorPair{code(SummaryCode::kDataFile), 2};
+      return kSuccess;
+    }
+  }
+}
+
+// Moves the bytes after the last chunk's line end to the front of slot, with
+// room behind them for a chunk's bytes.
+bool RecordBlocks::take_carry(Slot& slot) {
+  Slot& from = slot_[carry_slot_];
+  const std::size_t length = carry_length_;
+  const std::size_t needed = length + chunk_bytes_;
+  if (&from == &slot) {
+    std::memmove(slot.text.data(), slot.text.data() + carry_begin_, length);
+    if (slot.text.size() < needed && !grow_text(slot.text, length, needed)) return false;
+  } else {
+    if (slot.text.size() < needed && !slot.text.allocate_for_overwrite(needed)) return false;
+    if (length > 0) std::memcpy(slot.text.data(), from.text.data() + carry_begin_, length);
+  }
+  slot.size = length;
+  carry_length_ = 0;
+  return true;
+}
+
+// The next chunk into slot: the carried bytes and as many more as make whole
+// lines of about a chunk's bytes (more for a longer line); at the end of the
+// file, all that is left. filled is false when nothing is left.
+ErrorPair RecordBlocks::fill(Slot& slot, bool& filled) {
+  filled = false;
+  if (!take_carry(slot)) return ErrorPair{code(SummaryCode::kNoMemory), 2};
+  std::size_t searched = slot.size;  // the carried bytes hold no line end
+  for (;;) {
+    if (!at_end_) {
+      if (slot.text.size() - slot.size < chunk_bytes_ &&
+          !grow_text(slot.text, slot.size, 2 * slot.text.size() + chunk_bytes_)) {
+        return ErrorPair{code(SummaryCode::kNoMemory), 2};
+      }
+      const std::size_t got = std::fread(slot.text.data() + slot.size, 1, chunk_bytes_, file_);
+      if (got < chunk_bytes_) at_end_ = true;
+      slot.size += got;
+    }
+    std::size_t end = slot.size;
+    while (end > searched && slot.text[end - 1] != '\n') --end;
+    if (end > searched) {
+      slot.chunk = end;
+      carry_slot_ = static_cast<std::size_t>(&slot - slot_);
+      carry_begin_ = end;
+      carry_length_ = slot.size - end;
+      filled = true;
+      return kSuccess;
+    }
+    if (at_end_) {
+      // The last line of a file that does not end with a line end.
+      slot.chunk = slot.size;
+      filled = slot.size > 0;
+      return kSuccess;
+    }
+    searched = slot.size;
+  }
+}
+
+// Parses the lines of slot's chunk from byte from on, until the chunk ends,
+// its values are full or a line is at fault.
+void RecordBlocks::parse(Slot& slot, std::size_t from) {
+  const std::size_t stride = slot_records_;
+  const std::int32_t num_vars = shape_.num_vars;
+  char* const text = slot.text.data();
+  double* const values = slot.values.data();
+  double* const row = slot.row.data();
+  std::int32_t records = 0;
+  std::int32_t fault = 0;
+  std::size_t at = from;
+  while (at < slot.chunk && static_cast<std::size_t>(records) < stride) {
+    char* const line = text + at;
+    const std::size_t rest = slot.chunk - at;
+    const void* found = std::memchr(line, '\n', rest);
+    std::size_t length =
+        found == nullptr ? rest : static_cast<std::size_t>(static_cast<const char*>(found) - line);
+    const std::size_t next = at + length + (found == nullptr ? 0 : 1);
+    if (length > 0 && line[length - 1] == '\r') --length;
+    if (mask_quoted(line, length, shape_.delin) != 0) {
+      fault = code(SummaryCode::kUnbalancedQuote);
+      break;
+    }
+    if (parse_record(line, length, shape_.delin, num_vars, DigitSet::kDigitsOrPoint, row) !=
+        RecordStatus::kOk) {
+      fault = code(SummaryCode::kTooFewFields);
+      break;
+    }
+    double* cell = values + records;
+    for (std::int32_t v = 0; v < num_vars; ++v, cell += stride) *cell = row[v];
+    ++records;
+    at = next;
+  }
+  slot.parsed_to = at;
+  slot.records = records;
+  slot.fault = fault;
+}
+
+RecordBlock RecordBlocks::block_of(Slot& slot, std::int32_t records) const {
+  RecordBlock block;
+  block.values = slot.values.data();
+  block.stride = slot_records_;
+  block.first = records_done_;
+  block.records = records;
+  if (shape_.weights_variable > 0) {
+    block.weights =
+        slot.values.data() + static_cast<std::size_t>(shape_.weights_variable - 1) * slot_records_;
+  } else if (shape_.weights_room) {
+    block.weights = slot.weights.data();
+  }
+  return block;
+}
+
+void RecordBlocks::hand_on(BlockVisitor& visitor, RecordBlock* blocks, std::size_t count) {
+  if (count == 0) return;
+  std::size_t values = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    visitor.begin_block(blocks[k]);
+    values += static_cast<std::size_t>(blocks[k].records);
+  }
+  values *= static_cast<std::size_t>(shape_.num_vars);
+  if (threads_ == 1 || shape_.num_vars == 1 || values < kValuesWorthThreads) {
+    for (std::int32_t v = 0; v < shape_.num_vars; ++v) {
+      if (visitor.wants(v)) visitor.take_variable(v, blocks, count);
+    }
+    return;
+  }
+  struct Handing {
+    BlockVisitor* visitor;
+    const RecordBlock* blocks;
+    std::size_t count;
+  } handing{&visitor, blocks, count};
+  run_jobs(static_cast<std::size_t>(shape_.num_vars), threads_, [&handing](std::size_t v) {
+    const auto variable = static_cast<std::int32_t>(v);
+    if (handing.visitor->wants(variable))
+      handing.visitor->take_variable(variable, handing.blocks, handing.count);
+  });
+}
+
+ErrorPair RecordBlocks::read(BlockVisitor& visitor) {
+  while (records_done_ < shape_.num_obs) {
+    std::size_t filled = 0;
+    while (filled < slots_) {
+      bool got = false;
+      if (const ErrorPair read = fill(slot_[filled], got); !read.ok()) return read;
+      if (!got) break;
+      ++filled;
+    }
+    if (filled == 0) return ErrorPair{code(SummaryCode::kDataFile), records_done_};
+    if (filled == 1 || threads_ == 1) {
+      for (std::size_t s = 0; s < filled; ++s) parse(slot_[s], 0);
+    } else {
+      run_jobs(filled, threads_, [this](std::size_t s) { parse(slot_[s], 0); });
+    }
+    // The chunks in file order; a chunk whose values filled before its end is
+    // handed on and parsed on from there before the next.
+    std::size_t pending = 0;
+    for (std::size_t s = 0; s < filled; ++s) {
+      Slot& slot = slot_[s];
+      for (;;) {
+        const std::int32_t taken = std::min(slot.records, shape_.num_obs - records_done_);
+        if (taken > 0) {
+          blocks_[pending++] = block_of(slot, taken);
+          records_done_ += taken;
+        }
+        if (records_done_ == shape_.num_obs) {
+          hand_on(visitor, blocks_, pending);
+          report_progress(slot.chunk);
+          return kSuccess;
+        }
+        if (slot.fault != 0) return ErrorPair{slot.fault, records_done_ + 1};
+        if (slot.parsed_to >= slot.chunk) break;
+        hand_on(visitor, blocks_, pending);
+        pending = 0;
+        parse(slot, slot.parsed_to);
+      }
+      report_progress(slot.chunk);
+    }
+    hand_on(visitor, blocks_, pending);
+  }
+  return kSuccess;
+}
+
+}  // namespace olvaren

@@ -1,0 +1,126 @@
+// The data file of the summary statistics engine read in blocks of records:
+// the calling thread cuts the file into chunks at line ends, worker threads
+// turn the lines of the chunks into values, and the blocks of values are handed
+// on in record order, so that sums over them add in the order of the file.
+// Memory stays a few chunks whatever the number of records.
+#ifndef OLVAREN_ENGINE_SUMMARY_RECORD_BLOCKS_H
+#define OLVAREN_ENGINE_SUMMARY_RECORD_BLOCKS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/common/error_pair.h"
+#include "engine/common/work_array.h"
+
+namespace olvaren {
+
+// Consecutive records: variable v of record first + r at values[v * stride + r].
+struct RecordBlock {
+  const double* values = nullptr;
+  std::size_t stride = 0;
+  std::int32_t first = 0;  // 0-based number of the first record
+  std::int32_t records = 0;
+  // The weight of each record: the weights variable's values, room for the
+  // weights of a weights file (filled by the visitor), or null for none.
+  double* weights = nullptr;
+
+  [[nodiscard]] const double* column(std::int32_t v) const {
+    return values + static_cast<std::size_t>(v) * stride;
+  }
+};
+
+// What a reading does with the blocks.
+class BlockVisitor {
+ public:
+  // Each block before its variables, on the calling thread, in record order.
+  virtual void begin_block(RecordBlock& block) = 0;
+  // Whether this reading takes variable v.
+  [[nodiscard]] virtual bool wants(std::int32_t v) const = 0;
+  // Variable v of blocks[0, count), in record order; called after begin_block
+  // of every one of them. Calls for different variables may run at the same
+  // time on different threads.
+  virtual void take_variable(std::int32_t v, const RecordBlock* blocks, std::size_t count) = 0;
+
+ protected:
+  BlockVisitor() = default;
+  BlockVisitor(const BlockVisitor&) = default;
+  BlockVisitor& operator=(const BlockVisitor&) = default;
+  ~BlockVisitor() = default;
+};
+
+// How the records of a data file look and where their weights come from.
+struct RecordShape {
+  std::int32_t num_obs = 1;
+  std::int32_t num_vars = 1;
+  std::int32_t delin = 0;
+  std::int32_t weights_variable = 0;  // 1-based variable of the weights; 0 for none
+  bool weights_room = false;          // blocks carry room for weights read elsewhere
+};
+
+class RecordBlocks {
+ public:
+  // threads: how many threads a reading may use; chunk_bytes: the bytes of
+  // input in one chunk; file_length: the data file's length (-1 when it cannot
+  // be told), so that a short file takes few chunks.
+  RecordBlocks(const RecordShape& shape, unsigned threads, std::size_t chunk_bytes,
+               long file_length);
+  RecordBlocks(const RecordBlocks&) = delete;
+  RecordBlocks& operator=(const RecordBlocks&) = delete;
+
+  // The work space, once: (99, 1) no memory for the values of the chunks,
+  // (99, 2) none for their text, (99, 3) none for the room for weights.
+  [[nodiscard]] ErrorPair allocate();
+
+  // Starts a reading of file, opened at its first byte, skipping one header
+  // line when header: (1, 2) the file is empty, (99, 2) no memory for a longer
+  // line.
+  [[nodiscard]] ErrorPair start(std::FILE* file, bool header);
+
+  // Reads num_obs records after the header (lines after the last are not
+  // read), handing them to visitor. "." counts as a digit in the inner fields
+  // of tab- and comma-delimited lines. (1, k) the file ends after k complete
+  // records; (70, i) record i holds an unbalanced double quote; (53, i) it has
+  // fewer fields than variables; (99, 2) no memory for a longer line. A
+  // failure stops the reading at once.
+  [[nodiscard]] ErrorPair read(BlockVisitor& visitor);
+
+ private:
+  struct Slot {
+    WorkArray<char> text;
+    std::size_t size = 0;   // bytes of text held
+    std::size_t chunk = 0;  // bytes of whole lines, the chunk; the rest starts the next
+    WorkArray<double> values;
+    WorkArray<double> row;
+    WorkArray<double> weights;
+    std::size_t parsed_to = 0;  // where the parse of the chunk stopped
+    std::int32_t records = 0;   // records parsed by it
+    std::int32_t fault = 0;     // 0, or the code of the line after them
+  };
+  static constexpr std::size_t kMostSlots = 64;
+
+  [[nodiscard]] bool take_carry(Slot& slot);
+  [[nodiscard]] ErrorPair fill(Slot& slot, bool& filled);
+  void parse(Slot& slot, std::size_t from);
+  [[nodiscard]] RecordBlock block_of(Slot& slot, std::int32_t records) const;
+  void hand_on(BlockVisitor& visitor, RecordBlock* blocks, std::size_t count);
+
+  RecordShape shape_;
+  unsigned threads_;
+  std::size_t chunk_bytes_;
+  std::size_t slots_;
+  std::size_t slot_records_ = 1;  // records a chunk's values hold
+  Slot slot_[kMostSlots];
+  RecordBlock blocks_[kMostSlots];
+  std::FILE* file_ = nullptr;
+  bool at_end_ = false;
+  // The bytes read after the last chunk's line end: in slot carry_slot_ from carry_begin_.
+  std::size_t carry_slot_ = 0;
+  std::size_t carry_begin_ = 0;
+  std::size_t carry_length_ = 0;
+  std::int32_t records_done_ = 0;
+};
+
+}  // namespace olvaren
+
+#endif
