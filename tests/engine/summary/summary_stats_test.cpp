@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/common/codes.h"
+#include "engine/common/workers.h"
 #include "tests/support/temp_dir.h"
 
 namespace olvaren {
@@ -566,6 +570,142 @@ TEST(SummaryStats, ReportsAFailedWriteAsCodeTwo) {
   const std::string data = dir.write("data.csv", "1,2\r\n3,4\r\n");
   VariableTables tables({{"a", 1, {}}, {"b", 1, {}}});
   EXPECT_EQ(compute_summary_stats(tables.request(data, "/dev/full", 2, 2)), (ErrorPair{2, 1}));
+}
+
+// --- threads and chunks ---------------------------------------------------
+
+struct ThreadCase {
+  std::string what;
+  std::string data;
+  std::int32_t num_obs;
+  std::int32_t use_weights = 0;
+  std::string weights = {};
+  std::int32_t header = 0;
+};
+
+// The summary file and the error pair of one call with the given threads and
+// chunk size (0: the default).
+std::pair<std::string, ErrorPair> summary_with(const TempDir& dir, const ThreadCase& c,
+                                               unsigned threads, std::size_t chunk) {
+  const std::string data = dir.write("data.csv", c.data);
+  const std::string weights = dir.write("w.txt", c.weights);
+  const std::string sum = dir.path("sum.txt");
+  VariableTables tables({{"a", 1, {}}, {"b", 2, {1, 2, 3}}, {"c", 1, {}}});
+  SummaryRequest request = tables.request(data, sum, c.num_obs, 2);
+  request.use_weights = c.use_weights;
+  request.weights_file = weights.c_str();
+  request.header = c.header;
+  request.na_bound = -1e300;
+  set_engine_threads(threads);
+  set_engine_chunk_bytes(chunk);
+  const ErrorPair outcome = compute_summary_stats(request);
+  set_engine_threads(0);
+  set_engine_chunk_bytes(0);
+  return {read_file(sum), outcome};
+}
+
+// Every thread count and chunk size gives the bytes and the error pair of one
+// thread: chunks of a few bytes split records, quotes, CR LF line ends and
+// faulty lines anywhere; the fourths cover ties, no valid value, one value,
+// n = 2 to 5, zeros of both signs and values over the whole range of doubles.
+TEST(SummaryStats, EveryThreadCountAndChunkSizeGivesTheSameFile) {
+  const std::vector<ThreadCase> cases = {
+      {"mixed, CR LF, quotes", "1,2,-0\r\n\"4,5\",1,0\r\n3,3,-0\r\n0,2,1e-300\r\n", 4},
+      {"header and weights in a variable", "a,b,c\n1,2,3\n2.5,1,4\n0,3,5\n", 3, 2, {}, 1},
+      {"weights from a file", "1,2,3\n2,1,4\n3,3,5\n4,1,6\n5,2,7\n", 5, -1, "1 0.5\n2\n0 3\n"},
+      {"ties and no valid value", "2,1,\n2,1,\n2,2,\n2,3,\n2,1,\n", 5},
+      {"one value", "7.25,1,-1\n", 1},
+      {"two values", "-0,1,9\n0,2,4\n", 2},
+      {"three values", "0,1,30\n-0,2,10\n0,3,20\n", 3},
+      {"values over the range of doubles",
+       "1e308,1,-1e-308\n-1e308,2,5e-324\n1e-308,3,-5e-324\n-1e-308,1,1e308\n-0,2,0\n", 5},
+      {"an unbalanced quote", "1,2,3\n4,\"5,6\n7,8,9\n", 3},
+      {"too few fields after a quote", "1,2,3\n\"4\",5\n7,8,9\n", 3},
+      {"the file ends early", "1,2,3\r\n4,5,6\r\n", 3},
+      {"a negative weight after a fault", "1,-2,3\n4\n", 2, 2},
+      {"a negative weight", "1,-2,3\n4,5,6\n", 2, 2},
+      {"a weights file too short", "1,2,3\n4,5,6\n", 2, -1, "1\n"},
+  };
+  for (const ThreadCase& c : cases) {
+    const TempDir dir;
+    const auto [expected_file, expected_outcome] = summary_with(dir, c, 1, 0);
+    for (const unsigned threads : {1U, 2U, 3U, 8U}) {
+      for (const std::size_t chunk : {1, 2, 3, 7, 64}) {
+        SCOPED_TRACE(c.what + ", threads " + std::to_string(threads) + ", chunk " +
+                     std::to_string(chunk));
+        const auto [file, outcome] = summary_with(dir, c, threads, chunk);
+        EXPECT_EQ(outcome, expected_outcome);
+        EXPECT_EQ(file, expected_file);
+      }
+    }
+  }
+}
+
+// The IQR of the definition on a sorted copy, as the summary file writes it.
+std::string iqr_line(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const auto n = static_cast<std::int32_t>(values.size());
+  const auto x = [&](std::int32_t k) { return values[static_cast<std::size_t>(k - 1)]; };
+  const std::int32_t p = (n + 1) / 2;
+  const std::int32_t q = (p + 1) / 2;
+  double iqr = x(n - q + 1) - x(q);
+  if (p % 2 == 0) iqr = (iqr + (x(n - q) - x(q + 1))) / 2.0;
+  char line[64];
+  std::snprintf(line, sizeof line, " %lf \r\n", iqr);
+  return line;
+}
+
+// Random columns of many kinds, more values than a search keeps at once, so
+// that brackets are narrowed over further readings: every IQR is that of a
+// sorted copy, on 1 and on 8 threads.
+TEST(SummaryStats, TheFourthsAreThoseOfASortedCopy) {
+  constexpr std::int32_t kVars = 40;
+  constexpr std::int32_t kObs = 9000;
+  std::mt19937_64 random(20261225);
+  std::uniform_real_distribution<double> uniform(-500.0, 1e6);
+  std::lognormal_distribution<double> skewed(0.0, 4.0);
+  const std::vector<std::function<double()>> kinds = {
+      [&] { return static_cast<double>(random() % 50) / 4.0; },
+      [&] { return uniform(random); },
+      [&] { return skewed(random); },
+      [&] { return random() % 2 == 0 ? -1.0 : 3.5; },
+      [&] { return 1.0 + static_cast<double>(random() % 3) * 1e-300; },
+      [&] { return 1000.0 + static_cast<double>(random() % 100000) * 1e-9; },
+  };
+  std::vector<std::vector<double>> columns(kVars);
+  std::string data;
+  char field[40];
+  for (std::int32_t i = 0; i < kObs; ++i) {
+    for (std::int32_t v = 0; v < kVars; ++v) {
+      const double x = kinds[static_cast<std::size_t>(v) % kinds.size()]();
+      columns[static_cast<std::size_t>(v)].push_back(x);
+      std::snprintf(field, sizeof field, "%.17g", x);
+      data += (v > 0 ? "," : "") + std::string(field);
+    }
+    data += "\n";
+  }
+  std::vector<Variable> variables(kVars);
+  for (std::int32_t v = 0; v < kVars; ++v) variables[static_cast<std::size_t>(v)].name = "v";
+  const TempDir dir;
+  const std::string path = dir.write("data.csv", data);
+  const std::string sum = dir.path("sum.txt");
+  VariableTables tables(variables);
+  SummaryRequest request = tables.request(path, sum, kObs, 2);
+  request.na_bound = -1e300;
+  for (const unsigned threads : {1U, 8U}) {
+    set_engine_threads(threads);
+    ASSERT_EQ(compute_summary_stats(request), kSuccess);
+    set_engine_threads(0);
+    const std::string written = read_file(sum);
+    std::size_t at = 0;
+    for (std::int32_t v = 0; v < kVars; ++v) {
+      at = written.find("//IQR \r\n", at);
+      ASSERT_NE(at, std::string::npos);
+      at += 8;
+      const std::string expected = iqr_line(columns[static_cast<std::size_t>(v)]);
+      EXPECT_EQ(written.substr(at, expected.size()), expected) << "variable " << v + 1;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+#include "engine/summary/record_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/common/records.h"
+#include "engine/common/values.h"
+#include "tests/support/temp_dir.h"
+
+namespace olvaren {
+namespace {
+
+using testing::TempDir;
+
+constexpr double M = kMissing;
+
+// Gathers each variable's values in the order the blocks hand them on.
+class Gathering final : public BlockVisitor {
+ public:
+  explicit Gathering(std::int32_t num_vars) : columns(static_cast<std::size_t>(num_vars)) {}
+  void begin_block(RecordBlock& block) override {
+    EXPECT_EQ(block.first, next_first);
+    next_first += block.records;
+  }
+  [[nodiscard]] bool wants(std::int32_t /*v*/) const override { return true; }
+  void take_variable(std::int32_t v, const RecordBlock* blocks, std::size_t count) override {
+    for (std::size_t k = 0; k < count; ++k) {
+      const double* column = blocks[k].column(v);
+      columns[static_cast<std::size_t>(v)].insert(columns[static_cast<std::size_t>(v)].end(),
+                                                  column, column + blocks[k].records);
+    }
+  }
+  std::vector<std::vector<double>> columns;
+  std::int32_t next_first = 0;
+};
+
+struct BlocksCase {
+  std::string what;
+  std::string text;
+  std::int32_t num_obs;
+  std::int32_t num_vars;
+  std::int32_t delin;
+  bool header;
+  ErrorPair expected;
+  std::vector<double> values;  // by variable, checked on success
+};
+
+// A "." counts as a digit in the inner fields of tab- and comma-delimited
+// lines (it reads as 0), not in a last field and not between blanks. Every
+// case is read with 1, 2, 3 and 8 threads and with chunks of 1 byte up, which
+// split records, quotes and line ends anywhere and fill a chunk's values
+// before its end.
+TEST(RecordBlocks, ReadsTheRecordsInOrderWhateverTheChunksAndThreads) {
+  const std::vector<BlocksCase> cases = {
+      {"comma", "1,.,.\r\n.5,2,3\r\n", 2, 3, kComma, false, kSuccess, {1, 0.5, 0, 2, M, 3}},
+      {"tab", "1\t.\t.\n", 1, 3, kTab, false, kSuccess, {1, 0, M}},
+      {"blank", "1 . .\n", 1, 3, kBlank, false, kSuccess, {1, M, M}},
+      {"quoted delineators",
+       "\"1,5\",2\r\n3,\"7,8\"\r\n",
+       2,
+       2,
+       kComma,
+       false,
+       kSuccess,
+       {0, 3, 2, 0}},
+      {"lines after the last record are not read",
+       "1,2\n3,4\n\"5\n9\n",
+       2,
+       2,
+       kComma,
+       false,
+       kSuccess,
+       {1, 3, 2, 4}},
+      {"a last line without its line end", "1,2\n3,4", 2, 2, kComma, false, kSuccess, {1, 3, 2, 4}},
+      {"a header line", "a,b\r\n1,2\r\n3,4\r\n", 2, 2, kComma, true, kSuccess, {1, 3, 2, 4}},
+      {"a header line without a line end", "a,b", 1, 2, kComma, true, {1, 0}, {}},
+      {"empty lines of one variable", "\n\n7\n", 3, 1, kComma, false, kSuccess, {M, M, 7}},
+      {"the file ends early", "1,2\n3,4\n", 3, 2, kComma, false, {1, 2}, {}},
+      {"an empty file", "", 1, 2, kComma, false, {1, 0}, {}},
+      {"an empty file with a header", "", 1, 2, kComma, true, {1, 2}, {}},
+      {"an unbalanced quote", "1,2\n3,4\n5,\"6\n", 3, 2, kComma, false, {70, 3}, {}},
+      {"too few fields", "1,2\n3\n", 2, 2, kComma, false, {53, 2}, {}},
+      {"the first of two faults", "1,2\n3\n\"\n", 3, 2, kComma, false, {53, 2}, {}},
+      {"a fault after the last record",
+       "1,2\n3,4\n5\n",
+       2,
+       2,
+       kComma,
+       false,
+       kSuccess,
+       {1, 3, 2, 4}},
+      {"a line starting with NUL", std::string("1 2\n\0 4\n", 8), 2, 2, kBlank, false, {53, 2}, {}},
+  };
+  for (const BlocksCase& c : cases) {
+    const TempDir dir;
+    const std::string path = dir.write("data.txt", c.text);
+    for (const unsigned threads : {1U, 2U, 3U, 8U}) {
+      for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                      std::size_t{5}, std::size_t{64}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(c.what + ", threads " + std::to_string(threads) + ", chunk " +
+                     std::to_string(chunk));
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        RecordShape shape;
+        shape.num_obs = c.num_obs;
+        shape.num_vars = c.num_vars;
+        shape.delin = c.delin;
+        RecordBlocks blocks(shape, threads, chunk, static_cast<long>(c.text.size()));
+        ASSERT_EQ(blocks.allocate(), kSuccess);
+        Gathering gathering(c.num_vars);
+        ErrorPair outcome = blocks.start(file, c.header);
+        if (outcome.ok()) outcome = blocks.read(gathering);
+        std::fclose(file);
+        EXPECT_EQ(outcome, c.expected);
+        if (!c.expected.ok()) continue;
+        std::vector<double> values;
+        for (const std::vector<double>& column : gathering.columns)
+          values.insert(values.end(), column.begin(), column.end());
+        EXPECT_EQ(values, c.values);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace olvaren
