@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "cli/failure_output.h"
 #include "cli/progress_display.h"
@@ -14,6 +16,7 @@
 #include "cli/statistical_inputs.h"
 #include "cli/terminal_text.h"
 #include "engine/common/codes.h"
+#include "engine/common/workers.h"
 #include "engine/in_process_engines.h"
 #include "workflow/common/shared_state.h"
 #include "workflow/failure/summary_facts.h"
@@ -29,7 +32,7 @@ constexpr int kSummaryFailed = 1;
 
 void print_summary_usage(std::FILE* out) {
   std::fprintf(out,
-               "usage: olvaren summary OPTIONS_FILE [--out SUM_FILE] [--quiet]\n"
+               "usage: olvaren summary OPTIONS_FILE [--out SUM_FILE] [--threads N] [--quiet]\n"
                "\n"
                "Reads the description of a data file from OPTIONS_FILE (the options file\n"
                "that the summary tool's \"Save Options file\" writes), computes the summary\n"
@@ -37,11 +40,14 @@ void print_summary_usage(std::FILE* out) {
                "in the options file. File names in the options file that are not absolute\n"
                "are taken inside the options file's folder. The summary statistics are\n"
                "never written over the options file, the data file, the weights file or\n"
-               "an existing file that is not a summary statistics file.\n"
+               "an existing file that is not a summary statistics file. The data file (and a\n"
+               "weights file) is read more than once, so it must be a regular file.\n"
                "\n"
                "options:\n"
                "  --out SUM_FILE      write the summary statistics to SUM_FILE instead\n"
                "  --quiet             no progress bar on a terminal\n"
+               "  --threads N         read the data file on N threads (1 to 1024; default:\n"
+               "                      all cores); the file written is the same for every N\n"
                "  --help              show this text\n"
                "\n"
                "The summary tool's messages are printed: warnings and failures on the error\n"
@@ -115,6 +121,11 @@ int run_summary(int argc, char** argv) {
       sum_file = argv[++i];
     } else if (argument == "--quiet") {
       quiet = true;
+    } else if (argument == "--threads") {
+      const std::optional<unsigned> count = i + 1 < argc ? thread_count(argv[i + 1]) : std::nullopt;
+      if (!count) return usage_error("--threads needs a whole number from 1 to 1024");
+      set_engine_threads(*count);
+      ++i;
     } else if (argument.size() >= 2 && argument.substr(0, 2) == "--") {
       return usage_error("unknown option '" + std::string(argument) + "'");
     } else if (!options_file.empty()) {
@@ -155,6 +166,15 @@ int run_summary(int argc, char** argv) {
   if (converted != nullptr) state.data_file_name = converted->data_file;
   const std::string user_data_file = files.data_file;
   files = summary::calculation_files(state);
+  for (const auto& [path, what] :
+       {std::pair<std::string, const char*>{files.data_file, "the data file"},
+        {state.use_weights < 0 ? files.weights_file : std::string(), "the weights file"}}) {
+    if (path.empty()) continue;
+    if (const std::optional<std::string> problem = not_readable_twice(path, what)) {
+      std::fprintf(stderr, "Error: %s\n", problem->c_str());
+      return kSummaryFailed;
+    }
+  }
   // The summary statistics file appears whole under its name, or as es_stats left it.
   summary::CalculationFiles staged_files = files;
   StagedOutput sum_output(files.sum_file,

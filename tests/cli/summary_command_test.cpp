@@ -1,6 +1,7 @@
 // The summary command of the olvaren tool, run as a user runs it: the
 // options file read as the summary tool reads it, es_stats, the tool's message.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -188,6 +189,33 @@ TEST(SummaryCommand, NeverWritesOverTheOptionsFileAnInputOrAnotherFile) {
     EXPECT_EQ(olvaren("summary " + options).output,
               "Calculations complete: " + dir.path("s.txt") + "\n");
   }
+}
+
+// --threads sets the threads of the reading, and the file is the same for each
+// count; a count out of range is a usage error; a data file that cannot be read
+// twice is refused before anything is written.
+TEST(SummaryCommand, TakesAThreadCountAndRefusesADataFileReadOnlyOnce) {
+  const TempDir dir;
+  const std::string expected = engine_summary_of_example(dir);
+  for (const char* threads : {"1", "3"}) {
+    const std::string out = dir.path(std::string("threads_") + threads + "_sst.txt");
+    const CommandRun run = olvaren("summary " + example("true_data_ss_opt.txt") + " --out " + out +
+                                   " --threads " + threads);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(read_file(out), expected) << threads;
+  }
+  for (const char* threads : {"0", "1025", "two", ""}) {
+    const CommandRun run = olvaren("summary " + example("true_data_ss_opt.txt") + " --out " +
+                                   dir.path("bad_sst.txt") + " --threads " + threads);
+    EXPECT_EQ(run.status, 2) << threads;
+    EXPECT_FALSE(file_exists(dir.path("bad_sst.txt"))) << threads;
+  }
+  std::filesystem::copy_file(example("true_data_ss_opt.txt"), dir.path("true_data_ss_opt.txt"));
+  ASSERT_EQ(::mkfifo(dir.path("true_data.txt").c_str(), 0600), 0);
+  const CommandRun run = olvaren("summary " + dir.path("true_data_ss_opt.txt"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("is read more than once"), std::string::npos) << run.output;
+  EXPECT_FALSE(file_exists(dir.path("true_data_sst.txt")));
 }
 
 }  // namespace
