@@ -100,10 +100,12 @@ TEST(AllocationFaults, LineReaderReportsEveryFailedBuffer) {
 }
 
 // es_stats with weights from a file and from a variable. Its allocations in
-// order: the data matrix (item 1), the work list and the index array (item 2),
-// the weight array (item 3), the line buffer of the data file and that of the
-// weights file (item 2). A failure before the head lines leaves the summary
-// file empty; the weights file's buffer fails after them.
+// order: the values of the data's chunks (item 1), their text and one line's
+// values (item 2), the room for weights of a weights file (item 3), the sums,
+// the searches of the fourths, their counts and their keys (item 2), and the
+// read buffer of the weights file at each reading (item 2). A failure before
+// the head lines leaves the summary file empty; the weights file's buffer
+// fails after them, at the second reading after the sum of weights too.
 TEST(AllocationFaults, SummaryStatsReportsEveryFailedArray) {
   const TempDir dir;
   const std::string data = dir.write("true.csv", "Id,Sex\r\n1,2\r\n2,1\r\n3,2\r\n");
@@ -131,16 +133,20 @@ TEST(AllocationFaults, SummaryStatsReportsEveryFailedArray) {
   const auto call = [&request]() { return compute_summary_stats(request); };
 
   request.use_weights = 1;
-  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}), 5);
+  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}), 7);
   request.use_weights = -1;
-  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}), 6);
+  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}), 10);
 
   const std::string head =
       "//Summary Statistics \r\n//Number of Observations \r\n 3 \r\n"
       "//Number of Variables  \r\n 2 \r\n//Sum of weights \r\n";
   const std::pair<ErrorPair, std::string> outcomes[] = {
-      {{99, 1}, ""}, {{99, 2}, ""}, {{99, 2}, ""}, {{99, 3}, ""}, {{99, 2}, ""}, {{99, 2}, head}};
-  for (long k = 1; k <= 6; ++k) {
+      {{99, 1}, ""},   {{99, 2}, ""},
+      {{99, 2}, ""},   {{99, 3}, ""},
+      {{99, 2}, ""},   {{99, 2}, ""},
+      {{99, 2}, ""},   {{99, 2}, ""},
+      {{99, 2}, head}, {{99, 2}, head + " 3.500000 \r\n"}};
+  for (long k = 1; k <= 10; ++k) {
     fail_allocation_at(k);
     const ErrorPair outcome = compute_summary_stats(request);
     fail_allocation_at(0);
