@@ -53,7 +53,8 @@ ErrorPair RecordBlocks::allocate() {
     Slot& slot = slot_[s];
     if (!slot.values.allocate_for_overwrite(slot_records_ * num_vars))
       return ErrorPair{code(SummaryCode::kNoMemory), 1};
-    if (!slot.text.allocate_for_overwrite(2 * chunk_bytes_) || !slot.row.allocate_for_overwrite(num_vars))
+    if (!slot.text.allocate_for_overwrite(2 * chunk_bytes_) ||
+        !slot.row.allocate_for_overwrite(num_vars))
       return ErrorPair{code(SummaryCode::kNoMemory), 2};
     if (shape_.weights_room && !slot.weights.allocate_for_overwrite(slot_records_))
       return ErrorPair{code(SummaryCode::kNoMemory), 3};
