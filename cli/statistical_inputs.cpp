@@ -153,6 +153,10 @@ std::optional<std::string> StatisticalInputs::take(const std::string& path,
       return std::nullopt;
     }
   }
+  // Only a regular file is looked into: a pipe read here would be empty for
+  // the command, and one without a writer would wait for ever.
+  std::error_code not_there;
+  if (!std::filesystem::is_regular_file(path, not_there)) return std::nullopt;
 #ifndef _WIN32
   const std::optional<convert::SourceFormat> format = convert::source_format(path);
 #else

@@ -156,6 +156,16 @@ int run_summary(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", refusal->c_str());
     return kSummaryFailed;
   }
+  // The engine reads the data file more than once, so a pipe would hang it.
+  for (const auto& [path, what] :
+       {std::pair<std::string, const char*>{files.data_file, "the data file"},
+        {state.use_weights < 0 ? files.weights_file : std::string(), "the weights file"}}) {
+    if (path.empty()) continue;
+    if (const std::optional<std::string> problem = not_readable_twice(path, what)) {
+      std::fprintf(stderr, "Error: %s\n", problem->c_str());
+      return kSummaryFailed;
+    }
+  }
   // A data file that the engine cannot read as it is is read through its
   // conversion, which the options file describes.
   const ConvertedInput* converted = nullptr;
@@ -166,15 +176,6 @@ int run_summary(int argc, char** argv) {
   if (converted != nullptr) state.data_file_name = converted->data_file;
   const std::string user_data_file = files.data_file;
   files = summary::calculation_files(state);
-  for (const auto& [path, what] :
-       {std::pair<std::string, const char*>{files.data_file, "the data file"},
-        {state.use_weights < 0 ? files.weights_file : std::string(), "the weights file"}}) {
-    if (path.empty()) continue;
-    if (const std::optional<std::string> problem = not_readable_twice(path, what)) {
-      std::fprintf(stderr, "Error: %s\n", problem->c_str());
-      return kSummaryFailed;
-    }
-  }
   // The summary statistics file appears whole under its name, or as es_stats left it.
   summary::CalculationFiles staged_files = files;
   StagedOutput sum_output(files.sum_file,
