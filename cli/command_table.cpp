@@ -16,6 +16,10 @@ const Command kCommands[] = {
     {"perturb", "write a perturbed copy of a true data file and the log of its errors",
      run_perturb},
     {"run", "run a whole evaluation: summary, both comparisons, measures, report", run_run},
+#ifndef _WIN32
+    {"study", "run an evaluation study: perturb replicates, run and evaluate methods, compare",
+     run_study},
+#endif
     {"report", "write the HTML report of a finished evaluation", run_report},
     {"results", "write a results table as tidy CSV or JSON, one row per variable and measure",
      run_results},

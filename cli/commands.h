@@ -31,6 +31,9 @@ int run_perturb(int argc, char** argv);
 // olvaren run TRUE PERTURBED FINAL [options]: a whole evaluation and its report.
 int run_run(int argc, char** argv);
 
+// olvaren study STUDY [--out DIR] [--jobs N] [--force]: a whole evaluation study.
+int run_study(int argc, char** argv);
+
 // olvaren report RESULTS PERT_DIFF IMP_DIFF [options]: the HTML report of an evaluation.
 int run_report(int argc, char** argv);
 

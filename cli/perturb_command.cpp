@@ -14,12 +14,10 @@
 #include "cli/statistical_inputs.h"
 #include "cli/terminal_text.h"
 #include "workflow/common/output_guard.h"
-#include "workflow/common/shared_state.h"
 #include "workflow/perturb/data_rewrite.h"
 #include "workflow/perturb/perturbation_log.h"
 #include "workflow/perturb/state_layout.h"
 #include "workflow/summary/file_names.h"
-#include "workflow/summary/options_file.h"
 
 namespace olvaren::cli {
 namespace {
@@ -238,29 +236,6 @@ std::string beside(const std::string& path, const char* ending) {
   return (file.parent_path() / (name.substr(0, name.find('.')) + ending)).string();
 }
 
-// The options file read into the layout of the data file; a message when it
-// cannot be read or describes no usable file.
-std::optional<std::string> read_layout(const PerturbArguments& arguments,
-                                       perturb::DataLayout& layout) {
-  struct Collected : summary::MessageSink {
-    void message(const std::string& text) override { lines += "\n  " + text; }
-    std::string lines;
-  } messages;
-  shell::SharedState state;
-  state.names_hold_path = 1;
-  state.options_load_name = arguments.options_file;
-  summary::StateOptionsView view(state, messages);
-  if (!summary::read_options_file(state, view)) {
-    return "the options file " + arguments.options_file + " could not be read:" + messages.lines;
-  }
-  if (state.delin_code < 0 || state.delin_code > 2 || state.num_obs < 1) {
-    return "the options file " + arguments.options_file +
-           " gives no usable delineator or number of records:" + messages.lines;
-  }
-  layout = perturb::layout_of(state);
-  return std::nullopt;
-}
-
 // Why an output may not be written: it names an input or the other output, the
 // log's name holds something else, or PERTURBED exists without a log beside it.
 std::optional<std::string> outputs_refused(const PerturbArguments& arguments) {
@@ -327,7 +302,7 @@ int run_perturb(int argc, char** argv) {
     }
   }
   perturb::DataLayout layout;
-  if (auto problem = read_layout(arguments, layout)) {
+  if (auto problem = perturb::read_layout(arguments.options_file, layout)) {
     std::fprintf(stderr, "Error: %s\n", escaped(statistical.user_named(*problem)).c_str());
     return kPerturbFailed;
   }

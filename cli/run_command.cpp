@@ -18,6 +18,7 @@
 #include "cli/evaluation_inputs.h"
 #include "cli/failure_output.h"
 #include "cli/progress_display.h"
+#include "cli/run_steps.h"
 #include "cli/side_task.h"
 #include "cli/staged_output.h"
 #include "cli/statistical_inputs.h"
@@ -721,6 +722,72 @@ int run_run(int argc, char** argv) {
   progress.stop();
   std::printf("Report: %s\n", names.report_file.c_str());
   return 0;
+}
+
+RunOutcome run_evaluation_steps(const RunFiles& files, const std::string& tidy_file) {
+  RunArguments arguments;
+  arguments.true_file = files.true_file;
+  arguments.perturbed_file = files.perturbed_file;
+  arguments.final_file = files.final_file;
+  arguments.options_file = files.options_file;
+  arguments.log = files.log_file;
+  arguments.out_dir = files.out_dir;
+  arguments.tidy = tidy_file;
+  const RunOutputs names = output_names(arguments);
+  remove_earlier_outputs(arguments, names);
+  RunOutcome outcome;
+  outcome.results_file = names.results;
+  outcome.report_file = names.report_file;
+  const auto failed = [&](const char* step, const std::string& text) {
+    outcome.failure = std::string(step) + ": " + text;
+    return outcome;
+  };
+  shell::SharedState state;
+  CollectedMessages messages;
+  if (const std::optional<StepOutcome> refused =
+          load_options(arguments, names.sum_file, state, messages)) {
+    return failed("summary statistics", refused->text);
+  }
+  StepOutcome step = summarise(arguments, names.sum_file, state, messages);
+  if (!step.ok) return failed("summary statistics", step.text);
+  outcome.warnings = messages.messages;
+  Comparison perturbation(arguments.true_file, arguments.perturbed_file, names.pert_diff);
+  compare(arguments, state, perturbation);
+  step = publish_comparison(arguments, state, perturbation);
+  if (!step.ok) return failed("true against perturbed", step.text);
+  Comparison imputation(arguments.perturbed_file, arguments.final_file, names.imp_diff);
+  compare(arguments, state, imputation);
+  step = publish_comparison(arguments, state, imputation);
+  if (!step.ok) return failed("perturbed against final", step.text);
+  report::FilledMissingCells filled;
+  std::optional<std::string> not_counted;
+  step = evaluate(arguments, names, state, filled, not_counted);
+  if (!step.ok) return failed("evaluation measures", step.text);
+  if (not_counted) return failed("cells missing in the true data", *not_counted);
+  std::vector<perturb::KindMeasure> by_kind;
+  if (!arguments.log.empty()) {
+    if (auto problem = perturb::measure_by_kind(arguments.log, arguments.final_file,
+                                                perturb::layout_of(state), by_kind)) {
+      return failed("measures by error kind", *problem);
+    }
+  }
+  report::ResultsTable table;
+  if (auto problem = report::read_results(names.results, table)) {
+    return failed("results table", *problem);
+  }
+  outcome.rows = report::tidy_rows(table);
+  const std::vector<report::TidyRow> kinds = report::kind_tidy_rows(by_kind);
+  outcome.rows.insert(outcome.rows.end(), kinds.begin(), kinds.end());
+  if (auto problem =
+          write_tidy_file(table, report::tidy_format_for(tidy_file), tidy_file,
+                          {arguments.true_file, arguments.perturbed_file, arguments.final_file,
+                           arguments.options_file, arguments.log, names.results},
+                          by_kind)) {
+    return failed("tidy results", *problem);
+  }
+  step = write_run_report(names, filled, state, by_kind);
+  if (!step.ok) return failed("report", step.text);
+  return outcome;
 }
 
 }  // namespace olvaren::cli

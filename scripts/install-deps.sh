@@ -7,7 +7,8 @@
 # wine32, for which the i386 architecture is added to dpkg.
 # R and the packages that build and check the R package r/olvaren are
 # among the packages of the ordinary set-up, and so is ReadStat, through which
-# `olvaren convert` reads SPSS, Stata and SAS files.
+# `olvaren convert` reads SPSS, Stata and SAS files, and toml++ and nlohmann-json,
+# with which `olvaren study` reads its study file.
 set -euo pipefail
 
 packages=(
@@ -22,6 +23,7 @@ packages=(
   python3-dev python3-venv pybind11-dev python3-pybind11
   python3-numpy python3-pandas python3-pytest python3-sklearn python3-matplotlib
   libreadstat-dev
+  libtomlplusplus-dev nlohmann-json3-dev
 )
 foreign_architecture=""
 if [ "${1:-}" = "--windows" ]; then

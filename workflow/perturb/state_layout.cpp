@@ -1,5 +1,7 @@
 #include "workflow/perturb/state_layout.h"
 
+#include "workflow/summary/options_file.h"
+
 namespace olvaren::perturb {
 
 DataLayout layout_of(const shell::SharedState& state) {
@@ -19,6 +21,26 @@ DataLayout layout_of(const shell::SharedState& state) {
     }
   }
   return layout;
+}
+
+std::optional<std::string> read_layout(const std::string& options_file, DataLayout& layout) {
+  struct Collected : summary::MessageSink {
+    void message(const std::string& text) override { lines += "\n  " + text; }
+    std::string lines;
+  } messages;
+  shell::SharedState state;
+  state.names_hold_path = 1;
+  state.options_load_name = options_file;
+  summary::StateOptionsView view(state, messages);
+  if (!summary::read_options_file(state, view)) {
+    return "the options file " + options_file + " could not be read:" + messages.lines;
+  }
+  if (state.delin_code < 0 || state.delin_code > 2 || state.num_obs < 1) {
+    return "the options file " + options_file +
+           " gives no usable delineator or number of records:" + messages.lines;
+  }
+  layout = layout_of(state);
+  return std::nullopt;
 }
 
 }  // namespace olvaren::perturb

@@ -1,0 +1,45 @@
+// The steps of olvaren run as a function that prints nothing, for a command that
+// evaluates many final files (olvaren study) and keeps each one's outcome.
+#ifndef OLVAREN_CLI_RUN_STEPS_H
+#define OLVAREN_CLI_RUN_STEPS_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "workflow/report/tidy_results.h"
+
+namespace olvaren::cli {
+
+// The files of one evaluation: the three data files, the options file of the
+// true data, the perturbation log (may be empty) and the folder of the outputs,
+// which exists. The outputs get the names olvaren run gives them.
+struct RunFiles {
+  std::string true_file;
+  std::string perturbed_file;
+  std::string final_file;
+  std::string options_file;
+  std::string log_file;
+  std::string out_dir;
+};
+
+struct RunOutcome {
+  // The message of the step that failed, naming the step; nothing when every
+  // step completed.
+  std::optional<std::string> failure;
+  std::string results_file;
+  std::string report_file;
+  // The tidy rows of the results table, with the measures by error kind.
+  std::vector<report::TidyRow> rows;
+  // The reader's warnings about the options file.
+  std::vector<std::string> warnings;
+};
+
+// The summary, both comparisons, the measures, the measures by error kind, the
+// tidy table (tidy_file, CSV or JSON by its name) and the report, as olvaren run
+// makes them of plain data files.
+[[nodiscard]] RunOutcome run_evaluation_steps(const RunFiles& files, const std::string& tidy_file);
+
+}  // namespace olvaren::cli
+
+#endif
