@@ -220,9 +220,9 @@ std::optional<std::string> prepare_out(const StudyArguments& arguments, const St
   for (const StudyMethod& method : plan.methods) folders.push_back(out / method.name);
   for (const fs::path& folder : folders) {
     for (const std::string& input : inputs) {
-      if (lies_inside(input, folder) || lies_inside(folder.string(), input)) {
-        return "the study would write " + folder.string() + ", which holds or lies in the input " +
-               input + "; choose another --out";
+      if (lies_inside(input, folder)) {
+        return "the study would replace " + folder.string() + ", which holds the input " + input +
+               "; choose another --out";
       }
     }
   }

@@ -183,6 +183,20 @@ TEST(StudyCommand, RefusesBadStudyFilesNamingTheKey) {
   }
 }
 
+// A folder the study would empty and that holds an input is refused, even with
+// --force, and the input stays.
+TEST(StudyCommand, NeverEmptiesAFolderHoldingAnInput) {
+  const StudyFolder folder;
+  std::filesystem::create_directory(folder.dir.path("kept"));
+  const std::string final_file =
+      folder.dir.write("kept/final_rep1.txt", read_file(example("final_data.txt")));
+  const std::string study = folder.study("[[methods]]\nname = \"kept\"\nfolder = \"kept\"\n");
+  const CommandRun run = olvaren("study " + study + " --out " + folder.dir.path("") + " --force");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("holds the input"), std::string::npos) << run.output;
+  EXPECT_EQ(read_file(final_file), read_file(example("final_data.txt")));
+}
+
 TEST(StudyCommand, SplitsACommandTextAtBlanksOutsideQuotes) {
   struct Case {
     const char* text;
