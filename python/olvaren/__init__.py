@@ -4,8 +4,8 @@ The functions take pandas data frames (or the paths of data files) and call
 the same C++ engines as the ``olvaren`` command-line tool, in this process:
 ``compare`` (the cells in which two data sets differ), ``summary`` (the
 summary statistics of the true data), ``evaluate`` (the evaluation measures),
-``describe`` (a data set described from its contents), ``read_results`` and
-``report``. Every number comes from the engines.
+``describe`` (a data set described from its contents), ``perturb`` (true
+data with known errors and their log), ``read_results`` and ``report``. Every number comes from the engines.
 """
 
 from olvaren.api import compare, describe, evaluate, read_results, report, summary
@@ -22,6 +22,7 @@ from olvaren.errors import (
     WeightsError,
 )
 from olvaren.evaluation import Evaluation
+from olvaren.perturbation import perturb
 
 __all__ = [
     "ArgumentError",
@@ -38,6 +39,7 @@ __all__ = [
     "compare",
     "describe",
     "evaluate",
+    "perturb",
     "read_results",
     "report",
     "summary",

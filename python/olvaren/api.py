@@ -3,17 +3,19 @@
 from __future__ import annotations
 
 import os
+import tempfile
 import warnings
-from contextlib import contextmanager
+from contextlib import ExitStack, contextmanager
 from typing import Iterator, Optional, Union
 
 import numpy as np
 import pandas as pd
 
 from olvaren import _olvaren
-from olvaren._frames import TYPE_NAMES, columns_of, layout_of, same_records
+from olvaren._frames import TYPE_NAMES, FrameLayout, columns_of, layout_of, same_records
 from olvaren.errors import OutOfStepWarning, engine_error
 from olvaren.evaluation import Evaluation, type_names
+from olvaren.perturbation import write_log
 
 Data = Union[pd.DataFrame, str, "os.PathLike[str]"]
 DELINEATORS = {"blank": 0, "tab": 1, "comma": 2}
@@ -34,7 +36,7 @@ def _is_frame(data: object) -> bool:
 def _settings(
     imputations: bool,
     match_first: bool,
-    probabilities: Optional[str],
+    probabilities: Optional[Data],
     identifiers: Optional[str],
     prob_delin: str,
     id_header: bool,
@@ -42,11 +44,63 @@ def _settings(
     settings = _olvaren.EvaluationSettings()
     settings.imputations = imputations
     settings.match_first = match_first
-    settings.probabilities = None if probabilities is None else os.fspath(probabilities)
+    settings.probabilities = (
+        None if probabilities is None or _is_frame(probabilities) else os.fspath(probabilities)
+    )
     settings.identifiers = None if identifiers is None else os.fspath(identifiers)
     settings.prob_delin = DELINEATORS[prob_delin]
     settings.id_header = 1 if id_header else 0
     return settings
+
+
+def _probability_columns(
+    probabilities: pd.DataFrame, layout: FrameLayout, identifiers: np.ndarray, id: Optional[str]
+) -> list[np.ndarray]:
+    """The probabilities file's columns: the identifier, then one per variable,
+    one row per record that has probabilities, in the true data's order."""
+    names = layout.names[1:]
+    weights = layout.names[layout.use_weights - 1] if layout.use_weights > 0 else None
+    keyed = id is not None and id in probabilities.columns
+    known = set(names) | ({id} if keyed else set())
+    extra = [str(n) for n in probabilities.columns if str(n) not in known]
+    absent = [n for n in names if n not in probabilities.columns and n != weights]
+    if extra or absent:
+        raise KeyError(
+            f"the probabilities have a column {extra[0]!r} that the data do not" if extra
+            else f"the probabilities have no column {absent[0]!r}"
+        )
+    if keyed:
+        wanted = probabilities[id].to_numpy(dtype=np.float64, na_value=np.nan)
+        positions = pd.Index(pd.unique(identifiers)).get_indexer(wanted)
+        if (positions < 0).any():
+            raise ValueError(
+                f"the probabilities name the record {wanted[positions < 0][0]:g}, "
+                "which the data do not hold"
+            )
+        if not pd.Index(wanted).is_unique:
+            raise ValueError("the probabilities give a record twice")
+        order = np.argsort(positions, kind="stable")
+        columns = [wanted[order]]
+    else:
+        if len(probabilities) != len(identifiers):
+            raise ValueError(
+                "the probabilities must hold the data's records in their order, or "
+                "the identifier column named by id="
+            )
+        if not pd.Index(identifiers).is_unique:
+            raise ValueError("the data's identifiers repeat: give the probabilities their "
+                             "identifier column, named by id=")
+        order = np.arange(len(identifiers))
+        columns = [identifiers]
+    for name in names:
+        if name not in probabilities.columns:
+            columns.append(np.full(len(order), np.nan))
+            continue
+        values = probabilities[name].to_numpy(dtype=np.float64, na_value=np.nan)
+        if np.isinf(values).any():
+            raise ValueError(f"the probabilities of {name!r} hold an infinite value")
+        columns.append(np.ascontiguousarray(values[order]))
+    return columns
 
 
 def evaluate(
@@ -60,10 +114,11 @@ def evaluate(
     options: Optional[str] = None,
     imputations: bool = True,
     match_first: bool = False,
-    probabilities: Optional[str] = None,
+    probabilities: Optional[Data] = None,
     identifiers: Optional[str] = None,
     prob_delin: str = "blank",
     id_header: bool = False,
+    log: Optional[Data] = None,
     out: Optional[str] = None,
 ) -> Evaluation:
     """Evaluates an editing and imputation method from its three data sets.
@@ -78,6 +133,14 @@ def evaluate(
     below the smallest value of the true data). The engines write their files
     into ``out``, or into a temporary folder removed afterwards.
 
+    ``probabilities`` is the path of a probabilities file (with ``identifiers``,
+    ``prob_delin`` and ``id_header``, as ``olvaren run`` takes them) or, with
+    data frames, a frame of the method's probability that each value is in
+    error: the variables' columns, with the records of the data in their order
+    or with the identifier column (``id``) for the records that have them.
+    ``log`` is a perturbation log (a path, or a frame as ``perturb`` returns
+    it); the measures by error kind go to ``by_error_kind``.
+
     >>> import pandas as pd, olvaren
     >>> true = pd.DataFrame({"x": [1.0, 2.0, 3.0, 4.0]})
     >>> perturbed = pd.DataFrame({"x": [1.0, float("nan"), 3.0, 4.0]})
@@ -85,38 +148,39 @@ def evaluate(
     >>> result = olvaren.evaluate(true, perturbed, final, na_bound=0)
     >>> result.value("x", "dL1")
     0.5
+    >>> chances = pd.DataFrame({"x": [0.0, 0.9, 0.1, 0.0]})
+    >>> float(olvaren.evaluate(true, perturbed, final, na_bound=0,
+    ...                        probabilities=chances).record_measures["G"])
+    0.00625
     """
     settings = _settings(imputations, match_first, probabilities, identifiers, prob_delin, id_header)
     target = None if out is None else os.fspath(out)
     frames = [_is_frame(d) for d in (true, perturbed, final)]
-    if all(frames):
-        same_records([true, perturbed, final])
-        layout = layout_of(true, id, weights)
-        with _engine_errors():
-            native = _olvaren.evaluate_frames(
-                columns_of(true, layout),
-                columns_of(perturbed, layout),
-                columns_of(final, layout),
-                layout.names,
-                layout.types,
-                layout.codes,
-                layout.use_weights,
-                na_bound,
-                settings,
-                target,
-            )
-        types = type_names(layout.names[1:], layout.types[1:])
-    elif not any(frames):
-        if id is not None or weights is not None or na_bound is not None:
-            raise ValueError("for data files, the options file gives id, weights and na_bound")
-        with _engine_errors():
-            native = _olvaren.evaluate_files(
-                os.fspath(true), os.fspath(perturbed), os.fspath(final),
-                None if options is None else os.fspath(options), settings, target,
-            )
-        types = None
-    else:
-        raise TypeError("give three data frames or three file names")
+    with ExitStack() as stack:
+        if _is_frame(log):
+            if target is not None:
+                os.makedirs(target, exist_ok=True)
+            folder = target or stack.enter_context(tempfile.TemporaryDirectory(prefix="olvaren-"))
+            settings.log = os.path.join(folder, "perturbation_log.csv")
+            write_log(log, settings.log)
+        elif log is not None:
+            settings.log = os.fspath(log)
+        if all(frames):
+            native, types = _evaluate_frames(true, perturbed, final, id, weights, na_bound,
+                                             probabilities, settings, target)
+        elif not any(frames):
+            if id is not None or weights is not None or na_bound is not None:
+                raise ValueError("for data files, the options file gives id, weights and na_bound")
+            if _is_frame(probabilities):
+                raise TypeError("give the probabilities of data files as a file")
+            with _engine_errors():
+                native = _olvaren.evaluate_files(
+                    os.fspath(true), os.fspath(perturbed), os.fspath(final),
+                    None if options is None else os.fspath(options), settings, target,
+                )
+            types = None
+        else:
+            raise TypeError("give three data frames or three file names")
     if native["out_of_step"]:
         warnings.warn(
             f"{native['out_of_step']} cells were out of step with the differences files",
@@ -124,6 +188,33 @@ def evaluate(
             stacklevel=2,
         )
     return Evaluation(native, types)
+
+
+def _evaluate_frames(
+    true: pd.DataFrame,
+    perturbed: pd.DataFrame,
+    final: pd.DataFrame,
+    id: Optional[str],
+    weights: Optional[str],
+    na_bound: Optional[float],
+    probabilities: Optional[Data],
+    settings: "_olvaren.EvaluationSettings",
+    target: Optional[str],
+) -> tuple[dict, dict[str, str]]:
+    same_records([true, perturbed, final])
+    layout = layout_of(true, id, weights)
+    true_columns = columns_of(true, layout)
+    chances = (
+        _probability_columns(probabilities, layout, true_columns[0], id)
+        if _is_frame(probabilities) else None
+    )
+    with _engine_errors():
+        native = _olvaren.evaluate_frames(
+            true_columns, columns_of(perturbed, layout), columns_of(final, layout),
+            layout.names, layout.types, layout.codes, layout.use_weights, na_bound,
+            settings, target, chances,
+        )
+    return native, type_names(layout.names[1:], layout.types[1:])
 
 
 def _differences(native: dict, names: list[str]) -> pd.DataFrame:

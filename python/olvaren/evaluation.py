@@ -23,7 +23,12 @@ class Evaluation:
     (measures by variables), ``record_measures`` the record-level measures
     (``G`` with probabilities, ``A``, ``B``, ``C``), ``counts`` the four counts of
     the ``!vals`` row, and ``filled`` the cells missing in the true data that the
-    method filled, per variable.
+    method filled, per variable. ``by_error_kind``, with a perturbation log,
+    has one row per variable, error kind and measure (columns ``variable``,
+    ``type``, ``error_kind``, ``measure``, ``value``): the ``errors`` of the
+    kind, how many the method ``found`` and ``missed``, ``alpha`` and
+    ``mean_abs_error`` (continuous) or ``share_wrong`` (categorical), the
+    rows of kind ``error_kind`` of ``olvaren run --log``.
     """
 
     def __init__(
@@ -78,6 +83,19 @@ class Evaluation:
             )
         else:
             self.filled = None
+        self.by_error_kind: Optional[pd.DataFrame] = None
+        by_kind = native.get("by_kind")
+        if by_kind is not None:
+            kind_measure = pd.Series(by_kind["measure"], dtype=object).str.partition(":")
+            self.by_error_kind = pd.DataFrame(
+                {
+                    "variable": pd.Series(by_kind["variable"], dtype=object),
+                    "type": pd.Series(by_kind["type"], dtype=object),
+                    "error_kind": kind_measure[0],
+                    "measure": kind_measure[2],
+                    "value": np.asarray(by_kind["value"], dtype=np.float64),
+                }
+            )
         self.out_of_step = int(native.get("out_of_step", 0))
         self.files: Optional[dict[str, str]] = native.get("files")
         self.na_bound: Optional[float] = native.get("na_bound")

@@ -9,9 +9,11 @@
 #include "engine/common/codes.h"
 #include "engine/common/requests.h"
 #include "engine/engine_calls.h"
+#include "python/src/perturb_steps.h"
 #include "workflow/common/shared_state.h"
 #include "workflow/comparison/diff_file_name.h"
 #include "workflow/evaluation/results_file_name.h"
+#include "workflow/perturb/kind_measures.h"
 #include "workflow/summary/file_names.h"
 #include "workflow/summary/options_file.h"
 
@@ -50,6 +52,20 @@ Description description_of(const shell::SharedState& state) {
     description.codes.emplace_back(first, first + state.cat_counts[index]);
   }
   return description;
+}
+
+// The measures by error kind of the log against the final data, as tidy rows.
+std::optional<std::string> kind_rows(const Description& description, const EvaluationInputs& inputs,
+                                     std::vector<report::TidyRow>& rows) {
+  perturb::DataLayout layout;
+  std::vector<perturb::KindMeasure> measures;
+  std::optional<std::string> problem = layout_of(description, layout);
+  if (!problem) {
+    problem = perturb::measure_by_kind(inputs.log_file, inputs.final_file, layout, measures);
+  }
+  if (problem) return "the measures by error kind: " + *problem;
+  rows = report::kind_tidy_rows(measures);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -207,6 +223,9 @@ EvaluationOutcome run_evaluation(const Description& description, const Evaluatio
   outcome.problem = report::count_filled_missing({files.pert_diff, files.imp_diff, files.sum_file},
                                                  description.na_bound, outcome.filled);
   if (!outcome.problem) outcome.problem = report::read_results(files.results, outcome.table);
+  if (!outcome.problem && !inputs.log_file.empty()) {
+    outcome.problem = kind_rows(description, inputs, outcome.by_kind);
+  }
   return outcome;
 }
 

@@ -14,6 +14,7 @@
 #include "python/src/engine_failures.h"
 #include "workflow/report/filled_missing.h"
 #include "workflow/report/results_reader.h"
+#include "workflow/report/tidy_results.h"
 
 namespace olvaren::python {
 
@@ -48,6 +49,7 @@ struct EvaluationInputs {
   std::int32_t id_header = 0;
   bool imputations = true;
   bool match_first = false;
+  std::string log_file;  // the perturbation log of the perturbed data; empty: none
 };
 
 // The files an evaluation writes, under the names olvaren run gives them.
@@ -66,7 +68,8 @@ struct EvaluationOutcome {
   std::int32_t out_of_step = 0;          // cells out of step (the results are complete)
   report::ResultsTable table;
   report::FilledMissingCells filled;
-  std::optional<std::string> problem;  // a file of the steps that could not be read back
+  std::optional<std::string> problem;    // a file of the steps that could not be read back
+  std::vector<report::TidyRow> by_kind;  // the measures by error kind of the log
 };
 
 [[nodiscard]] EvaluationOutcome run_evaluation(const Description& description,

@@ -62,10 +62,12 @@ std::optional<std::string> write_data_file(const Frame& frame, const std::string
   if (opened == nullptr) return "cannot create the data file " + path;
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
   BlockWriter writer(file.get());
-  for (std::size_t v = 0; v < frame.columns.size(); ++v) {
-    writer.put((v == 0 ? "" : ",") + frame.columns[v].name);
+  if (frame.header) {
+    for (std::size_t v = 0; v < frame.columns.size(); ++v) {
+      writer.put((v == 0 ? "" : ",") + frame.columns[v].name);
+    }
+    writer.put("\r\n");
   }
-  writer.put("\r\n");
   const std::size_t count = frame.columns.size();
   for (std::int64_t record = 0; record < frame.records; ++record) {
     for (std::size_t v = 0; v < count; ++v) {

@@ -1,7 +1,7 @@
 // The columns of a data frame written as a data file that the engines read: a
-// header line of the names, one record per line, comma-delimited, CR LF line
-// ends, every value as the shortest text that reads back as the same double and
-// a missing value (NaN) as ".", a field without a digit.
+// header line of the names (unless the frame goes without one), one record per line,
+// comma-delimited, CR LF line ends, every value as the shortest text that reads back as the same
+// double and a missing value (NaN) as ".", a field without a digit.
 #ifndef OLVAREN_PYTHON_SRC_FRAME_FILES_H
 #define OLVAREN_PYTHON_SRC_FRAME_FILES_H
 
@@ -20,6 +20,7 @@ struct Column {
 
 struct Frame {
   std::int64_t records = 0;
+  bool header = true;  // a first line of the names
   std::vector<Column> columns;
 };
 

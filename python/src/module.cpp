@@ -13,15 +13,20 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/common/c_locale.h"
 #include "python/src/engine_failures.h"
 #include "python/src/evaluation_steps.h"
 #include "python/src/frame_files.h"
+#include "python/src/perturb_steps.h"
 #include "python/src/result_files.h"
 #include "python/src/temporary_folder.h"
 #include "workflow/describe/data_description.h"
+#include "workflow/perturb/data_rewrite.h"
+#include "workflow/perturb/error_models.h"
 #include "workflow/report/html_report.h"
 #include "workflow/report/results_reader.h"
 #include "workflow/summary/file_names.h"
@@ -52,10 +57,11 @@ struct HeldFrame {
   Frame frame;
 };
 
-HeldFrame hold_frame(const std::vector<ColumnArray>& columns,
-                     const std::vector<std::string>& names) {
+HeldFrame hold_frame(const std::vector<ColumnArray>& columns, const std::vector<std::string>& names,
+                     bool header = true) {
   if (columns.size() != names.size()) raise_value_error("one name per column is needed");
   HeldFrame held;
+  held.frame.header = header;
   held.arrays = columns;
   held.frame.records = columns.empty() ? 0 : static_cast<std::int64_t>(columns.front().size());
   for (std::size_t v = 0; v < columns.size(); ++v) {
@@ -155,6 +161,22 @@ py::dict outcome_dict(const EvaluationOutcome& outcome, const EvaluationFiles& f
   result["filled"] = filled_dict(outcome.filled);
   result["out_of_step"] = outcome.out_of_step;
   result["na_bound"] = na_bound;
+  if (!outcome.by_kind.empty()) {
+    std::vector<std::string> variables, types, measures;
+    std::vector<double> values;
+    for (const report::TidyRow& row : outcome.by_kind) {
+      variables.push_back(row.variable);
+      types.push_back(row.type);
+      measures.push_back(row.measure);
+      values.push_back(row.value);
+    }
+    py::dict by_kind;
+    by_kind["variable"] = variables;
+    by_kind["type"] = types;
+    by_kind["measure"] = measures;
+    by_kind["value"] = as_array(values);
+    result["by_kind"] = by_kind;
+  }
   if (kept) {
     py::dict names;
     names["sum_file"] = files.sum_file;
@@ -189,6 +211,7 @@ struct EvaluationSettings {
   std::optional<std::string> identifiers;
   std::int32_t prob_delin = 0;
   std::int32_t id_header = 0;
+  std::optional<std::string> log;
 };
 
 EvaluationInputs inputs_of(const std::string& true_file, const std::string& perturbed_file,
@@ -200,6 +223,7 @@ EvaluationInputs inputs_of(const std::string& true_file, const std::string& pert
   inputs.final_file = final_file;
   inputs.imputations = settings.imputations;
   inputs.match_first = settings.match_first;
+  if (settings.log) inputs.log_file = *settings.log;
   if (settings.probabilities) {
     inputs.probabilities = *settings.probabilities;
     inputs.identifiers = settings.identifiers ? *settings.identifiers : true_file;
@@ -209,12 +233,15 @@ EvaluationInputs inputs_of(const std::string& true_file, const std::string& pert
   return inputs;
 }
 
-py::dict evaluate_frames(
-    const std::vector<ColumnArray>& true_columns, const std::vector<ColumnArray>& perturbed_columns,
-    const std::vector<ColumnArray>& final_columns, const std::vector<std::string>& names,
-    const std::vector<std::int32_t>& types, const std::vector<std::vector<std::int32_t>>& codes,
-    std::int32_t use_weights, std::optional<double> na_bound, const EvaluationSettings& settings,
-    const std::optional<std::string>& out) {
+py::dict evaluate_frames(const std::vector<ColumnArray>& true_columns,
+                         const std::vector<ColumnArray>& perturbed_columns,
+                         const std::vector<ColumnArray>& final_columns,
+                         const std::vector<std::string>& names,
+                         const std::vector<std::int32_t>& types,
+                         const std::vector<std::vector<std::int32_t>>& codes,
+                         std::int32_t use_weights, std::optional<double> na_bound,
+                         const EvaluationSettings& settings, const std::optional<std::string>& out,
+                         const std::optional<std::vector<ColumnArray>>& probability_columns) {
   const HeldFrame true_frame = hold_frame(true_columns, names);
   const HeldFrame perturbed_frame = hold_frame(perturbed_columns, names);
   const HeldFrame final_frame = hold_frame(final_columns, names);
@@ -223,9 +250,25 @@ py::dict evaluate_frames(
     raise_value_error("the true, perturbed and final data must hold the same records");
   }
   const CallFolder folder(out);
-  const EvaluationInputs inputs =
+  EvaluationInputs inputs =
       inputs_of(folder.file("true_data.txt"), folder.file("perturbed_data.txt"),
                 folder.file("final_data.txt"), settings, 1);
+  std::vector<const Frame*> frames = {&true_frame.frame, &perturbed_frame.frame,
+                                      &final_frame.frame};
+  std::vector<std::string> paths = {inputs.true_file, inputs.perturbed_file, inputs.final_file};
+  // The probabilities of a frame: one line per record that has them, its
+  // identifier first, in the true data's order; the true data file is the
+  // identifier file.
+  std::optional<HeldFrame> probability_frame;
+  if (probability_columns) {
+    probability_frame = hold_frame(*probability_columns, names, false);
+    inputs.probabilities = folder.file("probabilities.txt");
+    inputs.identifiers = inputs.true_file;
+    inputs.prob_delin = 2;
+    inputs.id_header = 1;
+    frames.push_back(&probability_frame->frame);
+    paths.push_back(inputs.probabilities);
+  }
   const EvaluationFiles files = evaluation_files(inputs, folder.file(""));
   const Description description =
       frame_description(true_frame.frame, types, codes, use_weights, na_bound);
@@ -233,8 +276,7 @@ py::dict evaluate_frames(
   std::optional<std::string> problem;
   {
     const py::gil_scoped_release released;
-    problem = write_frames({&true_frame.frame, &perturbed_frame.frame, &final_frame.frame},
-                           {inputs.true_file, inputs.perturbed_file, inputs.final_file});
+    problem = write_frames(frames, paths);
     if (!problem) outcome = run_evaluation(description, inputs, files);
   }
   if (problem) raise_value_error(*problem);
@@ -472,6 +514,142 @@ py::dict describe_frame(const std::vector<ColumnArray>& columns,
   return describe_file(data_file, 2, true, na_bound);
 }
 
+// The models and sizes of a perturbation, as olvaren perturb takes them.
+struct PerturbSettings {
+  // Per model: its option ("--missing", ...), one rate for every variable it
+  // applies to or the rates of named variables.
+  std::vector<
+      std::tuple<std::string, std::optional<double>, std::vector<std::pair<std::string, double>>>>
+      models;
+  double relative_sd = 0.1;
+  double absolute_sd = 1.0;
+  double outlier_factor = 5.0;
+  int round_exponent = 1;
+  std::string mar_by;
+  std::uint64_t seed = 0;
+};
+
+perturb::PerturbPlan plan_of(const PerturbSettings& settings) {
+  perturb::PerturbPlan plan;
+  for (const auto& [option, all_rate, named] : settings.models) {
+    const std::optional<perturb::ErrorKind> kind = perturb::kind_from_option(option);
+    if (!kind) raise_value_error("no error model " + option);
+    plan.models.push_back({*kind, all_rate, named});
+  }
+  plan.sizes = {settings.relative_sd, settings.absolute_sd, settings.outlier_factor,
+                settings.round_exponent};
+  plan.mar_by = settings.mar_by;
+  plan.seed = settings.seed;
+  return plan;
+}
+
+template <typename T>
+py::array_t<T> moved_array(std::vector<T>&& values) {
+  auto* held = new std::vector<T>(std::move(values));
+  const py::capsule owner(held, [](void* p) { delete static_cast<std::vector<T>*>(p); });
+  return py::array_t<T>(static_cast<py::ssize_t>(held->size()), held->data(), owner);
+}
+
+// Perturbs true_file in folder and reads the perturbed data and the log back.
+py::dict perturbed_dict(const std::string& true_file, const perturb::DataLayout& layout,
+                        const PerturbSettings& settings, const TemporaryFolder& folder) {
+  const perturb::PerturbPlan plan = plan_of(settings);
+  const std::string perturbed_file = folder.file("perturbed_data.txt");
+  const std::string log_file = folder.file("perturbed_data_log.csv");
+  std::vector<std::vector<double>> columns;
+  LogColumns log;
+  std::optional<std::string> problem;
+  {
+    const py::gil_scoped_release released;
+    const ScopedCLocale c_locale;
+    perturb::PerturbCounts counts;
+    problem = perturb::perturb_data_file(true_file, layout, plan, perturbed_file, log_file, counts);
+    if (!problem) problem = read_data_columns(perturbed_file, layout, columns);
+    if (!problem) problem = read_log_columns(log_file, layout, log);
+  }
+  if (problem) raise_value_error(*problem);
+  py::list arrays;
+  for (std::vector<double>& column : columns) arrays.append(moved_array(std::move(column)));
+  std::vector<std::string> kind_words;
+  for (int k = 0; k < perturb::kErrorKinds; ++k) {
+    kind_words.emplace_back(perturb::kind_word(static_cast<perturb::ErrorKind>(k)));
+  }
+  py::dict result;
+  result["columns"] = arrays;
+  result["names"] = layout.names;
+  result["types"] = layout.types;
+  result["codes"] = layout.codes;
+  result["records"] = moved_array(std::move(log.records));
+  result["variables"] = moved_array(std::move(log.variables));
+  result["true_values"] = moved_array(std::move(log.true_values));
+  result["perturbed_values"] = moved_array(std::move(log.perturbed_values));
+  result["kinds"] = moved_array(std::move(log.kinds));
+  result["kind_words"] = kind_words;
+  return result;
+}
+
+py::dict perturb_frame(const std::vector<ColumnArray>& columns,
+                       const std::vector<std::string>& names,
+                       const std::vector<std::int32_t>& types,
+                       const std::vector<std::vector<std::int32_t>>& codes,
+                       std::int32_t use_weights, std::optional<double> na_bound,
+                       const PerturbSettings& settings) {
+  const HeldFrame held = hold_frame(columns, names);
+  const TemporaryFolder folder;
+  if (folder.path().empty()) raise_value_error("cannot create a temporary folder");
+  const std::string true_file = folder.file("true_data.txt");
+  perturb::DataLayout layout;
+  std::optional<std::string> problem =
+      layout_of(frame_description(held.frame, types, codes, use_weights, na_bound), layout);
+  if (!problem) {
+    const py::gil_scoped_release released;
+    problem = write_data_file(held.frame, true_file);
+  }
+  if (problem) raise_value_error(*problem);
+  return perturbed_dict(true_file, layout, settings, folder);
+}
+
+py::dict perturb_file(const std::string& true_file, const std::optional<std::string>& options_name,
+                      const PerturbSettings& settings) {
+  const std::string options_file =
+      options_name ? *options_name
+                   : (std::filesystem::path(true_file).parent_path() /
+                      summary::default_names(std::filesystem::path(true_file).filename().string())
+                          .options_file)
+                         .string();
+  Description description;
+  perturb::DataLayout layout;
+  std::optional<std::string> problem = read_description(options_file, description);
+  if (!problem) problem = layout_of(description, layout);
+  if (problem) raise_value_error(*problem);
+  const TemporaryFolder folder;
+  if (folder.path().empty()) raise_value_error("cannot create a temporary folder");
+  return perturbed_dict(true_file, layout, settings, folder);
+}
+
+void write_log(
+    const std::string& path, const ColumnArray& records,
+    const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>& variables,
+    const std::vector<std::string>& variable_names, const ColumnArray& true_values,
+    const ColumnArray& perturbed_values,
+    const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>& kinds,
+    const std::vector<std::string>& kind_names) {
+  const py::ssize_t rows = records.size();
+  if (variables.size() != rows || true_values.size() != rows || perturbed_values.size() != rows ||
+      kinds.size() != rows) {
+    raise_value_error("every column of the perturbation log must hold one value per row");
+  }
+  const LogFrame frame{rows,           records.data(),     variables.data(),
+                       variable_names, true_values.data(), perturbed_values.data(),
+                       kinds.data(),   kind_names};
+  std::optional<std::string> problem;
+  {
+    const py::gil_scoped_release released;
+    problem = write_log_file(frame, path);
+  }
+  if (problem) raise_value_error(*problem);
+}
+
 py::dict read_results_file(const std::string& path) {
   report::ResultsTable table;
   std::optional<std::string> problem;
@@ -517,7 +695,18 @@ PYBIND11_MODULE(_olvaren, module) {
       .def_readwrite("probabilities", &EvaluationSettings::probabilities)
       .def_readwrite("identifiers", &EvaluationSettings::identifiers)
       .def_readwrite("prob_delin", &EvaluationSettings::prob_delin)
-      .def_readwrite("id_header", &EvaluationSettings::id_header);
+      .def_readwrite("id_header", &EvaluationSettings::id_header)
+      .def_readwrite("log", &EvaluationSettings::log);
+
+  py::class_<PerturbSettings>(module, "PerturbSettings")
+      .def(py::init<>())
+      .def_readwrite("models", &PerturbSettings::models)
+      .def_readwrite("relative_sd", &PerturbSettings::relative_sd)
+      .def_readwrite("absolute_sd", &PerturbSettings::absolute_sd)
+      .def_readwrite("outlier_factor", &PerturbSettings::outlier_factor)
+      .def_readwrite("round_exponent", &PerturbSettings::round_exponent)
+      .def_readwrite("mar_by", &PerturbSettings::mar_by)
+      .def_readwrite("seed", &PerturbSettings::seed);
 
   module.def("evaluate_frames", &evaluate_frames);
   module.def("evaluate_files", &evaluate_files);
@@ -532,6 +721,9 @@ PYBIND11_MODULE(_olvaren, module) {
   module.def("summarise_options", &summarise_options);
   module.def("describe_file", &describe_file);
   module.def("describe_frame", &describe_frame);
+  module.def("perturb_frame", &perturb_frame);
+  module.def("perturb_file", &perturb_file);
+  module.def("write_log", &write_log);
   module.def("read_results", &read_results_file);
   module.def("write_report", &write_report_file);
 }

@@ -6,6 +6,7 @@ import os
 import pathlib
 import shutil
 import subprocess
+from typing import Callable
 
 import numpy as np
 import pandas as pd
@@ -106,3 +107,69 @@ def test_html_and_plot() -> None:
     assert "<table" in result._repr_html_() and "income" in result._repr_html_()
     axes = result.plot()
     assert len(axes.patches) == 3 * 5
+
+
+@pytest.fixture(scope="module")
+def run_with_probabilities(olvaren_tool: pathlib.Path,
+                           tmp_path_factory: pytest.TempPathFactory) -> olvaren.Evaluation:
+    out = tmp_path_factory.mktemp("run_probabilities")
+    subprocess.run(
+        [str(olvaren_tool), "run", str(EXAMPLES / "true_data.txt"),
+         str(EXAMPLES / "perturbed_data.txt"), str(EXAMPLES / "final_data.txt"),
+         "--out", str(out), "--probabilities", str(EXAMPLES / "probabilities.txt"),
+         "--prob-delin", "comma"],
+        check=True, capture_output=True,
+    )
+    return olvaren.read_results(str(out / "true_data_res.xls"))
+
+
+def example_probabilities() -> pd.DataFrame:
+    """The example's probabilities file as a frame, keyed by the identifier."""
+    return pd.read_csv(EXAMPLES / "probabilities.txt", header=None, float_precision="round_trip",
+                       names=["id", "age", "income", "region", "education", "hours"])
+
+
+def every_record(probabilities: pd.DataFrame) -> pd.DataFrame:
+    """One row per record of the data in their order, NaN where the file has none."""
+    ids = example_frame("true_data.txt")["id"]
+    return probabilities.set_index("id").reindex(ids).reset_index(drop=True)
+
+
+@pytest.mark.parametrize(
+    "make",
+    [lambda: example_probabilities(),
+     lambda: example_probabilities().sample(frac=1.0, random_state=5),
+     lambda: every_record(example_probabilities())],
+    ids=["by-identifier", "by-identifier-shuffled", "every-record"],
+)
+def test_probabilities_as_a_frame_give_the_measures_of_olvaren_run(
+        run_with_probabilities: olvaren.Evaluation, make: Callable[[], pd.DataFrame]) -> None:
+    result = example_evaluation(probabilities=make())
+    files = olvaren.evaluate(
+        str(EXAMPLES / "true_data.txt"), str(EXAMPLES / "perturbed_data.txt"),
+        str(EXAMPLES / "final_data.txt"), probabilities=str(EXAMPLES / "probabilities.txt"),
+        prob_delin="comma",
+    )
+    for evaluation in (result, files):
+        pd.testing.assert_frame_equal(evaluation.table, run_with_probabilities.table,
+                                      check_exact=True)
+        pd.testing.assert_series_equal(evaluation.record_measures,
+                                       run_with_probabilities.record_measures)
+    assert result.record_measures["G"] > 0
+    assert "G" not in example_evaluation().record_measures
+
+
+@pytest.mark.parametrize(
+    "change, error, message",
+    [(lambda p: p.drop(columns="hours"), KeyError, "no column 'hours'"),
+     (lambda p: p.assign(weight=1.0), KeyError, "column 'weight'"),
+     (lambda p: p.assign(id=p["id"].replace(2, 999)), ValueError, "record 999"),
+     (lambda p: pd.concat([p, p.head(1)]), ValueError, "record twice"),
+     (lambda p: p.drop(columns="id"), ValueError, "records in their order"),
+     (lambda p: p.assign(age=np.inf), ValueError, "infinite"),
+     (lambda p: p.assign(age=1.5), olvaren.ProbabilitiesError, "Error in probabilities")],
+)
+def test_refused_probabilities(change: Callable[[pd.DataFrame], pd.DataFrame], error: type,
+                               message: str) -> None:
+    with pytest.raises(error, match=message):
+        example_evaluation(probabilities=change(example_probabilities()))
