@@ -142,7 +142,10 @@ def perturb(
     ``weights`` by name, as ``evaluate`` takes them; cells below ``na_bound``
     are left alone) or the path of a data file described by ``options`` (by
     default its options file beside it). The same ``seed`` gives the same
-    result as ``olvaren perturb`` on the same data in a file.
+    result as ``olvaren perturb`` on the same data in a file, each value
+    written as its shortest plain decimal (the models read a value's text: a
+    changed value keeps its decimals, so 2.50 in a file and 2.5 in a frame
+    can be perturbed differently).
 
     Returns the perturbed data (a frame's columns in their dtypes, numeric
     ones as float64 with NaN where a value was made missing) and the log: one

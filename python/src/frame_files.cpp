@@ -4,54 +4,88 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <vector>
+
+#include "engine/common/workers.h"
 
 namespace olvaren::python {
 namespace {
 
-// Records go out in blocks of about this many bytes, one write each.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // The longest shortest-round-trip text of a double, a delimiter and a line end.
 constexpr std::size_t kLongestField = 32;
+// Each job formats a block of records into a buffer of at most about this many bytes.
+constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
 
 bool name_fits_header(const std::string& name) {
   return name.find_first_of(",\"\r\n") == std::string::npos;
 }
 
-class BlockWriter {
- public:
-  explicit BlockWriter(std::FILE* file) : file_(file), block_(new char[kBlockBytes]) {}
+constexpr double kPowersOfTen[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+// Whole numbers below this, and their quotients by the powers of ten, are exact.
+constexpr double kExactWhole = 9007199254740992.0;
 
-  [[nodiscard]] char* reserve() {
-    if (used_ + kLongestField > kBlockBytes) static_cast<void>(flush());
-    return block_.get() + used_;
-  }
-  void advance(char* end) { used_ = static_cast<std::size_t>(end - block_.get()); }
-  void put(const std::string& text) {
-    for (const char c : text) {
-      char* at = reserve();
-      *at++ = c;
-      advance(at);
+// The value as a plain decimal when one with at most six decimals reads back
+// as the same double (the one with the fewest decimals: no other text is
+// shorter without an exponent), else as the shortest text that does; a few
+// integer steps where the general conversion takes many.
+char* put_value(char* out, double value) {
+  if (std::fabs(value) < 1e15 && !(value == 0.0 && std::signbit(value))) {
+    for (std::size_t k = 0; k < std::size(kPowersOfTen); ++k) {
+      const double whole = std::nearbyint(value * kPowersOfTen[k]);
+      if (std::fabs(whole) >= kExactWhole || whole / kPowersOfTen[k] != value) continue;
+      auto digits_of = static_cast<std::int64_t>(whole);
+      if (digits_of < 0) {
+        *out++ = '-';
+        digits_of = -digits_of;
+      }
+      char digits[24];
+      const auto length = static_cast<std::size_t>(
+          std::to_chars(digits, digits + sizeof digits, digits_of).ptr - digits);
+      if (k == 0) return std::copy(digits, digits + length, out);
+      if (length <= k) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, k - length, '0');
+        return std::copy(digits, digits + length, out);
+      }
+      out = std::copy(digits, digits + length - k, out);
+      *out++ = '.';
+      return std::copy(digits + length - k, digits + length, out);
     }
   }
-  [[nodiscard]] bool flush() {
-    if (used_ > 0 && std::fwrite(block_.get(), 1, used_, file_) != used_) failed_ = true;
-    used_ = 0;
-    return !failed_;
-  }
-  [[nodiscard]] bool failed() const { return failed_; }
+  return std::to_chars(out, out + kLongestField - 3, value).ptr;
+}
 
- private:
-  std::FILE* file_;
-  std::unique_ptr<char[]> block_;
-  std::size_t used_ = 0;
-  bool failed_ = false;
-};
+// The records from begin to end as lines of the file, written from out on; the
+// end of the text.
+char* format_records(const Frame& frame, std::int64_t begin, std::int64_t end, char* out) {
+  const std::size_t count = frame.columns.size();
+  for (std::int64_t record = begin; record < end; ++record) {
+    for (std::size_t v = 0; v < count; ++v) {
+      const double value = frame.columns[v].values[record];
+      if (std::isnan(value) || std::isinf(value)) {
+        *out++ = '.';
+      } else {
+        out = put_value(out, value);
+      }
+      if (v + 1 < count) {
+        *out++ = ',';
+      } else {
+        *out++ = '\r';
+        *out++ = '\n';
+      }
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
-std::optional<std::string> write_data_file(const Frame& frame, const std::string& path) {
+std::optional<std::string> write_data_file(const Frame& frame, const std::string& path,
+                                           unsigned threads) {
   for (const Column& column : frame.columns) {
     if (!name_fits_header(column.name)) {
       return "the column name '" + column.name +
@@ -61,33 +95,39 @@ std::optional<std::string> write_data_file(const Frame& frame, const std::string
   std::FILE* opened = std::fopen(path.c_str(), "wb");
   if (opened == nullptr) return "cannot create the data file " + path;
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
-  BlockWriter writer(file.get());
+  bool written = true;
   if (frame.header) {
+    std::string header;
     for (std::size_t v = 0; v < frame.columns.size(); ++v) {
-      writer.put((v == 0 ? "" : ",") + frame.columns[v].name);
+      header += (v == 0 ? "" : ",") + frame.columns[v].name;
     }
-    writer.put("\r\n");
+    header += "\r\n";
+    written = std::fwrite(header.data(), 1, header.size(), file.get()) == header.size();
   }
-  const std::size_t count = frame.columns.size();
-  for (std::int64_t record = 0; record < frame.records; ++record) {
-    for (std::size_t v = 0; v < count; ++v) {
-      char* at = writer.reserve();
-      const double value = frame.columns[v].values[record];
-      if (std::isnan(value) || std::isinf(value)) {
-        *at++ = '.';
-      } else {
-        at = std::to_chars(at, at + kLongestField - 3, value).ptr;
-      }
-      if (v + 1 < count) {
-        *at++ = ',';
-      } else {
-        *at++ = '\r';
-        *at++ = '\n';
-      }
-      writer.advance(at);
+  // Rounds of blocks formatted side by side, then written in record order.
+  const std::size_t line_bytes = std::max<std::size_t>(frame.columns.size(), 1) * kLongestField;
+  const auto block_records =
+      static_cast<std::int64_t>(std::max<std::size_t>(kBlockBytes / line_bytes, 1));
+  const std::size_t jobs = std::max(threads, 1U);
+  std::vector<std::unique_ptr<char[]>> blocks(jobs);
+  std::vector<std::size_t> used(jobs, 0);
+  for (std::unique_ptr<char[]>& block : blocks) {
+    block.reset(new char[static_cast<std::size_t>(block_records) * line_bytes]);
+  }
+  for (std::int64_t round = 0; written && round < frame.records;
+       round += block_records * static_cast<std::int64_t>(jobs)) {
+    run_jobs(jobs, threads, [&](std::size_t j) {
+      const std::int64_t begin =
+          std::min(frame.records, round + static_cast<std::int64_t>(j) * block_records);
+      const std::int64_t end = std::min(frame.records, begin + block_records);
+      used[j] = static_cast<std::size_t>(format_records(frame, begin, end, blocks[j].get()) -
+                                         blocks[j].get());
+    });
+    for (std::size_t j = 0; j < jobs && written; ++j) {
+      written = std::fwrite(blocks[j].get(), 1, used[j], file.get()) == used[j];
     }
   }
-  if (!writer.flush() || std::fflush(file.get()) != 0) return "cannot write the data file " + path;
+  if (!written || std::fflush(file.get()) != 0) return "cannot write the data file " + path;
   return std::nullopt;
 }
 

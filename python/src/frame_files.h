@@ -1,7 +1,9 @@
 // The columns of a data frame written as a data file that the engines read: a
-// header line of the names (unless the frame goes without one), one record per line,
-// comma-delimited, CR LF line ends, every value as the shortest text that reads back as the same
-// double and a missing value (NaN) as ".", a field without a digit.
+// header line of the names (unless the frame goes without one), one record per
+// line, comma-delimited, CR LF line ends, every value as the shortest plain
+// decimal with at most six decimals that reads back as the same double (else
+// the shortest text that does) and a missing value (NaN) as ".", a field
+// without a digit.
 #ifndef OLVAREN_PYTHON_SRC_FRAME_FILES_H
 #define OLVAREN_PYTHON_SRC_FRAME_FILES_H
 
@@ -25,9 +27,11 @@ struct Frame {
 };
 
 // A message when the file cannot be written or a name cannot stand in the
-// header line (a comma, a double quote or a line end in it).
+// header line (a comma, a double quote or a line end in it). The records are
+// formatted on up to threads threads (shared with the engines' other calls).
 [[nodiscard]] std::optional<std::string> write_data_file(const Frame& frame,
-                                                         const std::string& path);
+                                                         const std::string& path,
+                                                         unsigned threads = 1);
 
 // The valid value lower bound that describe proposes: one below the floor of the
 // smallest value of the frame (0 when it has none).

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/common/c_locale.h"
+#include "engine/common/workers.h"
 #include "python/src/engine_failures.h"
 #include "python/src/evaluation_steps.h"
 #include "python/src/frame_files.h"
@@ -193,8 +194,9 @@ std::optional<std::string> write_frames(const std::vector<const Frame*>& frames,
                                         const std::vector<std::string>& paths) {
   std::vector<std::future<std::optional<std::string>>> writes;
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    writes.push_back(
-        std::async(std::launch::async, [&, i] { return write_data_file(*frames[i], paths[i]); }));
+    writes.push_back(std::async(std::launch::async, [&, i] {
+      return write_data_file(*frames[i], paths[i], engine_threads());
+    }));
   }
   std::optional<std::string> problem;
   for (auto& write : writes) {

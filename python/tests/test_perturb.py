@@ -34,11 +34,12 @@ def cli_arguments(models: dict[str, object]) -> list[str]:
 
 @pytest.fixture(scope="module")
 def true_file(tmp_path_factory: pytest.TempPathFactory) -> pathlib.Path:
-    """The example's true frame in a file, each value as its shortest text, beside
-    the example's options file. The models read the text of a value (a changed
-    value keeps its decimals, a digit swap needs a whole number), and a frame's
-    value goes to the engines as its shortest text: 40871.3 where the example's
-    file has 40871.30, 39 where pandas writes 39.0."""
+    """The example's true frame in a file, each value as its shortest plain
+    decimal, beside the example's options file. The models read the text of a
+    value (a changed value keeps its decimals, a digit swap needs a whole
+    number), and a frame's value goes to the engines as its shortest plain
+    decimal: 40871.3 where the example's file has 40871.30, 39 where pandas
+    writes 39.0."""
     out = tmp_path_factory.mktemp("true")
     frame = example_frame("true_data.txt").astype(np.float64)
     shortest = frame.apply(lambda column: column.map(
