@@ -45,7 +45,7 @@ programs            app/ui app/shell app/summary app/comparison app/evaluation a
 examples
 tests/caller        engine/ocomp_dll.h
 r                   engine engine/common engine/evaluation workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/describe workflow/failure
-python              workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/describe workflow/failure engine engine/common engine/evaluation
+python              workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/describe workflow/failure workflow/perturb engine engine/common engine/evaluation
 '
 exempt='tests fuzz bench'
 

@@ -573,6 +573,7 @@ py::dict perturbed_dict(const std::string& true_file, const perturb::DataLayout&
   py::list arrays;
   for (std::vector<double>& column : columns) arrays.append(moved_array(std::move(column)));
   std::vector<std::string> kind_words;
+  kind_words.reserve(perturb::kErrorKinds);
   for (int k = 0; k < perturb::kErrorKinds; ++k) {
     kind_words.emplace_back(perturb::kind_word(static_cast<perturb::ErrorKind>(k)));
   }
