@@ -1,54 +1,36 @@
 #include "engine/comparison/comparison.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <initializer_list>
 #include <limits>
 
 #include "engine/common/codes.h"
 #include "engine/common/input_file.h"
 #include "engine/common/line_reader.h"
 #include "engine/common/output_file.h"
+#include "engine/common/progress.h"
 #include "engine/common/records.h"
 #include "engine/common/values.h"
-#include "engine/comparison/diff_file.h"
+#include "engine/comparison/block_feed.h"
+#include "engine/comparison/chunked_comparison.h"
+#include "engine/comparison/diff_sinks.h"
+#include "engine/comparison/record_pair.h"
 #include "engine/comparison/value_rows.h"
 
 namespace olvaren {
 namespace {
 
-constexpr ErrorPair kNoMemory{code(ComparisonCode::kNoMemory), 0};
-
-// One of the two data files with the codes its failures carry.
-struct RecordSource {
-  LineReader& reader;
-  std::int32_t delin;
-  double na_value;
-  ComparisonCode end_code;     // the file ends before the record is complete
-  ComparisonCode fields_code;  // a line with fewer fields than variables
-  bool is_base;
-
-  [[nodiscard]] bool free_format() const { return delin < 0; }
-  [[nodiscard]] double* values(ValueRows& rows) const {
-    return is_base ? rows.base() : rows.edits();
-  }
-};
-
-[[nodiscard]] bool read_header(LineReader& reader, ErrorPair& failure, ComparisonCode file_code) {
-  Line header;
-  const ReadStatus status = reader.next_line(header);
-  if (status == ReadStatus::kOk) return true;
-  failure = status == ReadStatus::kNoMemory ? kNoMemory : ErrorPair{code(file_code), 0};
-  return false;
+[[nodiscard]] ErrorPair header_failure(ReadStatus status, ComparisonCode file_code) {
+  return status == ReadStatus::kNoMemory ? kNoMemory : ErrorPair{code(file_code), 0};
 }
 
 // Reads num_vars numbers of record r in free format; a number equal to the
 // file's missing-value code is missing. The arrays grow as the numbers come.
-[[nodiscard]] ErrorPair read_free_record(const RecordSource& source, std::int32_t r,
-                                         std::int32_t num_vars, ValueRows& rows) {
+[[nodiscard]] ErrorPair read_free_record(LineReader& reader, const FileRules& source,
+                                         std::int32_t r, std::int32_t num_vars, ValueRows& rows) {
   for (std::int32_t k = 0; k < num_vars; ++k) {
     double value = 0.0;
-    const ReadStatus status = source.reader.next_number(value);
+    const ReadStatus status = reader.next_number(value);
     if (status == ReadStatus::kNoMemory) return kNoMemory;
     if (status != ReadStatus::kOk) return ErrorPair{code(source.end_code), r - 1};
     if (!rows.cover(static_cast<std::size_t>(k) + 1)) return kNoMemory;
@@ -59,133 +41,62 @@ struct RecordSource {
   return kSuccess;
 }
 
-[[nodiscard]] ErrorPair line_failure(const RecordSource& source, ReadStatus status,
-                                     std::int32_t r) {
-  return status == ReadStatus::kNoMemory ? kNoMemory : ErrorPair{code(source.end_code), r - 1};
+// Reads record r of one file into rows: free format, or one delimited line.
+[[nodiscard]] ErrorPair read_record(LineReader& reader, const FileRules& source, std::int32_t r,
+                                    std::int32_t num_vars, ValueRows& rows) {
+  if (source.free_format()) return read_free_record(reader, source, r, num_vars, rows);
+  Line line;
+  const ReadStatus status = reader.next_line(line);
+  if (status == ReadStatus::kNoMemory) return kNoMemory;
+  if (status != ReadStatus::kOk) return ErrorPair{code(source.end_code), r - 1};
+  return take_line(source, line, r, num_vars, rows);
 }
 
-[[nodiscard]] bool nul_first(const Line& line) { return line.length > 0 && line.text[0] == '\0'; }
-
-// Checks the quotes and fields of a delimited line of record r and, when
-// rows is given, converts its fields into them.
-[[nodiscard]] ErrorPair take_line(const RecordSource& source, Line& line, std::int32_t r,
-                                  std::int32_t num_vars, ValueRows* rows) {
-  // A line whose first byte is NUL holds no values: only its field count fails.
-  if (nul_first(line)) return ErrorPair{code(source.fields_code), r};
-  if (mask_quoted(line.text, line.length, source.delin) != 0)
-    return ErrorPair{code(ComparisonCode::kUnbalancedQuote), r};
-  if (rows != nullptr && !rows->cover_line(line.length)) return kNoMemory;
-  double* values = rows == nullptr ? nullptr : source.values(*rows);
-  const RecordStatus status =
-      values == nullptr
-          ? check_record_fields(line.text, line.length, source.delin, num_vars)
-          : parse_record(line.text, line.length, source.delin, num_vars, DigitSet::kDigits, values);
-  if (status != RecordStatus::kOk) return ErrorPair{code(source.fields_code), r};
-  return kSuccess;
-}
-
-// Reads record r of two files in one delineator. Byte-identical fields hold
-// equal values, so only fields whose texts differ are converted; the others
-// get the same placeholder value in both arrays. Failures come in the order
-// of separate reading: the Base line's, then the Edits line's.
-[[nodiscard]] ErrorPair read_paired_records(const RecordSource& base, const RecordSource& edits,
-                                            std::int32_t r, std::int32_t num_vars, ValueRows& rows,
-                                            bool& identical) {
-  Line base_line;
-  const ReadStatus base_status = base.reader.next_line(base_line);
-  if (base_status != ReadStatus::kOk) return line_failure(base, base_status, r);
-  Line edits_line;
-  const ReadStatus edits_status = edits.reader.next_line(edits_line);
-  identical = edits_status == ReadStatus::kOk && base_line.length == edits_line.length &&
-              std::memcmp(base_line.text, edits_line.text, base_line.length) == 0;
-
-  ErrorPair failure = take_line(base, base_line, r, num_vars, nullptr);
-  if (!failure.ok() || identical) return failure;
-  if (edits_status != ReadStatus::kOk) return line_failure(edits, edits_status, r);
-  if (nul_first(edits_line)) return ErrorPair{code(edits.fields_code), r};
-  if (mask_quoted(edits_line.text, edits_line.length, edits.delin) != 0)
-    return ErrorPair{code(ComparisonCode::kUnbalancedQuote), r};
-  // The Base line holds num_vars fields, which proves the arrays' full length.
-  if (!rows.cover_line(base_line.length)) return kNoMemory;
-  double* base_values = rows.base();
-  double* edits_values = rows.edits();
-
-  FieldCursor base_fields(base_line.text, base_line.length, base.delin);
-  FieldCursor edits_fields(edits_line.text, edits_line.length, edits.delin);
-  for (std::int32_t k = 0; k < num_vars; ++k) {
-    const char* base_field = nullptr;
-    const char* edits_field = nullptr;
-    std::size_t base_length = 0;
-    std::size_t edits_length = 0;
-    // The Base line has passed its field count, so only the Edits line can end.
-    (void)base_fields.next(base_field, base_length);
-    if (!edits_fields.next(edits_field, edits_length)) return ErrorPair{code(edits.fields_code), r};
-    if (base_length == edits_length && std::memcmp(base_field, edits_field, base_length) == 0) {
-      base_values[k] = edits_values[k] = 0.0;
-    } else {
-      base_values[k] = field_value(base_field, base_length, DigitSet::kDigits);
-      edits_values[k] = field_value(edits_field, edits_length, DigitSet::kDigits);
+// The bytes a file has been read to, for the progress of a comparison that
+// reads it one record at a time.
+class ReadPosition {
+ public:
+  explicit ReadPosition(std::FILE* file) : file_(file) {}
+  void report() {
+    const long position = std::ftell(file_);
+    if (position > reported_) {
+      report_progress(static_cast<std::uint64_t>(position - reported_));
+      reported_ = position;
     }
   }
-  return kSuccess;
-}
 
-// Reads record r of each file on its own: free format, or delimited with its
-// own delineator.
-[[nodiscard]] ErrorPair read_separate_records(const RecordSource& base, const RecordSource& edits,
-                                              std::int32_t r, std::int32_t num_vars,
-                                              ValueRows& rows) {
-  for (const RecordSource* source : {&base, &edits}) {
-    if (source->free_format()) {
-      const ErrorPair failure = read_free_record(*source, r, num_vars, rows);
-      if (!failure.ok()) return failure;
-      continue;
-    }
-    Line line;
-    const ReadStatus status = source->reader.next_line(line);
-    if (status != ReadStatus::kOk) return line_failure(*source, status, r);
-    const ErrorPair failure = take_line(*source, line, r, num_vars, &rows);
-    if (!failure.ok()) return failure;
-  }
-  return kSuccess;
-}
+ private:
+  std::FILE* file_;
+  long reported_ = 0;
+};
 
-// The item of code 60: the Base key rounded half up, saturated at the int32
-// range; 0 for a missing key.
-std::int32_t key_item(double base_key) {
-  return is_missing(base_key) ? 0 : round_half_up_to_int32(base_key);
-}
-
-[[nodiscard]] ErrorPair compare_records(const ComparisonRequest& request, RecordSource& base,
-                                        RecordSource& edits, DiffFile& diff, ValueRows& rows) {
-  const std::int32_t num_vars = request.num_vars;
-  const std::int32_t first_column = request.match_first > 0 ? 1 : 0;
-  const bool paired = !base.free_format() && !edits.free_format() && base.delin == edits.delin;
-
+// A file in free format holds its records across lines, so that no chunk of
+// lines can be cut at a record without reading every number before it: such
+// a comparison reads both files on the calling thread, a record at a time.
+[[nodiscard]] ErrorPair compare_records_in_turn(const ComparisonRequest& request,
+                                                LineReader& base_reader, const FileRules& base,
+                                                LineReader& edits_reader, const FileRules& edits,
+                                                const RecordShape& shape, ReadPosition positions[2],
+                                                DiffFile& diff) {
+  ValueRows rows(request.num_vars);
+  FileSink sink(diff);
+  constexpr std::int32_t kRecordsPerReport = 1 << 16;
   for (std::int32_t r = 1; r <= request.num_records; ++r) {
-    bool identical = false;
-    const ErrorPair failure = paired
-                                  ? read_paired_records(base, edits, r, num_vars, rows, identical)
-                                  : read_separate_records(base, edits, r, num_vars, rows);
+    ErrorPair failure = read_record(base_reader, base, r, shape.num_vars, rows);
+    if (failure.ok()) failure = read_record(edits_reader, edits, r, shape.num_vars, rows);
+    if (failure.ok()) failure = write_row_differences(rows, r, shape, sink);
     if (!failure.ok()) return failure;
-    if (identical) continue;
-    const double* base_values = rows.base();
-    const double* edits_values = rows.edits();
-
-    if (first_column == 1 && base_values[0] != edits_values[0]) {
-      return ErrorPair{code(ComparisonCode::kKeysDisagree), key_item(base_values[0])};
+    if (r % kRecordsPerReport == 0) {
+      positions[0].report();
+      positions[1].report();
     }
-    // Two missing values compare equal, so a cell missing in both files is
-    // not a difference.
-    for (std::int32_t k = first_column; k < num_vars; ++k) {
-      if (base_values[k] != edits_values[k]) {
-        diff.write_difference(r, k + 1, base_values[k], edits_values[k]);
-      }
-    }
-    // A full disk ends the comparison at once rather than after both files.
-    if (diff.failed()) return ErrorPair{code(ComparisonCode::kDiffFile), 0};
   }
   return kSuccess;
+}
+
+void report_total(const InputFile& file) {
+  const long bytes = file.length();
+  if (bytes > 0) report_progress_total(static_cast<std::uint64_t>(bytes));
 }
 
 }  // namespace
@@ -205,33 +116,49 @@ ErrorPair compare_files(const ComparisonRequest& request, std::int32_t& num_edit
 
   if (request.num_records < 1) return ErrorPair{code(ComparisonCode::kRecordCount), 0};
   if (request.num_vars < 1) return ErrorPair{code(ComparisonCode::kVariableCount), 0};
+  report_total(base_file);
+  report_total(edits_file);
 
-  ValueRows rows(request.num_vars);
+  const FileRules base{request.base_delin, request.base_na_value, ComparisonCode::kBaseEnds,
+                       ComparisonCode::kBaseTooFewFields, true};
+  const FileRules edits{request.edits_delin, request.edits_na_value, ComparisonCode::kEditsEnds,
+                        ComparisonCode::kEditsTooFewFields, false};
+  const RecordShape shape{request.num_vars, request.match_first > 0 ? 1 : 0};
+  const bool in_turn = base.free_format() || edits.free_format();
+
+  // The header lines are read by the reader that then reads the records.
   LineReader base_reader(base_file.get());
   LineReader edits_reader(edits_file.get());
-  ErrorPair failure;
-  if (request.base_header == 1 && !read_header(base_reader, failure, ComparisonCode::kBaseFile))
-    return failure;
-  if (request.edits_header == 1 && !read_header(edits_reader, failure, ComparisonCode::kEditsFile))
-    return failure;
+  BlockFeed base_feed(base_file.get());
+  BlockFeed edits_feed(edits_file.get());
+  Chunk first;
+  Line header;
+  if (request.base_header == 1) {
+    const ReadStatus status =
+        in_turn ? base_reader.next_line(header) : base_feed.skip_line(first.base.block);
+    if (status != ReadStatus::kOk) return header_failure(status, ComparisonCode::kBaseFile);
+  }
+  if (request.edits_header == 1) {
+    const ReadStatus status =
+        in_turn ? edits_reader.next_line(header) : edits_feed.skip_line(first.edits.block);
+    if (status != ReadStatus::kOk) return header_failure(status, ComparisonCode::kEditsFile);
+  }
 
   if (request.base_delin > kComma) return ErrorPair{code(ComparisonCode::kBaseDelineator), 0};
   if (request.edits_delin > kComma) return ErrorPair{code(ComparisonCode::kEditsDelineator), 0};
 
   diff.write_placeholders();
-  RecordSource base{base_reader,
-                    request.base_delin,
-                    request.base_na_value,
-                    ComparisonCode::kBaseEnds,
-                    ComparisonCode::kBaseTooFewFields,
-                    true};
-  RecordSource edits{edits_reader,
-                     request.edits_delin,
-                     request.edits_na_value,
-                     ComparisonCode::kEditsEnds,
-                     ComparisonCode::kEditsTooFewFields,
-                     false};
-  failure = compare_records(request, base, edits, diff, rows);
+  ErrorPair failure;
+  if (in_turn) {
+    ReadPosition positions[2] = {ReadPosition(base_file.get()), ReadPosition(edits_file.get())};
+    failure = compare_records_in_turn(request, base_reader, base, edits_reader, edits, shape,
+                                      positions, diff);
+    positions[0].report();
+    positions[1].report();
+  } else {
+    failure = compare_in_chunks(
+        ChunkInputs{base_feed, edits_feed, base, edits, shape, request.num_records}, first, diff);
+  }
   if (!failure.ok()) return failure;
   if (!diff.finish()) return ErrorPair{code(ComparisonCode::kDiffFile), 0};
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "engine/common/values.h"
 
@@ -74,9 +75,91 @@ std::size_t general_text(double x, int precision, char* digits) {
   return static_cast<std::size_t>(result.ptr - digits);
 }
 
-// The text of x at the precision sig_digits gives, and that precision.
+// The shortest digits that read back as x (finite, not 0): its significant
+// digits without sign or point, their count and the decimal exponent of the
+// first, as std::to_chars gives them.
+struct ShortestDigits {
+  char digits[kRoundTripDigits + 1];
+  int count = 0;
+  int exponent = 0;
+  bool negative = false;
+};
+
+ShortestDigits shortest_digits(double x) {
+  char text[64];
+  const char* const end =
+      std::to_chars(text, text + sizeof text, x, std::chars_format::scientific).ptr;
+  ShortestDigits shortest;
+  const char* c = text;
+  shortest.negative = *c == '-';
+  if (shortest.negative) ++c;
+  for (; c < end && *c != 'e'; ++c) {
+    if (*c != '.') shortest.digits[shortest.count++] = *c;
+  }
+  (void)std::from_chars(c + 1 + (c[1] == '+' ? 1 : 0), end, shortest.exponent);
+  return shortest;
+}
+
+// "%.*g" of the value the shortest digits hold, when precision is at least
+// their count: printf's choice of fixed or exponent form, no trailing zeros.
+std::size_t general_from_digits(const ShortestDigits& shortest, int precision, char* out) {
+  char* o = out;
+  if (shortest.negative) *o++ = '-';
+  const int count = shortest.count;
+  const int exponent = shortest.exponent;
+  if (exponent < -4 || exponent >= std::max(precision, 1)) {
+    *o++ = shortest.digits[0];
+    if (count > 1) {
+      *o++ = '.';
+      o += append(o, shortest.digits + 1, static_cast<std::size_t>(count - 1));
+    }
+    *o++ = 'e';
+    *o++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) *o++ = '0';
+    o = std::to_chars(o, o + 8, magnitude).ptr;
+  } else if (exponent >= 0) {
+    const int whole = exponent + 1;
+    const int taken = count < whole ? count : whole;
+    o += append(o, shortest.digits, static_cast<std::size_t>(taken));
+    for (int i = taken; i < whole; ++i) *o++ = '0';
+    if (count > whole) {
+      *o++ = '.';
+      o += append(o, shortest.digits + whole, static_cast<std::size_t>(count - whole));
+    }
+  } else {
+    *o++ = '0';
+    *o++ = '.';
+    for (int i = -1; i > exponent; --i) *o++ = '0';
+    o += append(o, shortest.digits, static_cast<std::size_t>(count));
+  }
+  return static_cast<std::size_t>(o - out);
+}
+
+// The text of x at the precision sig_digits gives, and that precision: the
+// first precision from loop_precision on whose text reads back as x. No text
+// of fewer digits than the shortest round trip reads back, so the search
+// starts at that count. Up to 15 digits the text is the shortest digits
+// themselves: a double lies closer to them than half a step of the 15th
+// digit, so rounding it there gives them again. At 16 digits it may not, and
+// only a text other than the shortest digits is read back.
 std::size_t exact_text(double x, char* digits, int& precision) {
   precision = loop_precision(x);
+  if (x != 0.0 && std::isfinite(x) && precision < kRoundTripDigits) {
+    const ShortestDigits shortest = shortest_digits(x);
+    // A precision of 0 writes one digit, as 1 does.
+    if (shortest.count > std::max(precision, 1)) precision = shortest.count;
+    constexpr int kDigitsAlwaysShortest = 15;
+    if (precision <= kDigitsAlwaysShortest) return general_from_digits(shortest, precision, digits);
+    if (precision < kRoundTripDigits) {
+      const std::size_t length = general_text(x, precision, digits);
+      char expected[kValueTextCapacity];
+      if (general_from_digits(shortest, precision, expected) == length &&
+          std::memcmp(expected, digits, length) == 0) {
+        return length;
+      }
+    }
+  }
   for (;; ++precision) {
     const std::size_t length = general_text(x, precision, digits);
     if (precision >= kRoundTripDigits) return length;
@@ -111,13 +194,11 @@ int sig_digits(double x) {
   return precision;
 }
 
-void DiffFile::write_placeholders() { file_.write(kPlaceholders, sizeof kPlaceholders - 1); }
-
-void DiffFile::write_difference(std::int32_t record, std::int32_t variable, double base_value,
-                                double edits_value) {
+std::size_t format_difference(char* out, std::int32_t record, std::int32_t variable,
+                              double base_value, double edits_value) {
   // " %ld %ld %18.*lg %18.*lg \n", with ".  " in place of a missing value.
   constexpr int kWidth = 18;
-  char* out = line_;
+  char* const start = out;
   out += append(out, " ", 1);
   out += append_integer(out, record);
   out += append(out, " ", 1);
@@ -135,8 +216,39 @@ void DiffFile::write_difference(std::int32_t record, std::int32_t variable, doub
     }
   }
   out += append(out, "\r\n", 2);
-  file_.write(line_, static_cast<std::size_t>(out - line_));
+  return static_cast<std::size_t>(out - start);
+}
+
+bool DiffLines::write_difference(std::int32_t record, std::int32_t variable, double base_value,
+                                 double edits_value) {
+  if (capacity_ - size_ < kDifferenceLineCapacity && !grow()) return false;
+  size_ += format_difference(text_.data() + size_, record, variable, base_value, edits_value);
   ++count_;
+  return true;
+}
+
+bool DiffLines::grow() {
+  constexpr std::size_t kFirstCapacity = std::size_t{1} << 16;
+  const std::size_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
+  WorkArray<char> grown;
+  if (!grown.allocate_for_overwrite(capacity)) return false;
+  if (size_ > 0) std::memcpy(grown.data(), text_.data(), size_);
+  text_ = std::move(grown);
+  capacity_ = capacity;
+  return true;
+}
+
+void DiffFile::write_placeholders() { file_.write(kPlaceholders, sizeof kPlaceholders - 1); }
+
+void DiffFile::write_difference(std::int32_t record, std::int32_t variable, double base_value,
+                                double edits_value) {
+  file_.write(line_, format_difference(line_, record, variable, base_value, edits_value));
+  ++count_;
+}
+
+void DiffFile::write_lines(const DiffLines& lines) {
+  if (lines.size() > 0) file_.write(lines.data(), lines.size());
+  count_ += lines.count();
 }
 
 bool DiffFile::finish() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/common/output_file.h"
+#include "engine/common/work_array.h"
 
 namespace olvaren {
 
@@ -30,6 +31,50 @@ inline constexpr std::size_t kValueTextCapacity = 512;
 [[nodiscard]] std::size_t format_value(double x, int precision, int width, char* out,
                                        std::size_t capacity);
 
+// The most bytes one difference line takes.
+inline constexpr std::size_t kDifferenceLineCapacity = 2 * kValueTextCapacity + 64;
+
+// Formats the difference line of record and variable (both from 1) into out,
+// which holds kDifferenceLineCapacity bytes, with the missing marker written as
+// "."; returns its length.
+[[nodiscard]] std::size_t format_difference(char* out, std::int32_t record, std::int32_t variable,
+                                            double base_value, double edits_value);
+
+// Difference lines held in memory, as a worker thread writes those of a run of
+// records for the differences file to take in order. The block grows by
+// doubling and is kept for the next run.
+class DiffLines {
+ public:
+  // False when no memory is left; the lines written before stay.
+  [[nodiscard]] bool write_difference(std::int32_t record, std::int32_t variable, double base_value,
+                                      double edits_value);
+  void clear() {
+    size_ = 0;
+    count_ = 0;
+  }
+  // Where the lines stand, to take back those written after it.
+  struct Mark {
+    std::size_t size;
+    std::int64_t count;
+  };
+  [[nodiscard]] Mark mark() const { return Mark{size_, count_}; }
+  void take_back(Mark mark) {
+    size_ = mark.size;
+    count_ = mark.count;
+  }
+  [[nodiscard]] const char* data() const { return text_.data(); }
+  [[nodiscard]] std::size_t size() const { return size_; }
+  [[nodiscard]] std::int64_t count() const { return count_; }
+
+ private:
+  [[nodiscard]] bool grow();
+
+  WorkArray<char> text_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+  std::int64_t count_ = 0;
+};
+
 class DiffFile {
  public:
   // Creates (empties) the file; false when it cannot be created.
@@ -43,6 +88,9 @@ class DiffFile {
   // missing marker written as ".".
   void write_difference(std::int32_t record, std::int32_t variable, double base_value,
                         double edits_value);
+
+  // Appends lines written in memory, in their order, and counts them.
+  void write_lines(const DiffLines& lines);
 
   // True once any write has failed; the file then cannot be trusted.
   [[nodiscard]] bool failed() const { return file_.failed(); }
@@ -58,7 +106,7 @@ class DiffFile {
  private:
   OutputFile file_;
   std::int64_t count_ = 0;
-  char line_[2 * kValueTextCapacity + 64] = {};
+  char line_[kDifferenceLineCapacity] = {};
 };
 
 }  // namespace olvaren
