@@ -138,6 +138,52 @@ TEST(FormatValue, MatchesPrintfGeneralFormat) {
   }
 }
 
+// "%18.*g" of x at the first precision from loop_precision on whose printf
+// text reads back as x, or 17.
+std::string printf_value(double x, int& precision) {
+  char text[1100];
+  for (precision = loop_precision(x);; ++precision) {
+    std::snprintf(text, sizeof text, "%.*g", precision, x);
+    if (precision >= 17 || std::strtod(text, nullptr) == x) break;
+  }
+  std::snprintf(text, sizeof text, "%18.*g", precision, x);
+  return text;
+}
+
+// Values with short decimals, with 15 to 17 significant digits, between 0.1
+// and 1 (where 16 digits are written), near powers of ten and of any bit
+// pattern: each is written as the read-back loop over printf writes it.
+TEST(DiffFile, WritesEachValueAtTheFirstPrecisionThatReadsBack) {
+  std::mt19937_64 random(19);
+  std::uniform_int_distribution<std::uint64_t> bits;
+  std::uniform_int_distribution<int> power(-20, 20);
+  std::vector<double> values = {
+      0.0,       -0.0,     1.0,           0.1,    0.5,   1e15, 1e16, 9007199254740993.0,
+      0.1 + 0.2, HUGE_VAL, -1.5e308, 1e-300, 5e-324};
+  for (int i = 0; i < 40000; ++i) {
+    const double scale = std::pow(10.0, power(random));
+    const std::uint64_t pattern = bits(random);
+    double any = 0.0;
+    std::memcpy(&any, &pattern, sizeof any);
+    values.push_back(static_cast<double>(pattern % 10000000) / 100.0);
+    values.push_back(static_cast<double>(pattern % 1000000000000000) * scale);
+    values.push_back(static_cast<double>(pattern >> 11) / 9007199254740992.0);
+    values.push_back(std::nextafter(scale, pattern % 2 == 0 ? 0.0 : HUGE_VAL));
+    if (std::isfinite(any)) values.push_back(any);
+  }
+  char line[kDifferenceLineCapacity];
+  for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+    const double a = values[i];
+    const double b = values[i + 1];
+    int precision_a = 0;
+    int precision_b = 0;
+    const std::string expected =
+        " 7 3 " + printf_value(a, precision_a) + " " + printf_value(b, precision_b) + " \r\n";
+    ASSERT_EQ(std::string(line, format_difference(line, 7, 3, a, b)), expected);
+    ASSERT_EQ(sig_digits(a), precision_a) << a;
+  }
+}
+
 std::string written_file(std::int64_t lines, const TempDir& dir) {
   DiffFile diff;
   const std::string path = dir.path("diff.txt");
