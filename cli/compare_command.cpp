@@ -22,6 +22,7 @@
 #include "engine/common/codes.h"
 #include "engine/common/records.h"
 #include "engine/common/requests.h"
+#include "engine/common/workers.h"
 #include "engine/engine_calls.h"
 #include "workflow/common/output_guard.h"
 #include "workflow/comparison/compare_messages.h"
@@ -68,6 +69,8 @@ void print_compare_usage(std::FILE* out) {
                "                      (default 0)\n"
                "  --match-first       column 1 is a record key that must agree in both files\n"
                "  --out DIFF          differences file (the same as the DIFF argument)\n"
+               "  --threads N         threads to compare with, from 1 to 1024 (default: all\n"
+               "                      cores); the differences file is the same for every N\n"
                "  --mode M            true-perturbed (default) or perturbed-imputed: names\n"
                "                      the default differences file, the part of BASE's name\n"
                "                      before its first \".\" followed by \"_pert_res.txt\" or\n"
@@ -100,6 +103,7 @@ struct CompareArguments {
   double edits_na = 0.0;
   bool match_first = false;
   bool quiet = false;
+  unsigned threads = 0;  // 0: all cores
   comparison::CompareMode mode = comparison::CompareMode::kTruePerturbed;
 };
 
@@ -214,6 +218,11 @@ std::optional<std::string> take_option(std::string_view option, const OptionValu
     arguments.diff_file = text;
   } else if (option == "--mode") {
     return take_mode(values, arguments);
+  } else if (option == "--threads") {
+    const char* text = values.next();
+    const std::optional<unsigned> count = text == nullptr ? std::nullopt : thread_count(text);
+    if (!count) return "--threads must be a whole number from 1 to 1024";
+    arguments.threads = *count;
   } else {
     return "unknown option '" + std::string(option) + "'";
   }
@@ -433,9 +442,11 @@ int run_compare(int argc, char** argv) {
   std::int32_t num_edits = 0;
   ProgressDisplay progress(arguments.quiet);
   errno = 0;
+  set_engine_threads(arguments.threads);
   ErrorPair outcome = call_df_comp(request, num_edits);
   int reason = errno;
   progress.stop();
+  set_engine_threads(0);
   if (!diff.publish()) {
     reason = errno;
     outcome = ErrorPair{code(ComparisonCode::kDiffFile), 0};

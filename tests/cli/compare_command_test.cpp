@@ -204,11 +204,38 @@ TEST(CompareCommand, RefusesWhatContradictsTheFilesAndTakesWhatIsNotGiven) {
   }
 }
 
+// The differences file is the same for one thread and for several.
+TEST(CompareCommand, ComparesOnTheThreadsItIsGiven) {
+  const TempDir dir;
+  std::string base;
+  std::string edits;
+  for (int r = 1; r <= 3000; ++r) {
+    base += std::to_string(r) + "," + std::to_string(r % 7) + ",\"a,b\"," + std::to_string(r * 3) +
+            "\r\n";
+    edits += std::to_string(r) + "," + std::to_string(r % 11) + ",\"a,b\"," +
+             std::to_string(r * 3) + "\n";
+  }
+  dir.write("true.csv", base);
+  dir.write("pert.csv", edits);
+  std::string lists[2];
+  for (const int threads : {1, 3}) {
+    const std::string out = dir.path("d" + std::to_string(threads) + ".txt");
+    const CommandRun run = olvaren("compare " + dir.path("true.csv") + " " + dir.path("pert.csv") +
+                                   " --records 3000 --vars 4 --delin comma --threads " +
+                                   std::to_string(threads) + " --out " + out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    lists[threads == 1 ? 0 : 1] = read_file(out);
+  }
+  EXPECT_EQ(lists[0].substr(0, 25), "<Number of Edits>\r\n 2728 ");
+  EXPECT_EQ(lists[1], lists[0]);
+}
+
 TEST(CompareCommand, BadOptionsExitWithStatusTwo) {
   for (const char* arguments :
        {"compare", "compare a", "compare a b --records 0", "compare a b --vars x",
         "compare a b --delin semicolon", "compare a b --frobnicate", "compare a b --base-na",
-        "compare a b c --out d", "compare a b --mode other", "compare a b --header --no-header"}) {
+        "compare a b c --out d", "compare a b --mode other", "compare a b --header --no-header",
+        "compare a b --threads 0", "compare a b --threads", "compare a b --threads 2x"}) {
     const CommandRun run = olvaren(arguments);
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_NE(run.output.find("olvaren compare: "), std::string::npos) << run.output;
@@ -218,7 +245,7 @@ TEST(CompareCommand, BadOptionsExitWithStatusTwo) {
   for (const char* option :
        {"--records", "--vars", "--delin", "--base-delin", "--edits-delin", "--header",
         "--base-header", "--edits-header", "--base-na", "--edits-na", "--match-first", "--out",
-        "--mode", "--no-header", "--ignore-names"}) {
+        "--mode", "--no-header", "--ignore-names", "--threads"}) {
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
   }
 }
