@@ -15,7 +15,7 @@ namespace {
 
 // The input bytes of the chunks that a call holds at once (two windows of
 // both files) stay within this, whatever the thread count.
-constexpr std::size_t kMostBytesInFlight = std::size_t{64} << 20;
+constexpr std::size_t kMostBytesInFlight = std::size_t{16} << 20;
 
 // The line of a chunk side from start to end (one past its line end, or the
 // end of the file), as LineReader reads it: LF or CR LF taken off.
@@ -69,9 +69,11 @@ bool line_end(const TextBlock& block, const BlockFeed& feed, std::size_t positio
 // Reads the next chunk, records first_record on, as long as both blocks hold
 // whole lines. A file that ends gives one record more, in which that file has
 // no line (the comparison stops there), and last is then set, as it is when
-// the chunk reaches num_records.
+// the chunk reaches num_records. With compare_now each record is compared as
+// its lines are found, while they are in the cache, and a failure ends the
+// chunk and the reading; else the chunk keeps where the lines end.
 ReadStatus read_chunk(const ChunkInputs& inputs, Chunk& chunk, std::int32_t first_record,
-                      std::size_t target, bool& last) {
+                      std::size_t target, bool compare_now, bool& last) {
   ReadStatus status = inputs.base_feed.fill(chunk.base.block, target);
   if (status == ReadStatus::kOk) status = inputs.edits_feed.fill(chunk.edits.block, target);
   if (status != ReadStatus::kOk) return status;
@@ -83,6 +85,8 @@ ReadStatus read_chunk(const ChunkInputs& inputs, Chunk& chunk, std::int32_t firs
   chunk.edits.lines = 0;
   bool file_ended = false;
   chunk.ends.clear();
+  chunk.lines.clear();
+  chunk.failure = kSuccess;
   // A chunk of many short lines ends before its block does.
   const std::size_t most_records = std::max<std::size_t>(1024, target / 8);
   while (records < remaining && !file_ended && chunk.ends.size() < most_records) {
@@ -94,6 +98,17 @@ ReadStatus read_chunk(const ChunkInputs& inputs, Chunk& chunk, std::int32_t firs
         !line_end(chunk.edits.block, inputs.edits_feed, edits_position, edits_next, edits_ended)) {
       break;
     }
+    if (compare_now) {
+      RecordLine base_line =
+          line_between(chunk.base.block.data(), base_position, base_next, !base_ended);
+      RecordLine edits_line =
+          line_between(chunk.edits.block.data(), edits_position, edits_next, !edits_ended);
+      chunk.failure =
+          compare_record_lines(inputs.base, base_line, inputs.edits, edits_line,
+                               first_record + records, inputs.shape, chunk.rows, chunk.lines);
+    } else if (!chunk.ends.push_back(LineEnds{base_next, edits_next})) {
+      return ReadStatus::kNoMemory;
+    }
     ++records;
     if (!base_ended) {
       base_position = base_next;
@@ -103,9 +118,7 @@ ReadStatus read_chunk(const ChunkInputs& inputs, Chunk& chunk, std::int32_t firs
       edits_position = edits_next;
       ++chunk.edits.lines;
     }
-    file_ended = base_ended || edits_ended;
-    if (!chunk.ends.push_back(LineEnds{base_position, edits_position}))
-      return ReadStatus::kNoMemory;
+    file_ended = base_ended || edits_ended || !chunk.failure.ok();
   }
   chunk.base.used = base_position;
   chunk.edits.used = edits_position;
@@ -113,8 +126,6 @@ ReadStatus read_chunk(const ChunkInputs& inputs, Chunk& chunk, std::int32_t firs
   inputs.edits_feed.keep_rest(chunk.edits.block, edits_position);
   chunk.first_record = first_record;
   chunk.records = records;
-  chunk.failure = kSuccess;
-  chunk.lines.clear();
   last = file_ended || records == remaining;
   return ReadStatus::kOk;
 }
@@ -150,7 +161,8 @@ struct Step {
     while (!reading_done && next.count < slots) {
       Chunk& chunk = next.chunks[next.count];
       bool last = false;
-      read_status = read_chunk(inputs, chunk, static_cast<std::int32_t>(next_record), target, last);
+      read_status =
+          read_chunk(inputs, chunk, static_cast<std::int32_t>(next_record), target, false, last);
       if (read_status != ReadStatus::kOk) {
         reading_done = true;
         return;
@@ -171,7 +183,20 @@ ErrorPair compare_in_chunks(const ChunkInputs& inputs, Chunk& first, DiffFile& d
       std::max<std::size_t>(1, std::min(engine_chunk_bytes(), kMostBytesInFlight / (4 * slots)));
   first.rows = ValueRows(inputs.shape.num_vars);
   bool last = false;
-  if (read_chunk(inputs, first, 1, target, last) != ReadStatus::kOk) return kNoMemory;
+  if (threads == 1) {
+    // One thread reads and compares each chunk in one pass over its lines.
+    for (std::int64_t next_record = 1;; next_record += first.records) {
+      if (read_chunk(inputs, first, static_cast<std::int32_t>(next_record), target, true, last) !=
+          ReadStatus::kOk) {
+        return kNoMemory;
+      }
+      report_progress(first.base.used + first.edits.used);
+      diff.write_lines(first.lines);
+      if (diff.failed()) return ErrorPair{code(ComparisonCode::kDiffFile), 0};
+      if (!first.failure.ok() || last) return first.failure;
+    }
+  }
+  if (read_chunk(inputs, first, 1, target, false, last) != ReadStatus::kOk) return kNoMemory;
   if (last) {
     // All the records in one chunk: compared on the calling thread.
     first.failure = compare_chunk(inputs, first);
