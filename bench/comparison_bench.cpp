@@ -1,9 +1,22 @@
 // df_comp on two comma-delimited files of 1,000,000 records x 20 variables
-// (about 150 MB each, fixed seed), against the floor of reading both files and
-// converting every field with std::from_chars, in one run. Two Edits files:
-// about 1% of cells different (most lines identical), and one cell different
-// in every line. Also the peak memory of a call over 100,000 and over all
-// records of the same files, which must not grow with the records.
+// (about 150 MB each, fixed seed), against two floors measured in the same run:
+// the reading floor (both files read with read(2) and their lines counted) and
+// the conversion floor (both files read line by line and every field converted
+// with std::from_chars). Two Edits files: about 1% of cells different (most
+// lines identical), and one cell different in every line. Each time is the
+// median of interleaved runs. Also the peak memory of a call over 100,000 and
+// over all records of the same files, which must not grow with the records.
+//
+// Targets (the bench exits 3 when one is missed):
+// - all cores: at most 3x the reading floor with 1% of cells different, at most
+//   8x with a cell different in every line;
+// - one thread: at least 30% faster than the comparison that read both files a
+//   line at a time and searched for each field's end. Measured with this bench
+//   on 15 cores (medians of three runs of five rounds each, load average 12 to
+//   19 from other work, the reading floor 0.06 to 0.08 s), that comparison took
+//   0.43 s (5.8x the reading floor) with 1% of cells different and 1.11 s
+//   (14.9x) with a cell different in every line; the target is 0.7 times those
+//   ratios to the reading floor.
 //
 // Usage: comparison_bench [records]   (the files go to $TMPDIR or /tmp)
 #include <sys/resource.h>
@@ -22,17 +35,24 @@
 #include <string>
 #include <vector>
 
+#include "bench/reading_floor.h"
 #include "engine/common/input_file.h"
 #include "engine/common/line_reader.h"
+#include "engine/common/workers.h"
 #include "engine/comparison/comparison.h"
 
 namespace {
 
 constexpr std::int32_t kNumVars = 20;
 constexpr std::int32_t kSmallRecords = 100000;
-constexpr int kRepetitions = 3;
-constexpr double kEveryLineTarget = 1.5;  // at most this many times the floor
-constexpr double kFewCellsTarget = 0.8;   // clearly below the floor
+constexpr int kRepetitions = 5;
+// All cores: at most this many times the reading floor.
+constexpr double kFewCellsTarget = 3.0;
+constexpr double kEveryLineTarget = 8.0;
+// One thread before: its ratio to the reading floor (see the head comment).
+constexpr double kFewCellsOneThreadBefore = 5.8;
+constexpr double kEveryLineOneThreadBefore = 14.9;
+constexpr double kOneThreadShare = 0.7;
 
 enum class Changes { kNone, kOnePercentOfCells, kOneCellPerLine };
 
@@ -159,6 +179,54 @@ double file_mb(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 ? static_cast<double>(status.st_size) / 1e6 : 0.0;
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The times of one scenario, each the median of the rounds.
+struct Times {
+  double reading = 0.0;
+  double conversion = 0.0;
+  double all_cores = 0.0;
+  double one_thread = 0.0;
+};
+
+// Interleaved rounds of the two floors and df_comp on all cores and on one.
+bool time_scenario(const std::string& base, const std::string& edits, const std::string& diff,
+                   std::int32_t records, Times& times, std::int32_t& num_edits, double& checksum) {
+  std::vector<double> reading;
+  std::vector<double> conversion;
+  std::vector<double> all_cores;
+  std::vector<double> one_thread;
+  for (int round = 0; round < kRepetitions; ++round) {
+    reading.push_back(olvaren::bench::reading_floor_seconds({base, edits}, 1));
+    auto start = std::chrono::steady_clock::now();
+    checksum += read_floor(base) + read_floor(edits);
+    conversion.push_back(seconds_since(start));
+    for (const unsigned threads : {0U, 1U}) {
+      olvaren::set_engine_threads(threads);
+      start = std::chrono::steady_clock::now();
+      const olvaren::ErrorPair outcome = run_df_comp(base, edits, diff, records, num_edits);
+      (threads == 0 ? all_cores : one_thread).push_back(seconds_since(start));
+      olvaren::set_engine_threads(0);
+      if (!outcome.ok()) {
+        std::fprintf(stderr, "df_comp failed: code %d item %d\n", outcome.code, outcome.item);
+        return false;
+      }
+    }
+  }
+  times = Times{median(reading), median(conversion), median(all_cores), median(one_thread)};
+  return true;
+}
+
+bool report_target(const char* what, double ratio, double target) {
+  const bool met = ratio <= target;
+  std::printf("  %s: %.2fx the reading floor (target at most %.2fx) %s\n", what, ratio, target,
+              met ? "met" : "MISSED");
+  return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,48 +247,44 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("comparison_bench: %d records x %d variables; Base file %.1f MB\n", records, kNumVars,
-              file_mb(base));
+  std::printf("comparison_bench: %d records x %d variables; Base file %.1f MB; %u cores\n", records,
+              kNumVars, file_mb(base), olvaren::engine_threads());
   int exit_status = 0;
   const struct {
     const char* what;
     const std::string& edits;
     double target;
-  } scenarios[] = {{"about 1% of cells different", few, kFewCellsTarget},
-                   {"one cell different in every line", every, kEveryLineTarget}};
+    double one_thread_before;
+  } scenarios[] = {
+      {"about 1% of cells different", few, kFewCellsTarget, kFewCellsOneThreadBefore},
+      {"one cell different in every line", every, kEveryLineTarget, kEveryLineOneThreadBefore}};
   for (const auto& scenario : scenarios) {
     const double input_mb = file_mb(base) + file_mb(scenario.edits);
     double checksum = read_floor(base) + read_floor(scenario.edits);  // warms the cache
-    double floor_best = 1e300;
-    double compare_best = 1e300;
     std::int32_t num_edits = 0;
-    for (int round = 0; round < kRepetitions; ++round) {
-      auto start = std::chrono::steady_clock::now();
-      checksum += read_floor(base) + read_floor(scenario.edits);
-      floor_best = std::min(floor_best, seconds_since(start));
-
-      start = std::chrono::steady_clock::now();
-      const olvaren::ErrorPair outcome =
-          run_df_comp(base, scenario.edits, diff, records, num_edits);
-      compare_best = std::min(compare_best, seconds_since(start));
-      if (!outcome.ok()) {
-        std::fprintf(stderr, "df_comp failed: code %d item %d\n", outcome.code, outcome.item);
-        return 1;
-      }
-    }
+    Times times;
+    if (!time_scenario(base, scenario.edits, diff, records, times, num_edits, checksum)) return 1;
     const double small_peak =
         peak_mib(base, scenario.edits, diff, std::min(records, kSmallRecords));
     const double full_peak = peak_mib(base, scenario.edits, diff, records);
-    const double ratio = compare_best / floor_best;
-    const bool met = ratio <= scenario.target;
-    if (!met) exit_status = 3;
     std::printf("\n%s: %d difference lines (checksum %g)\n", scenario.what, num_edits, checksum);
-    std::printf("  floor (read both + std::from_chars every field): %.3f s  %.0f MB/s\n",
-                floor_best, input_mb / floor_best);
-    std::printf("  df_comp:                                          %.3f s  %.0f MB/s\n",
-                compare_best, input_mb / compare_best);
-    std::printf("  df_comp / floor = %.2fx (target at most %.2fx) %s\n", ratio, scenario.target,
-                met ? "met" : "MISSED");
+    const struct {
+      const char* what;
+      double seconds;
+    } rows[] = {{"reading floor (read(2) both, count lines)", times.reading},
+                {"conversion floor (read both, from_chars all)", times.conversion},
+                {"df_comp, all cores", times.all_cores},
+                {"df_comp, one thread", times.one_thread}};
+    for (const auto& row : rows) {
+      std::printf("  %-46s %.3f s  %5.0f MB/s  %5.2fx reading  %5.2fx conversion\n", row.what,
+                  row.seconds, input_mb / row.seconds, row.seconds / times.reading,
+                  row.seconds / times.conversion);
+    }
+    const bool all_met =
+        report_target("all cores", times.all_cores / times.reading, scenario.target);
+    const bool one_met = report_target("one thread", times.one_thread / times.reading,
+                                       kOneThreadShare * scenario.one_thread_before);
+    if (!all_met || !one_met) exit_status = 3;
     std::printf("  peak memory: %.1f MiB over %d records, %.1f MiB over %d records\n", small_peak,
                 std::min(records, kSmallRecords), full_peak, records);
   }

@@ -1,8 +1,10 @@
 // df_comp over 10,000,000 records (6 variables, blank-delimited, fixed seed;
 // about 300 MB per file): the peak resident memory of the call, against the
 // floor of the same call over a single record, and at 100,000 and 1,000,000
-// records on the way. The comparison streams, so the peak must stay within
-// 4 MiB of the floor however many records are compared.
+// records on the way. The comparison streams a bounded window of chunks (16 MiB
+// of input with their difference lines), full by 1,000,000 records: the peak
+// must stay within 32 MiB of the floor, and beyond 1,000,000 records within
+// 4 MiB of the peak there, however many records are compared.
 //
 // Usage: comparison_memory_bench [records]   (the files go to $TMPDIR or /tmp)
 #include <sys/resource.h>
@@ -22,7 +24,9 @@
 namespace {
 
 constexpr std::int32_t kNumVars = 6;
+constexpr double kWindowMib = 32.0;
 constexpr double kAllowedGrowthMib = 4.0;
+constexpr std::int32_t kWindowFullRecords = 1000000;
 
 // The Base file and an Edits file in which about one cell in twenty differs.
 bool write_files(const std::string& base, const std::string& edits, std::int32_t records) {
@@ -110,15 +114,23 @@ int main(int argc, char** argv) {
   const Run floor = run_in_child(base, edits, diff, 1);
   std::printf("  floor (one record):        peak %.1f MiB\n", floor.peak_mib);
   int exit_status = floor.peak_mib < 0 ? 1 : 0;
-  for (const std::int32_t count : {100000, 1000000, records}) {
+  double window_full_peak = -1.0;
+  for (const std::int32_t count : {100000, kWindowFullRecords, records}) {
     if (count > records) continue;
     const Run run = run_in_child(base, edits, diff, count);
     const double growth = run.peak_mib - floor.peak_mib;
-    const bool met = run.peak_mib >= 0 && growth <= kAllowedGrowthMib;
+    bool met = run.peak_mib >= 0 && growth <= kWindowMib;
+    std::printf("  %9d records: %6.2f s  peak %.1f MiB (%+.1f MiB over the floor, at most %.0f)",
+                count, run.seconds, run.peak_mib, growth, kWindowMib);
+    if (count == kWindowFullRecords) window_full_peak = run.peak_mib;
+    if (count > kWindowFullRecords && window_full_peak >= 0) {
+      const double beyond = run.peak_mib - window_full_peak;
+      met = met && beyond <= kAllowedGrowthMib;
+      std::printf(" (%+.1f MiB over %d records, at most %.0f)", beyond, kWindowFullRecords,
+                  kAllowedGrowthMib);
+    }
+    std::printf(" %s\n", met ? "met" : "MISSED");
     if (!met) exit_status = 3;
-    std::printf(
-        "  %9d records: %6.2f s  peak %.1f MiB (%+.1f MiB over the floor, at most %.0f) %s\n",
-        count, run.seconds, run.peak_mib, growth, kAllowedGrowthMib, met ? "met" : "MISSED");
     if (count == records) break;
   }
   std::remove(base.c_str());

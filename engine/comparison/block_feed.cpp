@@ -7,8 +7,8 @@
 namespace olvaren {
 namespace {
 
-// The first block of a file is no larger than this unless its first line is,
-// so that a small file takes a small block; it grows as later fills ask.
+// A block starts this large (or as large as the bytes carried into it), so
+// that a small file takes one small block, and grows as later fills ask.
 constexpr std::size_t kFirstCapacity = std::size_t{1} << 16;
 
 }  // namespace
@@ -31,8 +31,7 @@ void BlockFeed::read_more(TextBlock& block, std::size_t count) {
 }
 
 ReadStatus BlockFeed::fill(TextBlock& block, std::size_t target) {
-  const std::size_t first =
-      std::max({std::min(target, kFirstCapacity), carry_size_ + 1, std::size_t{64}});
+  const std::size_t first = std::max(kFirstCapacity, carry_size_ + 1);
   if (carry_block_ == &block) {
     std::memmove(block.data(), block.data() + carry_offset_, carry_size_);
     block.size_ = carry_size_;
