@@ -158,7 +158,7 @@ TEST(DiffFile, WritesEachValueAtTheFirstPrecisionThatReadsBack) {
   std::uniform_int_distribution<std::uint64_t> bits;
   std::uniform_int_distribution<int> power(-20, 20);
   std::vector<double> values = {
-      0.0,       -0.0,     1.0,           0.1,    0.5,   1e15, 1e16, 9007199254740993.0,
+      0.0,       -0.0,     1.0,      0.1,    0.5,   1e15, 1e16, 9007199254740993.0,
       0.1 + 0.2, HUGE_VAL, -1.5e308, 1e-300, 5e-324};
   for (int i = 0; i < 40000; ++i) {
     const double scale = std::pow(10.0, power(random));
