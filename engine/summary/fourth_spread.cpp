@@ -157,7 +157,8 @@ double FourthSearch::spread() const {
 }
 
 int first_count_bits(std::int32_t num_obs, int max_bits) {
-  const int width = std::bit_width(static_cast<std::uint32_t>(num_obs < 1 ? 1 : num_obs));
+  const auto width =
+      static_cast<int>(std::bit_width(static_cast<std::uint32_t>(num_obs < 1 ? 1 : num_obs)));
   return std::max(std::min(std::clamp(width - 1, 8, 18), max_bits), 1);
 }
 

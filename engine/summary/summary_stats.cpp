@@ -345,6 +345,32 @@ void write_variable(OutputFile& out, const SummaryRequest& request, std::int32_t
   return outcome;
 }
 
+// The numbers of variables and observations and the weights variable, before
+// any file is opened.
+ErrorPair check_counts(const SummaryRequest& request) {
+  if (request.num_vars < 1) return ErrorPair{code(SummaryCode::kVariableCount), 1};
+  if (request.num_obs < 1) return ErrorPair{code(SummaryCode::kObservationCount), 1};
+  if (request.use_weights > 0 && request.use_weights > request.num_vars)
+    return ErrorPair{code(SummaryCode::kWeightsVariable), request.use_weights};
+  return kSuccess;
+}
+
+// Ends a reading for every continuous variable's search of its fourths;
+// searching says whether one needs another reading. A count of valid values
+// other than the last reading's means the data file changed in between.
+ErrorPair end_search_pass(Readings& readings, StatisticsWork& work, std::int32_t num_vars,
+                          bool& searching) {
+  searching = false;
+  for (std::int32_t v = 0; v < num_vars; ++v) {
+    if (!readings.continuous(v)) continue;
+    FourthSearch& search = work.searches[static_cast<std::size_t>(v)];
+    if (!search.end_pass(work.sums[static_cast<std::size_t>(v)].pass.valid))
+      return ErrorPair{code(SummaryCode::kDataFile), 1};
+    searching = searching || !search.done();
+  }
+  return kSuccess;
+}
+
 }  // namespace
 
 ErrorPair compute_summary_stats(const SummaryRequest& request) {
@@ -354,10 +380,7 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   const bool weights_in_variable = use_weights > 0;
   const bool weights_in_file = use_weights < 0;
 
-  if (num_vars < 1) return ErrorPair{code(SummaryCode::kVariableCount), 1};
-  if (num_obs < 1) return ErrorPair{code(SummaryCode::kObservationCount), 1};
-  if (weights_in_variable && use_weights > num_vars)
-    return ErrorPair{code(SummaryCode::kWeightsVariable), use_weights};
+  if (const ErrorPair counts = check_counts(request); !counts.ok()) return counts;
 
   InputFile data_file;
   if (!data_file.open(request.data_file)) return ErrorPair{code(SummaryCode::kDataFile), 1};
@@ -405,14 +428,9 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   FirstReading first(readings);
   if (const ErrorPair read = blocks.read(first); !read.ok()) return read;
   readings.weights_stream = nullptr;
-  const auto data_changed = ErrorPair{code(SummaryCode::kDataFile), 1};
   bool searching = false;
-  for (std::int32_t v = 0; v < num_vars; ++v) {
-    if (!readings.continuous(v)) continue;
-    FourthSearch& search = work.searches[static_cast<std::size_t>(v)];
-    if (!search.end_pass(work.sums[static_cast<std::size_t>(v)].pass.valid)) return data_changed;
-    searching = searching || !search.done();
-  }
+  if (const ErrorPair ended = end_search_pass(readings, work, num_vars, searching); !ended.ok())
+    return ended;
 
   write_summary_head(out, num_obs, num_vars);
   if (!readings.weights_fault.ok()) return readings.weights_fault;
@@ -431,13 +449,8 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
       return read;
     }
     variance = false;
-    searching = false;
-    for (std::int32_t v = 0; v < num_vars; ++v) {
-      if (!readings.continuous(v)) continue;
-      FourthSearch& search = work.searches[static_cast<std::size_t>(v)];
-      if (!search.end_pass(work.sums[static_cast<std::size_t>(v)].pass.valid)) return data_changed;
-      searching = searching || !search.done();
-    }
+    if (const ErrorPair ended = end_search_pass(readings, work, num_vars, searching); !ended.ok())
+      return ended;
   }
   for (std::int32_t v = 0; v < num_vars; ++v) write_variable(out, request, v, work);
 
