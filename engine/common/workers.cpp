@@ -39,6 +39,17 @@ unsigned reserve_extra_threads(unsigned wanted) noexcept {
   }
 }
 
+// Takes one thread from what the machine's cores leave, without counting the
+// calling thread in (it is counted by the call it runs); false when none is free.
+bool reserve_one_thread() noexcept {
+  const unsigned limit = machine_cores();
+  unsigned in_use = threads_in_use.load();
+  for (;;) {
+    if (in_use >= limit) return false;
+    if (threads_in_use.compare_exchange_weak(in_use, in_use + 1)) return true;
+  }
+}
+
 class ExtraThreads {
  public:
   explicit ExtraThreads(unsigned wanted) noexcept : count_(reserve_extra_threads(wanted)) {}
@@ -92,6 +103,55 @@ void work_as_worker(JobQueue& queue) {
 }
 
 }  // namespace
+
+BackgroundJob::~BackgroundJob() {
+  // A job that never started is not run.
+  if (thread_.joinable()) thread_.join();
+  if (holds_core_) threads_in_use.fetch_sub(1);
+}
+
+void BackgroundJob::start(std::function<void()> job) {
+  job_ = std::move(job);
+  failure_ = nullptr;
+  pending_ = true;
+  holds_core_ = reserve_one_thread();
+  if (!holds_core_) return;
+  try {
+    thread_ = std::thread([this] {
+      const ScopedWorkerCLocale c_locale;
+      const ScopedDoublePrecision double_precision;
+      try {
+        job_();
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    threads_in_use.fetch_sub(1);
+    holds_core_ = false;
+  }
+}
+
+void BackgroundJob::wait() {
+  if (!pending_) return;
+  pending_ = false;
+  if (thread_.joinable()) {
+    thread_.join();
+  } else {
+    try {
+      job_();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+  if (holds_core_) threads_in_use.fetch_sub(1);
+  holds_core_ = false;
+  if (failure_) {
+    const std::exception_ptr failure = failure_;
+    failure_ = nullptr;
+    std::rethrow_exception(failure);
+  }
+}
 
 void set_engine_threads(unsigned count) noexcept { requested_threads.store(count); }
 

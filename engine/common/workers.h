@@ -4,7 +4,9 @@
 #define OLVAREN_ENGINE_COMMON_WORKERS_H
 
 #include <cstddef>
+#include <exception>
 #include <functional>
+#include <thread>
 
 namespace olvaren {
 
@@ -31,6 +33,33 @@ void set_engine_chunk_bytes(std::size_t bytes) noexcept;
 // so only callers that find the cores taken run beside them. An exception thrown by a job is
 // thrown again on the calling thread once every worker has stopped.
 void run_jobs(std::size_t jobs, unsigned threads, const std::function<void(std::size_t)>& job);
+
+// One job at a time run beside the calling thread, so that the caller goes on with
+// its own work meanwhile: start() hands the job to a worker thread that holds the
+// "C" locale and IEEE double precision, when a core is free among the calls of the
+// process and a thread can be started; else the job waits for wait(), which runs
+// it on the calling thread. wait() returns once the job has returned and throws
+// again what it threw. The destructor waits for a job running on a worker,
+// dropping what it threw, and leaves a job that never started.
+class BackgroundJob {
+ public:
+  BackgroundJob() = default;
+  ~BackgroundJob();
+  BackgroundJob(const BackgroundJob&) = delete;
+  BackgroundJob& operator=(const BackgroundJob&) = delete;
+
+  // The job must not be running. job is kept until it has run.
+  void start(std::function<void()> job);
+  void wait();
+  [[nodiscard]] bool pending() const noexcept { return pending_; }
+
+ private:
+  std::function<void()> job_;
+  std::thread thread_;
+  std::exception_ptr failure_;
+  bool pending_ = false;
+  bool holds_core_ = false;
+};
 
 }  // namespace olvaren
 
