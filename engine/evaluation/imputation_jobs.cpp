@@ -14,7 +14,9 @@ namespace olvaren {
 namespace {
 
 // Work spaces held at once: each is sized for the largest variable, so more
-// threads than this would spend memory for little gain.
+// threads than this would spend memory for little gain. A work space is reserved
+// by the first job that takes it, so a call holds no more of them than it runs
+// threads at once.
 constexpr std::size_t kMostWorkspaces = 64;
 // A fit reads its pairs some hundred times, so pairs of a sixteenth of the bytes
 // the engine hands to one job are work enough for a thread of their own.
@@ -63,8 +65,12 @@ struct ImputationJobs {
   ResultsTable* table = nullptr;
   std::array<ImputationWorkspace, kMostWorkspaces> workspaces;
   std::array<std::atomic<bool>, kMostWorkspaces> taken{};
+  std::array<bool, kMostWorkspaces> reserved{};  // each read and set by its taker alone
   std::size_t workspace_count = 0;
-  // Set when a fit found no memory.
+  std::size_t largest = 0;
+  std::int32_t most_categories = 0;
+  // Set when a work space or a fit found no memory.
+  std::atomic<bool> no_workspace{false};
   std::atomic<bool> failed{false};
 
   ImputationWorkspace& take_workspace(std::size_t& index) {
@@ -84,6 +90,14 @@ struct ImputationJobs {
     const ImputationAccumulators& sums = walk->variables[v].imputation;
     std::size_t index = 0;
     ImputationWorkspace& workspace = take_workspace(index);
+    if (!reserved[index]) {
+      reserved[index] = workspace.reserve(largest, most_categories);
+      if (!reserved[index]) {
+        give_back(index);
+        no_workspace.store(true);
+        return;
+      }
+    }
     ImputationRows rows{};
     bool fitted = true;
     if (info.ncat == 0) {
@@ -134,14 +148,12 @@ ErrorPair imputation_rows(const CellWalk& walk, const RunWeights& weights, Resul
       walk.pair_list.size() * sizeof(ImputedPair) >= engine_chunk_bytes() / kChunkShareForThreads;
   const std::size_t threads = worth_threads ? engine_threads() : 1;
   jobs.workspace_count = std::min({threads, job_count, kMostWorkspaces});
-  for (std::size_t k = 0; k < jobs.workspace_count; ++k) {
-    if (!jobs.workspaces[k].reserve(grouped.largest, most_categories)) {
-      return no_memory(kImputationWorkspace);
-    }
-  }
+  jobs.largest = grouped.largest;
+  jobs.most_categories = most_categories;
   ImputationJobs* shared = &jobs;
   run_jobs(job_count, static_cast<unsigned>(jobs.workspace_count),
            [shared](std::size_t job) { shared->run(job); });
+  if (jobs.no_workspace.load()) return no_memory(kImputationWorkspace);
   return jobs.failed.load() ? no_memory(kRobustFit) : kSuccess;
 }
 

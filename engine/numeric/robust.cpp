@@ -54,17 +54,27 @@ std::int32_t scaled_mad(std::int32_t n, const double* values, double* mad) {
 
 namespace {
 
-// The value of rank k (0-based) of values[0, n); the values are reordered among
-// themselves. In a long list two values of an evenly spaced sample bracket rank k,
-// and one pass gathers the values between them, so that only those are selected from.
-double select_rank(double* values, std::int32_t n, std::int32_t k) {
+// The value of rank k (0-based) of the n values value_at(0) .. value_at(n - 1),
+// which are written into values[0, n) in an order of their own; false, with
+// values[0, n) unspecified, when one of them is not finite and ValueAt::kFiniteOnly
+// (values that cannot be NaN may be infinite else). value_at(i) may read
+// values[i]: it is asked once, in index order, before values[i] is written. In a
+// long list two values of an evenly spaced sample bracket rank k, and the one pass
+// that writes the values gathers those between them, so that only those are
+// selected from. The result is the same for any order of the values.
+template <class ValueAt>
+bool select_rank_of(double* values, std::int32_t n, std::int32_t k, ValueAt value_at,
+                    double& result) {
   constexpr std::int32_t kSample = 1024;
   constexpr std::int32_t kMargin = 64;  // four standard errors of the rank in the sample
+  bool finite = true;
   if (n >= 8 * kSample) {
     double sample[kSample];
     const std::int32_t spacing = n / kSample;
-    for (std::int32_t j = 0; j < kSample; ++j)
-      sample[j] = values[static_cast<std::ptrdiff_t>(j) * spacing];
+    for (std::int32_t j = 0; j < kSample; ++j) {
+      sample[j] = value_at.peek(static_cast<std::int32_t>(j * spacing));
+      if (ValueAt::kFiniteOnly && !std::isfinite(sample[j])) return false;
+    }
     const auto expected = static_cast<std::int32_t>(static_cast<double>(k) / n * kSample);
     const std::int32_t low_rank = expected > kMargin ? expected - kMargin : 0;
     const std::int32_t high_rank = expected + kMargin < kSample ? expected + kMargin : kSample - 1;
@@ -78,7 +88,8 @@ double select_rank(double* values, std::int32_t n, std::int32_t k) {
     // pass swaps every value with the first one not kept and counts with flags:
     // [0, kept) holds the values kept, [kept, i) the others.
     for (std::int32_t i = 0; i < n; ++i) {
-      const double v = values[i];
+      const double v = value_at(i);
+      if constexpr (ValueAt::kFiniteOnly) finite = finite && std::isfinite(v);
       const std::int32_t is_below = static_cast<std::int32_t>(v < low);
       const std::int32_t is_kept =
           static_cast<std::int32_t>(v >= low) & static_cast<std::int32_t>(v <= high);
@@ -87,13 +98,68 @@ double select_rank(double* values, std::int32_t n, std::int32_t k) {
       below += is_below;
       kept += is_kept;
     }
+    if (!finite) return false;
     if (below <= k && k < below + kept) {
       std::nth_element(values, values + (k - below), values + kept);
-      return values[k - below];
+      result = values[k - below];
+      return true;
     }
+  } else {
+    for (std::int32_t i = 0; i < n; ++i) {
+      values[i] = value_at(i);
+      if constexpr (ValueAt::kFiniteOnly) finite = finite && std::isfinite(values[i]);
+    }
+    if (!finite) return false;
   }
   std::nth_element(values, values + k, values + n);
-  return values[k];
+  result = values[k];
+  return true;
+}
+
+// The values of values[0, n) as they stand.
+template <bool kFinite>
+struct StoredValues {
+  static constexpr bool kFiniteOnly = kFinite;
+  const double* values;
+  double peek(std::int32_t i) const { return values[i]; }
+  double operator()(std::int32_t i) const { return values[i]; }
+};
+
+// The residuals y - b x.
+struct Residuals {
+  static constexpr bool kFiniteOnly = true;
+  const double* x;
+  const double* y;
+  double b;
+  double peek(std::int32_t i) const { return y[i] - b * x[i]; }
+  double operator()(std::int32_t i) const { return y[i] - b * x[i]; }
+};
+
+// The absolute deviations from median of values[0, n), with the first value equal
+// to at_middle taken as 0 (the sample sees every deviation as it is).
+struct Deviations {
+  static constexpr bool kFiniteOnly = false;
+  const double* values;
+  double median;
+  double at_middle;
+  bool middle_pending = true;
+  double peek(std::int32_t i) const { return std::fabs(values[i] - median); }
+  double operator()(std::int32_t i) {
+    const double v = values[i];
+    if (middle_pending && v == at_middle) {
+      middle_pending = false;
+      return 0.0;
+    }
+    return std::fabs(v - median);
+  }
+};
+
+// The value of rank k (0-based) of values[0, n), none of them NaN; the values are
+// reordered among themselves.
+double select_rank(double* values, std::int32_t n, std::int32_t k) {
+  double result = 0.0;
+  (void)select_rank_of(values, n, k, StoredValues<false>{values}, result);
+  return result;
 }
 
 // The share of a difference's terms below which the difference is rounding.
@@ -135,14 +201,21 @@ bool scale_is_rounding(std::int32_t n, const double* x, const double* y, double 
 // as 0 (for an odd n it is the median itself). A deviation computed as median - v on
 // the lower side equals |v - median| but for the sign of a zero, so for a result
 // other than 0 any order of equal values gives the same number.
-std::int32_t scaled_mad_by_selection(std::int32_t n, double* values, double* mad) {
-  if (n == 2) return scaled_mad(n, values, mad);
-  if (n < 2) return 1;
-  for (std::int32_t i = 0; i < n; ++i) {
-    if (!std::isfinite(values[i])) return kMadNeedsOrdering;
+namespace {
+
+// scaled_mad_by_selection of the values value_at(0) .. value_at(n - 1), written
+// into values[0, n) as its work space.
+template <class ValueAt>
+std::int32_t mad_by_selection(std::int32_t n, double* values, ValueAt value_at, double* mad) {
+  if (n == 2) {
+    values[0] = value_at(0);
+    values[1] = value_at(1);
+    return scaled_mad(n, values, mad);
   }
+  if (n < 2) return 1;
   const std::int32_t h = (n + 1) / 2;
-  const double at_middle = select_rank(values, n, h - 1);
+  double at_middle = 0.0;
+  if (!select_rank_of(values, n, h - 1, value_at, at_middle)) return kMadNeedsOrdering;
   double median = at_middle;
   if (n % 2 == 0) {
     // The value of rank h is at_middle again when more than h values reach it.
@@ -158,16 +231,17 @@ std::int32_t scaled_mad_by_selection(std::int32_t n, double* values, double* mad
     median = (at_middle + (up_to_middle > h ? at_middle : above)) * 0.5;
   }
   if (!std::isfinite(median)) return kMadNeedsOrdering;
-  std::int32_t middle = n;
-  for (std::int32_t i = 0; i < n; ++i) {
-    if (middle == n && values[i] == at_middle) middle = i;
-    values[i] = std::fabs(values[i] - median);
-  }
-  values[middle] = 0.0;
-  const double deviation = select_rank(values, n, h - 1);
+  double deviation = 0.0;
+  (void)select_rank_of(values, n, h - 1, Deviations{values, median, at_middle}, deviation);
   if (deviation == 0.0) return kMadNeedsOrdering;
   *mad = deviation * kMadScale;
   return 0;
+}
+
+}  // namespace
+
+std::int32_t scaled_mad_by_selection(std::int32_t n, double* values, double* mad) {
+  return mad_by_selection(n, values, StoredValues<true>{values}, mad);
 }
 
 namespace {
@@ -197,6 +271,38 @@ bool weighted_means(std::int32_t n, const double* x, const double* y, const doub
   return true;
 }
 
+// The weight of each pair: given, or 1 for every one.
+struct WeightsOf {
+  const double* w;
+  double times(double f, std::int32_t i) const { return f * w[i]; }
+};
+struct EqualWeights {
+  double times(double f, std::int32_t) const { return f; }
+};
+
+// The sums of f x y and f x x of one fit, f the robustness weight of the residual
+// y - b x at inverse scale q, capped by c, times the pair's weight. Kept out of
+// the fit's loop, so that both sums stay in registers instead of one going through
+// memory on every pair.
+template <class Weights>
+[[gnu::noinline]] void weighted_sums(std::int32_t n, const double* x, const double* y, double b,
+                                     double q, double c, Weights weights, double& sxy_out,
+                                     double& sxx_out) {
+  double sxy = 0.0;
+  double sxx = 0.0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double r = std::fabs(y[i] - b * x[i]) * q;
+    // Both sides are computed, so that the choice is a select and not a branch
+    // that mispredicts on every residual near the cap.
+    const double capped = c / r;
+    const double f = weights.times(r > c ? capped : 1.0, i);
+    sxy += f * x[i] * y[i];
+    sxx += f * x[i] * x[i];
+  }
+  sxy_out = sxy;
+  sxx_out = sxx;
+}
+
 }  // namespace
 
 std::int32_t robust_slope(std::int32_t n, const double* x, const double* y, const double* w,
@@ -217,12 +323,10 @@ std::int32_t robust_slope(std::int32_t n, const double* x, const double* y, cons
   for (std::int32_t fit = 1; fit <= kMostFits; ++fit) {
     double sxy = 0.0;
     sxx = 0.0;
-    for (std::int32_t i = 0; i < n; ++i) {
-      const double r = std::fabs(y[i] - b * x[i]) * q;
-      double f = r > c ? c / r : 1.0;
-      if (w != nullptr) f *= w[i];
-      sxy += f * x[i] * y[i];
-      sxx += f * x[i] * x[i];
+    if (w != nullptr) {
+      weighted_sums(n, x, y, b, q, c, WeightsOf{w}, sxy, sxx);
+    } else {
+      weighted_sums(n, x, y, b, q, c, EqualWeights{}, sxy, sxx);
     }
     if (sxx == 0.0) return -1;
     b = sxy / sxx;
@@ -231,9 +335,8 @@ std::int32_t robust_slope(std::int32_t n, const double* x, const double* y, cons
     } else if (std::fabs(b - first_b) < tol) {
       break;
     }
-    for (std::int32_t i = 0; i < n; ++i) e[i] = y[i] - b * x[i];
     double s = 0.0;
-    std::int32_t code = scaled_mad_by_selection(n, e, &s);
+    std::int32_t code = mad_by_selection(n, e, Residuals{x, y, b}, &s);
     if (code == kMadNeedsOrdering) {
       // The selection reordered the residuals.
       for (std::int32_t i = 0; i < n; ++i) e[i] = y[i] - b * x[i];

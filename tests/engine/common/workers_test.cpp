@@ -67,6 +67,46 @@ TEST(RunJobs, AJobsExceptionReachesTheCaller) {
   EXPECT_GE(runs.load(), 4);
 }
 
+TEST(BackgroundJob, RunsBesideTheCallerAndCarriesItsExceptionToWait) {
+  BackgroundJob background;
+  std::atomic<int> runs{0};
+  background.start([&] { runs.fetch_add(1); });
+  EXPECT_TRUE(background.pending());
+  background.wait();
+  EXPECT_FALSE(background.pending());
+  EXPECT_EQ(runs.load(), 1);
+  // Once waited for, a job is not run again, and the next one may start.
+  background.wait();
+  EXPECT_EQ(runs.load(), 1);
+  background.start([] { throw std::runtime_error("read ahead"); });
+  EXPECT_THROW(background.wait(), std::runtime_error);
+  background.start([&] { runs.fetch_add(1); });
+  background.wait();
+  EXPECT_EQ(runs.load(), 2);
+}
+
+TEST(BackgroundJob, TakesNoCoreThatTheCallsHold) {
+  const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+  // While a run of jobs holds every core, a job started beside it waits for
+  // wait() and runs on the calling thread.
+  std::atomic<bool> release{false};
+  std::atomic<unsigned> started{0};
+  std::thread holder([&] {
+    run_jobs(cores, cores, [&](std::size_t) {
+      started.fetch_add(1);
+      while (!release.load()) std::this_thread::yield();
+    });
+  });
+  while (started.load() < cores) std::this_thread::yield();
+  std::thread::id ran_on;
+  BackgroundJob background;
+  background.start([&] { ran_on = std::this_thread::get_id(); });
+  background.wait();
+  release.store(true);
+  holder.join();
+  EXPECT_EQ(ran_on, std::this_thread::get_id());
+}
+
 TEST(EngineThreads, DefaultsToTheMachinesCoresAndTakesACount) {
   const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
   EXPECT_EQ(engine_threads(), cores);

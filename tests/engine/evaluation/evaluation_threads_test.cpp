@@ -250,5 +250,18 @@ TEST_F(EvaluationThreads, StopAtTheErrorTheWalkMeetsFirst) {
   EXPECT_NE(outcome.results, "");
 }
 
+// A line longer than a block, met while the next block is read ahead: the cursor
+// reads on from it, and from the records after it.
+TEST_F(EvaluationThreads, ReadOnPastALineLongerThanABlock) {
+  Inputs inputs = make_inputs();
+  const std::string line = "\r\n 120 ";
+  const std::size_t at = inputs.imp.find(line);
+  ASSERT_NE(at, std::string::npos);
+  inputs.imp.insert(at + line.size(), std::string(5000, ' '));
+  const Outcome outcome = expect_same_for_every_thread_count(inputs, false);
+  EXPECT_EQ(outcome.error, kSuccess);
+  EXPECT_EQ(outcome.results, expect_same_for_every_thread_count(make_inputs(), false).results);
+}
+
 }  // namespace
 }  // namespace olvaren
