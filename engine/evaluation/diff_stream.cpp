@@ -13,7 +13,7 @@ namespace {
 
 // The pieces of a block, one to a thread, and the most bytes of one.
 constexpr unsigned kMostPieces = 64;
-constexpr std::size_t kLargestPiece = std::size_t{512} << 10;
+constexpr std::size_t kLargestPiece = std::size_t{256} << 10;
 
 // A value written into the data for "no value" by some editing systems.
 constexpr double kReservedMissingCode = -30990407.0;
