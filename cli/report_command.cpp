@@ -1,5 +1,6 @@
 // olvaren report: the HTML report of a finished evaluation, from its results
 // table and its two differences files.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/command_arguments.h"
@@ -28,8 +30,10 @@ void print_report_usage(std::FILE* out) {
   std::fprintf(out,
                "usage: olvaren report RESULTS PERT_DIFF IMP_DIFF [--out REPORT] [--options FILE]\n"
                "                      [--na-bound X] [--force]\n"
-               "       olvaren report --method NAME=TABLE [--method NAME=TABLE ...]\n"
-               "                      [--imputations] [--out REPORT] [--force]\n"
+               "       olvaren report --method NAME=TABLE[,PERT_DIFF,IMP_DIFF]\n"
+               "                      [--method NAME=TABLE[,PERT_DIFF,IMP_DIFF] ...]\n"
+               "                      [--imputations] [--out REPORT] [--options FILE]\n"
+               "                      [--na-bound X] [--force]\n"
                "\n"
                "Writes one self-contained HTML page for a finished evaluation: the results\n"
                "table (RESULTS) with every measure named in words, a bar chart of alpha, beta\n"
@@ -45,7 +49,12 @@ void print_report_usage(std::FILE* out) {
                "sets the methods side by side with their mean over the replicates, the\n"
                "standard deviation and the smallest and largest replicate, marks the best\n"
                "method of each row, ranks the methods per variable and draws alpha, beta and\n"
-               "delta per method.\n"
+               "delta per method. Given with a TABLE its evaluation's two differences files\n"
+               "(PERT_DIFF, IMP_DIFF), the page also draws per continuous variable the\n"
+               "distribution functions of the imputed cells of every method in one chart,\n"
+               "each method's cells pooled over its replicates, over those of their true\n"
+               "values. The last two commas separate the differences files, so a TABLE\n"
+               "whose name holds two commas or more needs them given too.\n"
                "\n"
                "options:\n"
                "  --out REPORT   the page (default: the part of RESULTS's name before its\n"
@@ -54,10 +63,13 @@ void print_report_usage(std::FILE* out) {
                "  --options FILE the options file of the true data: its valid value lower\n"
                "                 bound is used, as for the evaluation\n"
                "  --na-bound X   values below X are not valid and are left out of the charts\n"
-               "                 (default: the options file's, else 0, as for the evaluation)\n"
+               "                 (default: the options file's, else 0, as for the evaluation);\n"
+               "                 with --method, for the differences files\n"
                "  --force        replace a file of the report's name that exists already\n"
-               "                 (never one of the three inputs, nor a TABLE)\n"
-               "  --method NAME=TABLE  a results table of the method NAME (see above)\n"
+               "                 (never one of the three inputs, nor a TABLE or its\n"
+               "                 differences files)\n"
+               "  --method NAME=TABLE[,PERT_DIFF,IMP_DIFF]  a results table of the method NAME\n"
+               "                 and, if given, its differences files (see above)\n"
                "  --imputations  the tables of one NAME are imputations of one perturbation\n"
                "                 (multiple imputation): their measures are averaged, with\n"
                "                 the spread between the imputations beside them\n"
@@ -84,7 +96,9 @@ struct ReportArguments {
   bool imputations = false;
 };
 
-// Adds the table of a "--method NAME=TABLE"; a message when it is not one.
+// Adds the table of a "--method NAME=TABLE" or "--method NAME=TABLE,PERT_DIFF,IMP_DIFF";
+// a message when it is not one. With fewer than two commas the whole rest is
+// the table, as it always was.
 std::optional<std::string> add_method(const char* text, ReportArguments& arguments) {
   const std::string_view given = text == nullptr ? "" : text;
   const std::size_t equals = given.find('=');
@@ -95,8 +109,20 @@ std::optional<std::string> add_method(const char* text, ReportArguments& argumen
   const std::string name(given.substr(0, equals));
   std::size_t replicate = 1;
   for (const report::MethodTable& table : arguments.methods) replicate += table.method == name;
-  arguments.methods.push_back(
-      {name, std::to_string(replicate), std::string(given.substr(equals + 1))});
+  report::MethodTable table{name, std::to_string(replicate), std::string(given.substr(equals + 1))};
+  const std::size_t last = given.rfind(',');
+  const std::size_t before = last > equals ? given.rfind(',', last - 1) : std::string_view::npos;
+  if (before != std::string_view::npos && before > equals) {
+    table.table_file = std::string(given.substr(equals + 1, before - equals - 1));
+    table.pert_diff = std::string(given.substr(before + 1, last - before - 1));
+    table.imp_diff = std::string(given.substr(last + 1));
+    if (table.table_file.empty() || table.pert_diff.empty() || table.imp_diff.empty()) {
+      return "--method needs NAME=TABLE,PERT_DIFF,IMP_DIFF, a method's name, its results table "
+             "and its two differences files, not '" +
+             std::string(given) + "'";
+    }
+  }
+  arguments.methods.push_back(std::move(table));
   return std::nullopt;
 }
 
@@ -140,7 +166,20 @@ int run_method_report(ReportArguments& arguments) {
     for (report::MethodTable& table : arguments.methods) table.replicate = "1";
   }
   std::vector<std::string> inputs;
-  for (const report::MethodTable& table : arguments.methods) inputs.push_back(table.table_file);
+  bool differences = false;
+  for (const report::MethodTable& table : arguments.methods) {
+    inputs.push_back(table.table_file);
+    if (table.pert_diff.empty()) continue;
+    inputs.push_back(table.pert_diff);
+    inputs.push_back(table.imp_diff);
+    differences = true;
+  }
+  if (differences) {
+    const std::optional<double> bound =
+        chosen_na_bound("olvaren report", arguments.na_bound, arguments.options_file);
+    if (!bound) return kReportFailed;
+    for (report::MethodTable& table : arguments.methods) table.na_bound = *bound;
+  }
   std::string& report_file = arguments.report_file;
   if (report_file.empty()) {
     report_file =
@@ -183,8 +222,13 @@ int run_report(int argc, char** argv) {
     if (arguments.positional_count > 0) {
       return usage_error("give either RESULTS PERT_DIFF IMP_DIFF or --method tables, not both");
     }
-    if (arguments.na_bound || !arguments.options_file.empty()) {
-      return usage_error("--na-bound and --options are for the report of one evaluation");
+    const bool differences =
+        std::any_of(arguments.methods.begin(), arguments.methods.end(),
+                    [](const report::MethodTable& table) { return !table.pert_diff.empty(); });
+    if (!differences && (arguments.na_bound || !arguments.options_file.empty())) {
+      return usage_error(
+          "--na-bound and --options are for differences files: give them with "
+          "RESULTS PERT_DIFF IMP_DIFF or --method NAME=TABLE,PERT_DIFF,IMP_DIFF");
     }
     return run_method_report(arguments);
   }

@@ -738,6 +738,8 @@ RunOutcome run_evaluation_steps(const RunFiles& files, const std::string& tidy_f
   RunOutcome outcome;
   outcome.results_file = names.results;
   outcome.report_file = names.report_file;
+  outcome.pert_diff_file = names.pert_diff;
+  outcome.imp_diff_file = names.imp_diff;
   const auto failed = [&](const char* step, const std::string& text) {
     outcome.failure = std::string(step) + ": " + text;
     return outcome;
@@ -751,6 +753,7 @@ RunOutcome run_evaluation_steps(const RunFiles& files, const std::string& tidy_f
   StepOutcome step = summarise(arguments, names.sum_file, state, messages);
   if (!step.ok) return failed("summary statistics", step.text);
   outcome.warnings = messages.messages;
+  outcome.na_bound = state.na_bound;
   Comparison perturbation(arguments.true_file, arguments.perturbed_file, names.pert_diff);
   compare(arguments, state, perturbation);
   step = publish_comparison(arguments, state, perturbation);

@@ -29,6 +29,11 @@ struct RunOutcome {
   std::optional<std::string> failure;
   std::string results_file;
   std::string report_file;
+  // The differences files of the true against the perturbed and the perturbed
+  // against the final data, and the valid value lower bound they were read with.
+  std::string pert_diff_file;
+  std::string imp_diff_file;
+  double na_bound = 0.0;
   // The tidy rows of the results table, with the measures by error kind.
   std::vector<report::TidyRow> rows;
   // The reader's warnings about the options file.

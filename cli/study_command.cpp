@@ -415,8 +415,9 @@ std::optional<std::string> write_comparison(const fs::path& out,
   std::vector<std::string> inputs;
   for (const StudyRun& run : runs) {
     if (run.status != "ok") continue;
-    tables.push_back(
-        {run.method->name, std::to_string(run.replicate->number), run.evaluation.results_file});
+    tables.push_back({run.method->name, std::to_string(run.replicate->number),
+                      run.evaluation.results_file, run.evaluation.pert_diff_file,
+                      run.evaluation.imp_diff_file, run.evaluation.na_bound});
     inputs.push_back(run.evaluation.results_file);
   }
   if (tables.empty()) return "no run was evaluated, so no methods are compared";

@@ -134,4 +134,37 @@ TEST(ReportCommand, ComparesMethodsFromNamedTables) {
   }
 }
 
+// A table given with its differences files adds the distribution functions of
+// its imputed cells per continuous variable; the page never replaces one of them.
+TEST(ReportCommand, DrawsTheImputedCellsOfMethodsGivenWithDifferencesFiles) {
+  const FinishedEvaluation evaluation;
+  const std::string page_file = evaluation.dir.path("methods.html");
+  const std::string with_files =
+      " --method A=" + evaluation.results + "," + evaluation.pert_diff + "," + evaluation.imp_diff;
+  CommandRun run = olvaren("report" + with_files + " --method B=" + evaluation.results +
+                           " --options " + example("true_data_ss_opt.txt") + " --out " + page_file);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string page = read_file(page_file);
+  std::size_t overlays = 0;
+  for (std::size_t at = page.find("<svg class=\"chart distribution overlay\"");
+       at != std::string::npos;
+       at = page.find("<svg class=\"chart distribution overlay\"", at + 1)) {
+    ++overlays;
+  }
+  EXPECT_EQ(overlays, 3U);  // age, income and hours; region and education are categorical
+  EXPECT_NE(page.find(">B (no differences files)</text>"), std::string::npos);
+
+  const std::string before = read_file(evaluation.imp_diff);
+  run = olvaren("report" + with_files + " --out " + evaluation.imp_diff + " --force");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("would overwrite its input " + evaluation.imp_diff), std::string::npos)
+      << run.output;
+  EXPECT_EQ(read_file(evaluation.imp_diff), before);
+  for (const std::string& arguments :
+       {" --method A=" + evaluation.results + ",," + evaluation.imp_diff,
+        " --method A=" + evaluation.results + "," + evaluation.pert_diff + ","}) {
+    EXPECT_EQ(olvaren("report" + arguments).status, 2) << arguments;
+  }
+}
+
 }  // namespace

@@ -99,7 +99,9 @@ command = ["/bin/cp", "{perturbed}", "{final}"]
   EXPECT_GT(none_rows, 0U);
   EXPECT_EQ(copy_rows, none_rows);
   EXPECT_EQ(read_file(out + "/copy/rep1/measures.csv"), read_file(out + "/none/rep1/measures.csv"));
-  EXPECT_TRUE(file_exists(out + "/method_comparison.html"));
+  // The imputed cells of each evaluated run, per continuous variable.
+  const std::string page = read_file(out + "/method_comparison.html");
+  EXPECT_NE(page.find("imputed cells of income per method"), std::string::npos);
 }
 
 // Both kinds of method give, byte for byte, the tidy measures of olvaren run on

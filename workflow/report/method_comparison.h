@@ -19,6 +19,12 @@ struct MethodTable {
   std::string method;
   std::string replicate;
   std::string table_file;
+  // The evaluation's differences files of the true against the perturbed and
+  // the perturbed against the final data, whose imputed cells the page draws;
+  // both empty when there are none. Values below na_bound are not valid there.
+  std::string pert_diff{};
+  std::string imp_diff{};
+  double na_bound = 0.0;
 };
 
 inline constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();

@@ -149,7 +149,25 @@ std::string sources_table(const MethodComparison& comparison) {
   return out + "</table>\n";
 }
 
-std::string variable_section(const MethodComparison& comparison, std::size_t column) {
+// The distribution functions of the final values of each method's imputed cells
+// of a continuous variable, over those of their true values.
+std::string distribution_overlay(const MethodComparison& comparison,
+                                 const MethodDistributions& distributions, std::size_t column) {
+  std::vector<DistributionLine> lines;
+  lines.push_back({"true", "#555", true, distributions.true_values[column], "no imputed cells"});
+  for (std::size_t m = 0; m < comparison.methods.size(); ++m) {
+    lines.push_back(
+        {html_escaped(comparison.methods[m].name), method_colour(m), false,
+         distributions.final_values[column][m],
+         distributions.tables_read[m] == 0 ? "no differences files" : "no imputed cells"});
+  }
+  return distribution_overlay_svg(lines, "distribution functions of the imputed cells of " +
+                                             html_escaped(comparison.variables[column]) +
+                                             " per method");
+}
+
+std::string variable_section(const MethodComparison& comparison,
+                             const MethodDistributions& distributions, std::size_t column) {
   std::string out = "<section class=\"variable\"><h3>" +
                     html_escaped(comparison.variables[column]) + " <span class=\"note\">(" +
                     (comparison.categorical[column] ? "categorical" : "continuous") +
@@ -170,8 +188,12 @@ std::string variable_section(const MethodComparison& comparison, std::size_t col
       cells.push_back(row.cells[column]);
     }
   }
-  if (!measures.empty()) {
-    out += "<div class=\"charts\">\n" + method_bars_svg(measures, names, cells) + "\n</div>\n";
+  const bool overlay = distributions.any() && !comparison.categorical[column];
+  if (!measures.empty() || overlay) {
+    out += "<div class=\"charts\">\n";
+    if (!measures.empty()) out += method_bars_svg(measures, names, cells) + "\n";
+    if (overlay) out += distribution_overlay(comparison, distributions, column) + "\n";
+    out += "</div>\n";
   }
   return out + "</section>\n";
 }
@@ -187,7 +209,8 @@ std::string records_table(const MethodComparison& comparison) {
 
 }  // namespace
 
-std::string method_report_html(const MethodComparison& comparison) {
+std::string method_report_html(const MethodComparison& comparison,
+                               const MethodDistributions& distributions) {
   bool imputations = false;
   for (const ComparedMethod& method : comparison.methods) {
     imputations = imputations || method.imputations;
@@ -219,9 +242,17 @@ std::string method_report_html(const MethodComparison& comparison) {
       "<h2>Measures per variable</h2>\n<p class=\"note\">Measures without a value for any "
       "method are left out. The bars show alpha (errors missed), beta (correct values changed) "
       "and delta (cells treated wrongly) per method at their mean, the whisker from the "
-      "smallest to the largest replicate.</p>\n";
+      "smallest to the largest replicate." +
+      std::string(distributions.any()
+                      ? " For each continuous variable the distribution functions of the final "
+                        "values of each method's imputed cells (the cells the method changed), "
+                        "pooled over all its replicates and imputations, are drawn over the grey "
+                        "dashed line of their true values (those of every method's imputed "
+                        "cells together); cells without a valid value are left out."
+                      : "") +
+      "</p>\n";
   for (std::size_t column = 0; column < comparison.variables.size(); ++column) {
-    out += variable_section(comparison, column);
+    out += variable_section(comparison, distributions, column);
   }
   out += "<h2>Measures of whole records</h2>\n" + records_table(comparison);
   return out + "</body>\n</html>\n";
@@ -231,13 +262,20 @@ std::optional<std::string> write_method_report(const std::vector<MethodTable>& t
                                                const std::string& page_file) {
   std::vector<std::string> inputs;
   inputs.reserve(tables.size());
-  for (const MethodTable& table : tables) inputs.push_back(table.table_file);
+  for (const MethodTable& table : tables) {
+    inputs.push_back(table.table_file);
+    for (const std::string* diff : {&table.pert_diff, &table.imp_diff}) {
+      if (!diff->empty()) inputs.push_back(*diff);
+    }
+  }
   if (const std::optional<std::size_t> input = shell::input_named_by(page_file, inputs)) {
     return "the report " + page_file + " would overwrite its input " + inputs[*input];
   }
   MethodComparison comparison;
   if (auto problem = compare_methods(tables, comparison)) return problem;
-  const std::string page = method_report_html(comparison);
+  MethodDistributions distributions;
+  if (auto problem = read_method_distributions(tables, comparison, distributions)) return problem;
+  const std::string page = method_report_html(comparison, distributions);
   OutputFile file;
   if (!file.create(page_file.c_str())) {
     return "cannot create the report " + page_file + ": " + std::strerror(errno);

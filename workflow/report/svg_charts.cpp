@@ -92,14 +92,16 @@ std::vector<std::size_t> thinned(std::size_t n, std::size_t limit) {
   return picks;
 }
 
-// The distribution function of the true or the final values at the resolution of
-// the plot: the share of values up to each pixel column, counted in one pass.
-std::string step_path(const std::vector<ValuePair>& pairs, bool final_values, const Scale& across,
-                      const Scale& up, const char* colour, const char* dash) {
+// The distribution function of values at the resolution of the plot: the share
+// of values up to each pixel column, counted in one pass. value_of gives the
+// value of an element.
+template <typename Values, typename ValueOf>
+std::string step_path(const Values& values, ValueOf value_of, const Scale& across, const Scale& up,
+                      const char* colour, const char* dash) {
   const auto columns = static_cast<std::size_t>(across.to - across.from);
   std::vector<std::size_t> counts(columns + 1, 0);
-  for (const ValuePair& pair : pairs) {
-    const double x = across(final_values ? pair.final_value : pair.true_value) - across.from;
+  for (const auto& element : values) {
+    const double x = across(value_of(element)) - across.from;
     // The scale's pixels are finite; a value outside the plot counts at its edge.
     ++counts[!(x > 0)                            ? 0
              : x >= static_cast<double>(columns) ? columns
@@ -111,7 +113,7 @@ std::string step_path(const std::vector<ValuePair>& pairs, bool final_values, co
     if (counts[column] == 0) continue;
     below += counts[column];
     d += " H" + fixed_text(across.from + static_cast<double>(column), 1) + " V" +
-         fixed_text(up(static_cast<double>(below) / static_cast<double>(pairs.size())), 1);
+         fixed_text(up(static_cast<double>(below) / static_cast<double>(values.size())), 1);
   }
   d += " H" + fixed_text(across.to, 1);
   return "<path d=\"" + d + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\"" + dash +
@@ -217,8 +219,11 @@ std::string distribution_svg(const std::vector<ValuePair>& pairs) {
   const Scale across{low, high, 55.0, 350.0};
   const Scale up{0.0, 1.0, 200.0, 15.0};
   out += axis_ticks(across, up);
-  out += step_path(pairs, false, across, up, kTrueColour, "");
-  out += step_path(pairs, true, across, up, kFinalColour, " stroke-dasharray=\"6 3\"");
+  out += step_path(
+      pairs, [](const ValuePair& pair) { return pair.true_value; }, across, up, kTrueColour, "");
+  out += step_path(
+      pairs, [](const ValuePair& pair) { return pair.final_value; }, across, up, kFinalColour,
+      " stroke-dasharray=\"6 3\"");
   out += line_of(60, 232, 80, 232,
                  (std::string("stroke=\"") + kTrueColour + "\" stroke-width=\"2\"").c_str());
   out += text_at(84, 236, "true", "start");
@@ -227,6 +232,54 @@ std::string distribution_svg(const std::vector<ValuePair>& pairs) {
       (std::string("stroke=\"") + kFinalColour + "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"")
           .c_str());
   out += text_at(164, 236, "final", "start");
+  return out + "</svg>";
+}
+
+std::string distribution_overlay_svg(const std::vector<DistributionLine>& lines,
+                                     const std::string& title) {
+  constexpr int kWidth = 380;
+  constexpr int kPerRow = 2;
+  const int legend_rows = static_cast<int>((lines.size() + kPerRow - 1) / kPerRow);
+  const int height = 226 + 16 * legend_rows;
+  std::string out = svg_open(kWidth, height, "distribution overlay", title);
+  bool any = false;
+  double low = 0;
+  double high = 0;
+  for (const DistributionLine& line : lines) {
+    for (const double value : line.values) {
+      low = any ? std::min(low, value) : value;
+      high = any ? std::max(high, value) : value;
+      any = true;
+    }
+  }
+  if (any) {
+    const auto [span_low, span_high] = axis_span(low, high);
+    const Scale across{span_low, span_high, 55.0, 350.0};
+    const Scale up{0.0, 1.0, 200.0, 15.0};
+    out += axis_ticks(across, up);
+    for (const DistributionLine& line : lines) {
+      if (line.values.empty()) continue;
+      out += step_path(
+          line.values, [](double value) { return value; }, across, up, line.colour.c_str(),
+          line.dashed ? " stroke-dasharray=\"6 3\"" : "");
+    }
+  } else {
+    out += text_at(190, 110, "no imputed cells");
+  }
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const DistributionLine& line = lines[k];
+    const double x = 60.0 + 160.0 * static_cast<double>(k % kPerRow);
+    const double y = 232.0 + 16.0 * static_cast<double>(k / kPerRow);
+    if (line.values.empty()) {
+      out += text_at(x, y + 4, line.label + " (" + line.empty_note + ")", "start");
+      continue;
+    }
+    out += line_of(x, y, x + 20, y,
+                   ("stroke=\"" + line.colour + "\" stroke-width=\"2\"" +
+                    (line.dashed ? " stroke-dasharray=\"6 3\"" : ""))
+                       .c_str());
+    out += text_at(x + 24, y + 4, line.label, "start");
+  }
   return out + "</svg>";
 }
 

@@ -26,6 +26,22 @@ inline constexpr std::size_t kMostChangeCategories = 1000;
 // (at most one step per pixel column).
 [[nodiscard]] std::string distribution_svg(const std::vector<ValuePair>& pairs);
 
+// One line of an overlay of distribution functions.
+struct DistributionLine {
+  std::string label;   // HTML text for the legend
+  std::string colour;  // a CSS colour
+  bool dashed = false;
+  std::vector<double> values;  // finite
+  std::string empty_note;      // the legend's words when values is empty
+};
+
+// Several distribution functions over their common range in one plot, at the
+// plot's resolution, one step line each in the order given, and a legend with
+// every line; a line without values is named in the legend with its note and
+// not drawn. title is HTML text.
+[[nodiscard]] std::string distribution_overlay_svg(const std::vector<DistributionLine>& lines,
+                                                   const std::string& title);
+
 // Final (across) against true (up) values of the imputed cells, the line of
 // equality and, unless slope is NaN, the fitted line true = slope · final.
 // chart_id makes the clipping region's id unique in the page.

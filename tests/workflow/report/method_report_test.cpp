@@ -1,6 +1,7 @@
 // The comparison of methods: means and spreads over replicates and imputations,
 // the best of each row in the measure's direction, the ranking per variable, and
-// the page written from (method, replicate, table) entries.
+// the page written from (method, replicate, table) entries, and the imputed
+// cells of each method drawn from the differences files beside its tables.
 #include "workflow/report/method_report.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "workflow/report/method_charts.h"
 #include "workflow/report/method_comparison.h"
+#include "workflow/report/method_distributions.h"
 
 namespace olvaren::report {
 namespace {
@@ -183,6 +186,114 @@ TEST(MethodReport, PageShowsSpreadsMarksRanksAndBars) {
     EXPECT_NE(page.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(page.find("tj</th><td>&#8212;</td><td class=\"num best\""), std::string::npos);
+}
+
+// A differences file with the given difference lines.
+std::string diff_text(const std::string& lines) {
+  return "<Number of Edits>\r\n 3 \r\n<Start of Edits>\r\n" + lines + "<End of Edits>\r\n";
+}
+
+// ThreeTables with differences files: x (data column 2) of record 1 made
+// missing and of record 2 ten times too large; each method changes cells of x
+// and one of c (column 3), which no distribution function takes.
+struct TablesWithDifferences : ThreeTables {
+  std::string pert = dir.write("pert.txt", diff_text(" 1 2 10 . \r\n 2 2 20 200 \r\n"));
+  std::string imp_a1 =
+      dir.write("imp_a1.txt", diff_text(" 1 2 . 12 \r\n 2 2 200 20 \r\n 3 3 1 2 \r\n"));
+  std::string imp_a2 = dir.write("imp_a2.txt", diff_text(" 1 2 . 14 \r\n"));
+  std::string imp_b1 = dir.write("imp_b1.txt", diff_text(" 1 2 . 30 \r\n 4 2 5 6 \r\n"));
+  std::vector<MethodTable> with_differences() const {
+    return {
+        {"A", "1", a1, pert, imp_a1}, {"B", "1", b1, pert, imp_b1}, {"A", "2", a2, pert, imp_a2}};
+  }
+};
+
+// The chart elements of a kind in a page, each from "<svg" to "</svg>".
+std::vector<std::string> charts_of(const std::string& page, const std::string& kind) {
+  std::vector<std::string> charts;
+  const std::string open = "<svg class=\"chart " + kind + "\"";
+  for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
+    charts.push_back(page.substr(at, page.find("</svg>", at) - at));
+  }
+  return charts;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(MethodDistributions, PoolsEachMethodsImputedCellsOverItsTables) {
+  const TablesWithDifferences tables;
+  MethodComparison comparison;
+  ASSERT_FALSE(compare_methods(tables.with_differences(), comparison));
+  MethodDistributions distributions;
+  ASSERT_FALSE(read_method_distributions(tables.with_differences(), comparison, distributions));
+  EXPECT_EQ(distributions.tables_read, (std::vector<std::size_t>{2, 1}));
+  // x: A's cells of both replicates, B's own; record 4 of B was not perturbed,
+  // so its true value is the perturbed one.
+  EXPECT_EQ(distributions.final_values[0][0], (std::vector<double>{12, 20, 14}));
+  EXPECT_EQ(distributions.final_values[0][1], (std::vector<double>{30, 6}));
+  EXPECT_EQ(distributions.true_values[0], (std::vector<double>{10, 20, 10, 5, 10}));
+  EXPECT_TRUE(distributions.final_values[1][0].empty());  // c is categorical
+  EXPECT_TRUE(distributions.true_values[1].empty());
+
+  std::vector<MethodTable> one_file = tables.with_differences();
+  one_file[1].imp_diff.clear();
+  const auto problem = read_method_distributions(one_file, comparison, distributions);
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find(tables.b1 + " names one differences file"), std::string::npos)
+      << *problem;
+  std::vector<MethodTable> missing = tables.with_differences();
+  missing[2].imp_diff = tables.dir.path("none.txt");
+  const auto unread = write_method_report(missing, tables.dir.path("methods.html"));
+  ASSERT_TRUE(unread);
+  EXPECT_EQ(*unread, "cannot open " + tables.dir.path("none.txt"));
+}
+
+TEST(MethodReport, OverlaysTheMethodsImputedCellsPerContinuousVariable) {
+  const TablesWithDifferences tables;
+  const std::string page_file = tables.dir.path("methods.html");
+  ASSERT_FALSE(write_method_report(tables.with_differences(), page_file));
+  const std::string page = read_file(page_file);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  const std::vector<std::string> overlays = charts_of(page, "distribution overlay");
+  ASSERT_EQ(overlays.size(), 1U);  // x alone: c is categorical
+  const std::string& overlay = overlays[0];
+  EXPECT_NE(overlay.find("imputed cells of x per method"), std::string::npos) << overlay;
+  // The true values and each method, from 0 at the left of the plot.
+  EXPECT_EQ(count_of(overlay, "<path d=\"M55.0 200.0"), 3U) << overlay;
+  for (const std::string& colour :
+       {std::string("#555"), std::string(method_colour(0)), std::string(method_colour(1))}) {
+    EXPECT_NE(overlay.find("fill=\"none\" stroke=\"" + colour + "\""), std::string::npos) << colour;
+  }
+  for (const char* legend : {">true</text>", ">A</text>", ">B</text>"}) {
+    EXPECT_NE(overlay.find(legend), std::string::npos) << legend;
+  }
+  EXPECT_NE(page.find("pooled over all its replicates"), std::string::npos);
+
+  // A method without differences files is named in the legend, not drawn.
+  std::vector<MethodTable> mixed = tables.with_differences();
+  mixed[1].pert_diff.clear();
+  mixed[1].imp_diff.clear();
+  ASSERT_FALSE(write_method_report(mixed, page_file));
+  const std::vector<std::string> partial = charts_of(read_file(page_file), "distribution overlay");
+  ASSERT_EQ(partial.size(), 1U);
+  EXPECT_EQ(count_of(partial[0], "<path "), 2U);
+  EXPECT_NE(partial[0].find(">B (no differences files)</text>"), std::string::npos) << partial[0];
+
+  // Without differences files the page is the same page without the overlay
+  // and its words.
+  ASSERT_FALSE(write_method_report(tables.entries(), page_file));
+  std::string reduced = page;
+  reduced.erase(reduced.find(overlay), overlay.size() + std::string("</svg>\r\n").size());
+  const std::size_t words = reduced.find(" For each continuous variable");
+  ASSERT_NE(words, std::string::npos);
+  reduced.erase(words, reduced.find("left out.</p>", words) + 9 - words);
+  EXPECT_EQ(read_file(page_file), reduced);
 }
 
 }  // namespace
