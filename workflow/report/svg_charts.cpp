@@ -268,8 +268,9 @@ std::string distribution_overlay_svg(const std::vector<DistributionLine>& lines,
   }
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const DistributionLine& line = lines[k];
+    const std::size_t row = k / kPerRow;
     const double x = 60.0 + 160.0 * static_cast<double>(k % kPerRow);
-    const double y = 232.0 + 16.0 * static_cast<double>(k / kPerRow);
+    const double y = 232.0 + 16.0 * static_cast<double>(row);
     if (line.values.empty()) {
       out += text_at(x, y + 4, line.label + " (" + line.empty_note + ")", "start");
       continue;
