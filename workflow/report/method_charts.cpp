@@ -80,9 +80,10 @@ std::string method_bars_svg(const std::vector<std::string>& measures,
     out += text_at(start + group / 2 - kGap / 2, share_y(0) + 16, html_escaped(measures[k]));
   }
   out += line_of(kLeft, share_y(0), width - 5, share_y(0), "stroke=\"#555\"");
+  // The legend three methods to a row, as the height leaves room for.
   for (std::size_t m = 0; m < methods.size(); ++m) {
-    const double x = kLeft;
-    const double y = 180.0 + 16.0 * static_cast<double>(m);
+    const double x = kLeft + 110.0 * static_cast<double>(m % 3);
+    const double y = 180.0 + 16.0 * static_cast<double>(m / 3);
     out += "<rect x=\"" + fixed_text(x, 1) + "\" y=\"" + fixed_text(y - 9, 1) +
            "\" width=\"10\" height=\"10\" fill=\"" + method_colour(m) + "\"/>\n";
     out += text_at(x + 14, y, html_escaped(methods[m]), "start");
