@@ -104,6 +104,12 @@ void work_as_worker(JobQueue& queue) {
 
 }  // namespace
 
+HeldCore::HeldCore() noexcept : held_(reserve_one_thread()) {}
+
+HeldCore::~HeldCore() {
+  if (held_) threads_in_use.fetch_sub(1);
+}
+
 BackgroundJob::~BackgroundJob() {
   // A job that never started is not run.
   if (thread_.joinable()) thread_.join();

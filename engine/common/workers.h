@@ -34,6 +34,22 @@ void set_engine_chunk_bytes(std::size_t bytes) noexcept;
 // thrown again on the calling thread once every worker has stopped.
 void run_jobs(std::size_t jobs, unsigned threads, const std::function<void(std::size_t)>& job);
 
+// One of the machine's cores held, while the object lives, for work that runs
+// beside the engine calls but outside them (a program started by the process
+// and waited for), so that the calls take their extra threads from the cores
+// left; nothing is held when every core is taken already.
+class HeldCore {
+ public:
+  HeldCore() noexcept;
+  ~HeldCore();
+  HeldCore(const HeldCore&) = delete;
+  HeldCore& operator=(const HeldCore&) = delete;
+  [[nodiscard]] bool held() const noexcept { return held_; }
+
+ private:
+  bool held_;
+};
+
 // One job at a time run beside the calling thread, so that the caller goes on with
 // its own work meanwhile: start() hands the job to a worker thread that holds the
 // "C" locale and IEEE double precision, when a core is free among the calls of the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -105,6 +106,25 @@ TEST(BackgroundJob, TakesNoCoreThatTheCallsHold) {
   release.store(true);
   holder.join();
   EXPECT_EQ(ran_on, std::this_thread::get_id());
+}
+
+// Cores held for work outside the engines leave a run of jobs only the rest:
+// with every core held it runs on the calling thread alone; a core given back
+// can be held again.
+TEST(HeldCore, LeavesTheEngineCallsOnlyTheCoresNotHeld) {
+  const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+  {
+    std::vector<std::unique_ptr<HeldCore>> held;
+    for (unsigned c = 0; c < cores; ++c) {
+      held.push_back(std::make_unique<HeldCore>());
+      EXPECT_TRUE(held.back()->held()) << "core " << c;
+    }
+    EXPECT_FALSE(HeldCore().held());
+    std::set<std::thread::id> thread_ids;
+    run_jobs(4 * cores, cores, [&](std::size_t) { thread_ids.insert(std::this_thread::get_id()); });
+    EXPECT_EQ(thread_ids, std::set<std::thread::id>{std::this_thread::get_id()});
+  }
+  EXPECT_TRUE(HeldCore().held());
 }
 
 TEST(EngineThreads, DefaultsToTheMachinesCoresAndTakesACount) {
