@@ -724,7 +724,9 @@ int run_run(int argc, char** argv) {
   return 0;
 }
 
-RunOutcome run_evaluation_steps(const RunFiles& files, const std::string& tidy_file) {
+namespace {
+
+RunArguments step_arguments(const RunFiles& files, const std::string& tidy_file) {
   RunArguments arguments;
   arguments.true_file = files.true_file;
   arguments.perturbed_file = files.perturbed_file;
@@ -733,6 +735,83 @@ RunOutcome run_evaluation_steps(const RunFiles& files, const std::string& tidy_f
   arguments.log = files.log_file;
   arguments.out_dir = files.out_dir;
   arguments.tidy = tidy_file;
+  return arguments;
+}
+
+// The file of a shared step under the name it has in an evaluation's folder: a
+// hard link, else a copy.
+std::optional<std::string> place_shared(const std::string& shared, const std::string& name) {
+  std::error_code failed;
+  std::filesystem::create_hard_link(shared, name, failed);
+  if (!failed) return std::nullopt;
+  failed.clear();
+  std::filesystem::copy_file(shared, name, std::filesystem::copy_options::overwrite_existing,
+                             failed);
+  if (failed) return "cannot put " + shared + " into " + name + ": " + failed.message();
+  return std::nullopt;
+}
+
+std::string renamed(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); !from.empty() && at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The shared step in the evaluation's folder as file, or why the evaluation
+// fails: the step's own message, with the evaluation's name of the file.
+std::optional<std::string> take_shared(const SharedStep& step, const char* title,
+                                       const std::string& file) {
+  if (step.failure) return renamed(*step.failure, step.file, file);
+  if (auto problem = place_shared(step.file, file)) return std::string(title) + ": " + *problem;
+  return std::nullopt;
+}
+
+}  // namespace
+
+SharedStep run_summary_step(const RunFiles& files) {
+  const RunArguments arguments = step_arguments(files, "");
+  const RunOutputs names = output_names(arguments);
+  remove_earlier_outputs(arguments, names);
+  SharedStep shared;
+  shared.file = names.sum_file;
+  shell::SharedState state;
+  CollectedMessages messages;
+  if (const std::optional<StepOutcome> refused =
+          load_options(arguments, names.sum_file, state, messages)) {
+    shared.failure = "summary statistics: " + refused->text;
+    return shared;
+  }
+  const StepOutcome step = summarise(arguments, names.sum_file, state, messages);
+  if (!step.ok) shared.failure = "summary statistics: " + step.text;
+  shared.warnings = messages.messages;
+  return shared;
+}
+
+SharedStep run_perturbation_step(const RunFiles& files) {
+  const RunArguments arguments = step_arguments(files, "");
+  const RunOutputs names = output_names(arguments);
+  remove_earlier_outputs(arguments, names);
+  SharedStep shared;
+  shared.file = names.pert_diff;
+  shell::SharedState state;
+  CollectedMessages messages;
+  if (const std::optional<StepOutcome> refused =
+          load_options(arguments, names.sum_file, state, messages)) {
+    shared.failure = "summary statistics: " + refused->text;
+    return shared;
+  }
+  Comparison perturbation(arguments.true_file, arguments.perturbed_file, names.pert_diff);
+  compare(arguments, state, perturbation);
+  const StepOutcome step = publish_comparison(arguments, state, perturbation);
+  if (!step.ok) shared.failure = "true against perturbed: " + step.text;
+  return shared;
+}
+
+RunOutcome run_evaluation_steps(const RunFiles& files, const std::string& tidy_file,
+                                const SharedSteps& shared) {
+  const RunArguments arguments = step_arguments(files, tidy_file);
   const RunOutputs names = output_names(arguments);
   remove_earlier_outputs(arguments, names);
   RunOutcome outcome;
@@ -750,17 +829,28 @@ RunOutcome run_evaluation_steps(const RunFiles& files, const std::string& tidy_f
           load_options(arguments, names.sum_file, state, messages)) {
     return failed("summary statistics", refused->text);
   }
-  StepOutcome step = summarise(arguments, names.sum_file, state, messages);
-  if (!step.ok) return failed("summary statistics", step.text);
-  outcome.warnings = messages.messages;
+  if (shared.summary != nullptr) {
+    outcome.failure = take_shared(*shared.summary, "summary statistics", names.sum_file);
+    if (outcome.failure) return outcome;
+    outcome.warnings = shared.summary->warnings;
+  } else {
+    const StepOutcome step = summarise(arguments, names.sum_file, state, messages);
+    if (!step.ok) return failed("summary statistics", step.text);
+    outcome.warnings = messages.messages;
+  }
   outcome.na_bound = state.na_bound;
-  Comparison perturbation(arguments.true_file, arguments.perturbed_file, names.pert_diff);
-  compare(arguments, state, perturbation);
-  step = publish_comparison(arguments, state, perturbation);
-  if (!step.ok) return failed("true against perturbed", step.text);
+  if (shared.perturbation != nullptr) {
+    outcome.failure = take_shared(*shared.perturbation, "true against perturbed", names.pert_diff);
+    if (outcome.failure) return outcome;
+  } else {
+    Comparison perturbation(arguments.true_file, arguments.perturbed_file, names.pert_diff);
+    compare(arguments, state, perturbation);
+    const StepOutcome step = publish_comparison(arguments, state, perturbation);
+    if (!step.ok) return failed("true against perturbed", step.text);
+  }
   Comparison imputation(arguments.perturbed_file, arguments.final_file, names.imp_diff);
   compare(arguments, state, imputation);
-  step = publish_comparison(arguments, state, imputation);
+  StepOutcome step = publish_comparison(arguments, state, imputation);
   if (!step.ok) return failed("perturbed against final", step.text);
   report::FilledMissingCells filled;
   std::optional<std::string> not_counted;

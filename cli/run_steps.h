@@ -40,10 +40,36 @@ struct RunOutcome {
   std::vector<std::string> warnings;
 };
 
+// A step whose file many evaluations share: the summary statistics of the true
+// data (one for all the evaluations of those data) or the differences of the
+// true and the perturbed data (one for all the final files of a perturbation).
+struct SharedStep {
+  // The step's message, naming the step; nothing when it completed.
+  std::optional<std::string> failure;
+  std::string file;                   // the file it wrote, under olvaren run's name
+  std::vector<std::string> warnings;  // the summary's: the reader's about the options file
+};
+
+// The summary statistics of files.true_file, into files.out_dir.
+[[nodiscard]] SharedStep run_summary_step(const RunFiles& files);
+
+// files.true_file against files.perturbed_file, into files.out_dir.
+[[nodiscard]] SharedStep run_perturbation_step(const RunFiles& files);
+
+// The steps made once for many evaluations; a step not given is made by the
+// evaluation itself.
+struct SharedSteps {
+  const SharedStep* summary = nullptr;
+  const SharedStep* perturbation = nullptr;
+};
+
 // The summary, both comparisons, the measures, the measures by error kind, the
 // tidy table (tidy_file, CSV or JSON by its name) and the report, as olvaren run
-// makes them of plain data files.
-[[nodiscard]] RunOutcome run_evaluation_steps(const RunFiles& files, const std::string& tidy_file);
+// makes them of plain data files. A shared step's file is put into out_dir under
+// its name (a hard link, else a copy) instead of being made again, and a shared
+// step that failed fails the evaluation with the message it would have given.
+[[nodiscard]] RunOutcome run_evaluation_steps(const RunFiles& files, const std::string& tidy_file,
+                                              const SharedSteps& shared = {});
 
 }  // namespace olvaren::cli
 

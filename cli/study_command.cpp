@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,7 +23,9 @@
 #include "cli/method_process.h"
 #include "cli/run_steps.h"
 #include "cli/staged_output.h"
+#include "cli/statistical_inputs.h"
 #include "cli/study_file.h"
+#include "engine/common/workers.h"
 #include "workflow/common/output_guard.h"
 #include "workflow/perturb/data_rewrite.h"
 #include "workflow/perturb/state_layout.h"
@@ -36,6 +41,8 @@ constexpr int kStudyFailed = 1;
 constexpr std::size_t kErrorTailBytes = 400;
 constexpr const char* kRunsHeading = "method,replicate,status,seconds,message";
 constexpr const char* kMeasuresHeading = "method,replicate,variable,type,measure,value,kind";
+// The folder under DIR of the files that the evaluations share while the study runs.
+constexpr const char* kSharedFolder = ".shared";
 
 void print_study_usage(std::FILE* out) {
   std::fprintf(
@@ -46,7 +53,8 @@ void print_study_usage(std::FILE* out) {
       "JSON when its name ends in .json; names in it are relative to its folder):\n"
       "  true_data = \"true.txt\"            the true data file\n"
       "  options = \"true_ss_opt.txt\"       its options file (default: beside it, its\n"
-      "                                    base name followed by _ss_opt.txt)\n"
+      "                                    base name followed by _ss_opt.txt; for an\n"
+      "                                    SPSS, Stata or SAS file its conversion's)\n"
       "  replicates = 3                    the number of perturbations (default 1)\n"
       "  [perturbation]                    the models of 'olvaren perturb' without their\n"
       "  seed = 1                          --, each a rate, \"NAME=RATE,...\" or a table\n"
@@ -67,7 +75,14 @@ void print_study_usage(std::FILE* out) {
       "is always evaluated as the baseline. A run that fails (a status other than 0, no\n"
       "final file, a final file that cannot be evaluated) or passes its time limit (its\n"
       "process group is then killed) is recorded with its reason and the end of its\n"
-      "error output, and the study goes on.\n"
+      "error output, and the study goes on. The true data may be an SPSS (.sav,\n"
+      ".zsav), Stata (.dta) or SAS (.sas7bdat, .xpt) file or a file separated by\n"
+      "semicolons with decimal commas: it is converted once (see 'olvaren convert'),\n"
+      "and the replicates are then comma-delimited with a header line (perturbed.csv).\n"
+      "A method runs while the runs before it are evaluated; the summary of the true\n"
+      "data and each replicate's differences from them are made once, and the same\n"
+      "file is linked into (or, where links cannot be made, copied into) each run's\n"
+      "folder.\n"
       "\n"
       "Written under DIR:\n"
       "  replicates/rep<r>/perturbed.EXT and perturbed_log.csv   each perturbation\n"
@@ -86,7 +101,8 @@ void print_study_usage(std::FILE* out) {
       "  --out DIR   the output folder (default: STUDY's base name followed by _out,\n"
       "              in the current folder); it must be new, empty or an earlier\n"
       "              study's, whose folders are replaced\n"
-      "  --jobs N    runs at a time (default: the number of cores)\n"
+      "  --jobs N    the methods' runs at a time, and as many evaluations beside\n"
+      "              them (default: the number of cores)\n"
       "  --force     write into a DIR that holds other files too\n"
       "  --help      show this text\n"
       "\n"
@@ -175,6 +191,109 @@ void run_parallel(std::size_t count, unsigned workers,
   for (std::thread& thread : threads) thread.join();
 }
 
+// Jobs run in the order they were added by up to `workers` threads, while more
+// are added; finish() returns once every job added has run. When no thread can
+// be started, add() runs the job itself.
+class WorkQueue {
+ public:
+  explicit WorkQueue(unsigned workers) {
+    for (unsigned t = 0; t < std::max(1U, workers); ++t) {
+      try {
+        threads_.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+  ~WorkQueue() { finish(); }
+  WorkQueue(const WorkQueue&) = delete;
+  WorkQueue& operator=(const WorkQueue&) = delete;
+
+  void add(std::function<void()> job) {
+    if (threads_.empty()) {
+      job();
+      return;
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    ready_.notify_one();
+  }
+
+  void finish() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      closed_ = true;
+    }
+    ready_.notify_all();
+    for (std::thread& thread : threads_) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+
+ private:
+  void work() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [this] { return closed_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> jobs_;
+  bool closed_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// The steps every evaluation of the study shares: the summary of the true data
+// and the differences of the true data and each replicate, each made once by a
+// job of the evaluations' queue, added before any evaluation, and waited for
+// by the evaluations that need it.
+class SharedWork {
+ public:
+  explicit SharedWork(std::size_t replicates) : perturbations_(replicates) {}
+
+  void make_summary(const RunFiles& files) { set(summary_, run_summary_step(files)); }
+  void make_perturbation(std::size_t replicate, const RunFiles& files) {
+    set(perturbations_[replicate], run_perturbation_step(files));
+  }
+  const SharedStep& summary() { return wait(summary_); }
+  const SharedStep& perturbation(std::size_t replicate) { return wait(perturbations_[replicate]); }
+
+ private:
+  struct Slot {
+    SharedStep step;
+    bool done = false;
+  };
+  void set(Slot& slot, SharedStep step) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      slot.step = std::move(step);
+      slot.done = true;
+    }
+    done_.notify_all();
+  }
+  const SharedStep& wait(Slot& slot) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&slot] { return slot.done; });
+    return slot.step;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable done_;
+  Slot summary_;
+  std::vector<Slot> perturbations_;
+};
+
 std::string extension_of(const std::string& path) {
   const std::string extension = fs::path(path).extension().string();
   return extension.empty() ? ".txt" : extension;
@@ -212,11 +331,12 @@ std::optional<std::string> prepare_out(const StudyArguments& arguments, const St
              "write the study into it";
     }
   }
-  std::vector<std::string> inputs = {plan.study_file, plan.true_file, plan.options_file};
+  std::vector<std::string> inputs = {plan.study_file, plan.user_true_file, plan.true_file,
+                                     plan.options_file};
   for (const StudyMethod& method : plan.methods) {
     if (method.kind == StudyMethod::Kind::kFolder) inputs.push_back(method.folder);
   }
-  std::vector<fs::path> folders = {out / "replicates"};
+  std::vector<fs::path> folders = {out / "replicates", out / kSharedFolder};
   for (const StudyMethod& method : plan.methods) folders.push_back(out / method.name);
   for (const fs::path& folder : folders) {
     for (const std::string& input : inputs) {
@@ -255,7 +375,7 @@ void perturb_replicate(const StudyPlan& plan, const perturb::DataLayout& layout,
   }
   perturb::PerturbPlan replicate_plan = plan.perturbation;
   replicate_plan.seed = replicate.seed;
-  const std::vector<std::string> inputs = {plan.true_file, plan.options_file};
+  const std::vector<std::string> inputs = {plan.user_true_file, plan.true_file, plan.options_file};
   StagedOutput perturbed(replicate.perturbed_file, inputs);
   StagedOutput log(replicate.log_file, inputs);
   perturb::PerturbCounts counts;
@@ -298,6 +418,8 @@ bool make_final(const StudyPlan& plan, StudyRun& run, std::string& final_file) {
   std::vector<std::string> words;
   for (const std::string& word : method.command) words.push_back(substituted(word, values));
   const std::string errors = (fs::path(run.folder) / "method_errors.txt").string();
+  // The method's process takes a core that the evaluations' engines then leave.
+  const HeldCore core;
   const ProcessOutcome outcome =
       run_process(words, plan.folder, (fs::path(run.folder) / "method_output.txt").string(), errors,
                   method.time_limit);
@@ -333,27 +455,43 @@ bool make_final(const StudyPlan& plan, StudyRun& run, std::string& final_file) {
   return true;
 }
 
-void run_method(const StudyPlan& plan, StudyRun& run) {
+// The method's run up to its final file; false, with the run's message, when
+// there is none.
+bool run_method(const StudyPlan& plan, StudyRun& run, std::string& final_file) {
   std::error_code failed;
   fs::create_directories(run.folder, failed);
   if (failed) {
     run.message = "cannot create " + run.folder + ": " + failed.message();
-    return;
+    return false;
   }
   if (run.replicate->problem) {
     run.message = "the replicate was not perturbed";
-    return;
+    return false;
   }
-  std::string final_file;
-  if (!make_final(plan, run, final_file)) return;
+  return make_final(plan, run, final_file);
+}
+
+RunFiles run_files(const StudyPlan& plan, const Replicate& replicate, const std::string& final_file,
+                   const std::string& folder) {
   RunFiles files;
   files.true_file = plan.true_file;
-  files.perturbed_file = run.replicate->perturbed_file;
+  files.perturbed_file = replicate.perturbed_file;
   files.final_file = final_file;
   files.options_file = plan.options_file;
-  files.log_file = run.replicate->log_file;
-  files.out_dir = run.folder;
-  run.evaluation = run_evaluation_steps(files, (fs::path(run.folder) / "measures.csv").string());
+  files.log_file = replicate.log_file;
+  files.out_dir = folder;
+  return files;
+}
+
+// The evaluation of a run's final file, with the steps the study shares.
+void evaluate_run(const StudyPlan& plan, SharedWork& shared, StudyRun& run,
+                  const std::string& final_file) {
+  const auto replicate = static_cast<std::size_t>(run.replicate->number - 1);
+  SharedSteps steps;
+  steps.summary = &shared.summary();
+  steps.perturbation = &shared.perturbation(replicate);
+  run.evaluation = run_evaluation_steps(run_files(plan, *run.replicate, final_file, run.folder),
+                                        (fs::path(run.folder) / "measures.csv").string(), steps);
   if (run.evaluation.failure) {
     run.message = "evaluation: " + *run.evaluation.failure;
     return;
@@ -429,6 +567,26 @@ std::optional<std::string> write_comparison(const fs::path& out,
   return std::nullopt;
 }
 
+// The true data as the engines read them: an SPSS, Stata, SAS or semicolon file
+// converted once for the whole study, with the conversion's options file unless
+// the study file names one.
+std::optional<std::string> take_true_data(StudyPlan& plan, StatisticalInputs& inputs) {
+  std::error_code ignored;
+  if (!fs::is_regular_file(plan.user_true_file, ignored)) {
+    return plan.study_file + ": true_data: no file " + plan.user_true_file;
+  }
+  const ConvertedInput* converted = nullptr;
+  if (auto problem = inputs.take(plan.user_true_file, true, converted)) {
+    return plan.study_file + ": true_data: " + *problem;
+  }
+  if (converted == nullptr) return std::nullopt;
+  plan.true_file = converted->data_file;
+  if (!plan.options_given && !converted->options_file.empty()) {
+    plan.options_file = converted->options_file;
+  }
+  return std::nullopt;
+}
+
 // The plan checked against the data before any work: the perturbation's
 // variables, the files and folders it names.
 std::optional<std::string> check_plan(const StudyPlan& plan, perturb::DataLayout& layout) {
@@ -464,11 +622,13 @@ int run_study(int argc, char** argv) {
   if (auto problem = parse_arguments(argc, argv, arguments)) return usage_error(*problem);
   StudyPlan plan;
   perturb::DataLayout layout;
+  StatisticalInputs inputs;
   std::optional<std::string> problem = read_study_file(arguments.study_file, plan);
+  if (!problem) problem = take_true_data(plan, inputs);
   if (!problem) problem = check_plan(plan, layout);
   if (!problem) problem = prepare_out(arguments, plan);
   if (problem) {
-    std::fprintf(stderr, "Error: %s\n", problem->c_str());
+    std::fprintf(stderr, "Error: %s\n", inputs.user_named(*problem).c_str());
     return kStudyFailed;
   }
   const fs::path out(arguments.out_dir);
@@ -487,7 +647,7 @@ int run_study(int argc, char** argv) {
   for (const Replicate& replicate : replicates) {
     if (replicate.problem) {
       std::fprintf(stderr, "Error: replicate %d: %s\n", replicate.number,
-                   replicate.problem->c_str());
+                   inputs.user_named(*replicate.problem).c_str());
       return kStudyFailed;
     }
     std::printf("Replicate %d perturbed with seed %llu: %s\n", replicate.number,
@@ -507,17 +667,52 @@ int run_study(int argc, char** argv) {
   }
   std::mutex printing;
   std::size_t finished = 0;
-  run_parallel(runs.size(), arguments.jobs, [&](std::size_t i) {
-    StudyRun& run = runs[i];
-    run_method(plan, run);
+  const auto print_run = [&](StudyRun& run) {
+    run.message = inputs.user_named(run.message);
     const std::lock_guard<std::mutex> lock(printing);
     std::printf("[%zu/%zu] %s, replicate %d: %s%s%s\n", ++finished, runs.size(),
                 run.method->name.c_str(), run.replicate->number, run.status.c_str(),
                 run.message.empty() ? "" : ": ", run.message.c_str());
     std::fflush(stdout);
-  });
+  };
+  // The methods run, up to --jobs at a time, while the final files already
+  // written are evaluated beside them, as many at a time; the shared steps come
+  // first in the evaluations' queue.
+  const fs::path shared_folder = out / kSharedFolder;
+  SharedWork shared(replicates.size());
+  {
+    WorkQueue evaluations(arguments.jobs);
+    evaluations.add([&] {
+      std::error_code ignored;
+      fs::create_directories(shared_folder, ignored);
+      shared.make_summary(run_files(plan, replicates.front(), "", shared_folder.string()));
+    });
+    for (std::size_t r = 0; r < replicates.size(); ++r) {
+      evaluations.add([&, r] {
+        const fs::path folder = shared_folder / ("rep" + std::to_string(r + 1));
+        std::error_code ignored;
+        fs::create_directories(folder, ignored);
+        shared.make_perturbation(r, run_files(plan, replicates[r], "", folder.string()));
+      });
+    }
+    run_parallel(runs.size(), arguments.jobs, [&](std::size_t i) {
+      StudyRun& run = runs[i];
+      std::string final_file;
+      if (!run_method(plan, run, final_file)) {
+        print_run(run);
+        return;
+      }
+      evaluations.add([&, final_file] {
+        evaluate_run(plan, shared, run, final_file);
+        print_run(run);
+      });
+    });
+    evaluations.finish();
+  }
+  std::error_code ignored;
+  fs::remove_all(shared_folder, ignored);
   for (const std::string& warning : runs.front().evaluation.warnings) {
-    std::fprintf(stderr, "%s\n", warning.c_str());
+    std::fprintf(stderr, "%s\n", inputs.user_named(warning).c_str());
   }
 
   if (auto failed = write_tables(out, runs)) {

@@ -128,8 +128,10 @@ class StudyReader {
                      "missing; give the true data file, as in true_data = \"true.txt\"");
     }
     if (Problem problem = file_name(truth, "true_data", plan_.true_file)) return problem;
+    plan_.user_true_file = plan_.true_file;
     if (const toml::node* options = root.get("options")) {
       if (Problem problem = file_name(options, "options", plan_.options_file)) return problem;
+      plan_.options_given = true;
     } else {
       const std::filesystem::path true_path(plan_.true_file);
       plan_.options_file = (true_path.parent_path() /

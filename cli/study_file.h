@@ -35,8 +35,12 @@ struct StudyMethod {
 struct StudyPlan {
   std::string study_file;
   std::string folder;  // the study file's folder, which relative paths start from
+  // The true data as the study file names them, and the file the engines read:
+  // the same, or the conversion of an SPSS, Stata, SAS or semicolon file.
+  std::string user_true_file;
   std::string true_file;
   std::string options_file;
+  bool options_given = false;         // the study file names the options file
   perturb::PerturbPlan perturbation;  // its seed is the study's
   std::int32_t replicates = 1;
   std::vector<StudyMethod> methods;  // the baseline first

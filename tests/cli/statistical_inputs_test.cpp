@@ -229,4 +229,43 @@ TEST_F(StatisticalInputs, PerturbWritesTheConversionOfAnSpssOrSemicolonFileWithI
   EXPECT_TRUE(is_empty_folder(tmp()));
 }
 
+// A study of an SPSS file is the study of its conversion: the replicates
+// comma-delimited with a header line, every file of a run the same; a failure
+// names the user's file, and no temporary file is left.
+TEST_F(StatisticalInputs, StudyPerturbsAndEvaluatesTheConversionOfAnSpssFile) {
+  const std::string methods =
+      "replicates = 2\n[perturbation]\nseed = 3\nmissing = 0.3\nunit-10 = 0.2\n"
+      "[[methods]]\nname = \"copy\"\ncommand = [\"/bin/cp\", \"{perturbed}\", \"{final}\"]\n";
+  const std::string of_sav = dir_.write("sav/study.toml", "true_data = \"true.sav\"\n" + methods);
+  const std::string of_csv = dir_.write("csv/study.toml", "true_data = \"true.csv\"\n" + methods);
+  const CommandRun from_sav = olvaren_in(tmp(), "study " + of_sav + " --out " + path("out_sav"));
+  ASSERT_EQ(from_sav.status, 0) << from_sav.output;
+  EXPECT_EQ(from_sav.output.find(tmp()), std::string::npos) << from_sav.output;
+  ASSERT_EQ(olvaren_in(tmp(), "study " + of_csv + " --out " + path("out_csv")).status, 0);
+  for (const char* name :
+       {"replicates/rep2/perturbed.csv", "replicates/rep2/perturbed_log.csv", "copy/rep2/final.csv",
+        "copy/rep2/true_sst.txt", "copy/rep2/true_pert_res.txt", "copy/rep2/perturbed_imp_res.txt",
+        "copy/rep2/true_res.xls", "copy/rep2/measures.csv", "none/rep1/measures.csv"}) {
+    ASSERT_TRUE(file_exists(path("out_sav/") + name)) << name;
+    EXPECT_EQ(read_file(path("out_sav/") + name), read_file(path("out_csv/") + name)) << name;
+  }
+  EXPECT_TRUE(
+      read_file(path("out_sav/replicates/rep1/perturbed.csv")).starts_with("record,region,income"));
+
+  // Options that say there is no header line: the perturbation meets the
+  // names as a record, and says so naming the SPSS file.
+  dir_.write("sav/no_header_ss_opt.txt",
+             renamed(read_file(path("csv/true_ss_opt.txt")), "Header\r\n 1 ", "Header\r\n 0 "));
+  const std::string no_header =
+      dir_.write("sav/no_header.toml",
+                 "true_data = \"true.sav\"\noptions = \"no_header_ss_opt.txt\"\n" + methods);
+  const CommandRun failed =
+      olvaren_in(tmp(), "study " + no_header + " --out " + path("out_no_header"));
+  EXPECT_EQ(failed.status, 1) << failed.output;
+  EXPECT_NE(failed.output.find("replicate 1: " + sav("true") + ": record 1 has no identifier"),
+            std::string::npos)
+      << failed.output;
+  EXPECT_EQ(failed.output.find(tmp()), std::string::npos) << failed.output;
+}
+
 }  // namespace

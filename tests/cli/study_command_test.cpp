@@ -141,6 +141,39 @@ command = ["/bin/cp", ")" + source + R"(", "{final}"]
   EXPECT_NE(read_file(out + "/none/rep2/measures.csv"), read_file(tidy));
 }
 
+// The summary of the true data is made once for the study and the differences
+// of the true and the perturbed data once per replicate: each run's folder holds
+// the same file under olvaren run's name, with run's bytes, and the folder they
+// were made in is gone.
+TEST(StudyCommand, MakesTheSharedStepsOnceForEveryRun) {
+  const StudyFolder folder;
+  const std::string study = folder.study(
+      "[[methods]]\nname = \"copy\"\ncommand = [\"/bin/cp\", \"{perturbed}\", \"{final}\"]\n",
+      "study.toml", 2);
+  const std::string out = folder.dir.path("out");
+  const CommandRun run = olvaren("study " + study + " --out " + out + " --jobs 3");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string sum = "/true_data_sst.txt";
+  const std::string pert = "/true_data_pert_res.txt";
+  for (const char* method : {"none/", "copy/"}) {
+    for (const char* replicate : {"rep1", "rep2"}) {
+      const std::string run_folder = out + "/" + method + replicate;
+      EXPECT_TRUE(std::filesystem::equivalent(run_folder + sum, out + "/none/rep1" + sum))
+          << run_folder;
+      EXPECT_TRUE(std::filesystem::equivalent(run_folder + pert, out + "/none/" + replicate + pert))
+          << run_folder;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::equivalent(out + "/copy/rep2" + pert, out + "/none/rep1" + pert));
+  EXPECT_FALSE(file_exists(out + "/.shared"));
+  const std::string rep2 = out + "/replicates/rep2/perturbed.txt";
+  const CommandRun by_run =
+      olvaren("run " + folder.truth + " " + rep2 + " " + rep2 + " --out " + folder.dir.path("run"));
+  ASSERT_EQ(by_run.status, 0) << by_run.output;
+  EXPECT_EQ(read_file(out + "/copy/rep2" + sum), read_file(folder.dir.path("run") + sum));
+  EXPECT_EQ(read_file(out + "/copy/rep2" + pert), read_file(folder.dir.path("run") + pert));
+}
+
 TEST(StudyCommand, RefusesBadStudyFilesNamingTheKey) {
   struct Case {
     const char* name;
