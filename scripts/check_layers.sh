@@ -35,7 +35,7 @@ workflow/failure    workflow/common workflow/summary workflow/comparison workflo
 cli                 workflow/common workflow/summary workflow/comparison workflow/evaluation workflow/report workflow/shape workflow/describe workflow/failure workflow/convert workflow/perturb engine engine/common engine/numeric engine/comparison engine/summary engine/evaluation
 workflow/convert    workflow/common workflow/summary engine/common
 app/ui
-app/shell           app/ui workflow/common workflow/convert engine/ocomp_dll.h engine/engines.h
+app/shell           app/ui workflow/common workflow/convert workflow/shape/european_csv.h engine/ocomp_dll.h engine/engines.h
 app/summary         app/ui app/shell workflow/common workflow/summary engine/ocomp_dll.h
 app/comparison      app/ui app/shell workflow/common workflow/comparison engine/ocomp_dll.h
 app/evaluation      app/ui app/shell workflow/common workflow/evaluation workflow/report/html_report.h engine/ocomp_dll.h
@@ -101,16 +101,19 @@ fi
 
 # The forms reach the engines only through ocomp_dll, loaded at run time, so no
 # build file of app/ links an engine library or the workflow folders over one.
-# Two exceptions: the evaluation form writes the report of its results with the
-# report's writer, which reads the results and differences files with the
-# engines' readers and calls no engine; and the shell converts a file of a
+# Three exceptions: the evaluation form writes the report of its results with
+# the report's writer, which reads the results and differences files with the
+# engines' readers and calls no engine; the shell converts a file of a
 # statistics package picked in a tool's file list with the conversion, which
 # reads through ReadStat, writes with the engines' common writers and calls no
-# engine either.
+# engine either; and the shell converts a semicolon file picked there with the
+# shape's rewriting of such files (european_csv.h, its only header the shell
+# includes), which reads and writes with the engines' common readers and writers
+# and calls no engine.
 app_links="$(grep -nE 'ocomp_(core|common|numeric|comparison|summary|evaluation)\b|olvaren_(report|shape|describe|workflow|convert)\b' \
   $(find app -name CMakeLists.txt) /dev/null |
   sed -E '/^app\/evaluation\/CMakeLists.txt:/s/olvaren_report//g' |
-  sed -E '/^app\/shell\/CMakeLists.txt:/s/olvaren_convert//g' |
+  sed -E '/^app\/shell\/CMakeLists.txt:/s/olvaren_(convert|shape)//g' |
   grep -E 'ocomp_(core|common|numeric|comparison|summary|evaluation)\b|olvaren_(report|shape|describe|workflow|convert)\b' || true)"
 if [ -n "$app_links" ]; then
   breaches+=$'\n'"$(printf '%s\n' "$app_links" | sed 's/$/  (the forms call the engines through ocomp_dll)/')"

@@ -105,6 +105,8 @@ bool OcompForm::converted_instead(ui::FileList& list, ui::FileList& other, ui::L
     delineator.select_text("Comma");
     header.set_value(ui::CheckValue::kChecked);
   }
+  // A semicolon file's conversion keeps its first line, names or a record.
+  if (picked == shell::PickedFile::kSemicolonsConverted) delineator.select_text("Comma");
   return picked != shell::PickedFile::kAsItIs;
 }
 

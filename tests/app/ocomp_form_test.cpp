@@ -206,6 +206,24 @@ TEST_F(OcompFormTest, ListsShowStatisticsFilesAndThoseListsTakeThemConverted) {
   EXPECT_EQ(host.messages.size(), 1u);
 }
 
+// A semicolon file picked as the edited data is compared in its conversion
+// beside it, read with the comma delineator.
+TEST_F(OcompFormTest, ASemicolonFileIsComparedInItsConversion) {
+  write("true.txt", kTrue);
+  write("pert.txt", "1;2,5;3\r\n2;4;5,25\r\n");
+  ASSERT_TRUE(form.Get_base_file.select_text("true.txt"));
+  ASSERT_TRUE(form.Get_edits_file.select_text("pert.txt"));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0],
+            "Converted pert.txt, separated by semicolons with decimal commas, into pert.csv "
+            "(comma-delimited, decimal points)");
+  EXPECT_EQ(read_file(in_dir("pert.csv")), "1,2.5,3\r\n2,4,5.25\r\n");
+  EXPECT_EQ(form.Get_edits_file.file_name(), "pert.csv");
+  EXPECT_EQ(state.edits_file_name, in_dir("pert.csv"));
+  EXPECT_EQ(form.out_del_list.selected_text(), "Comma");
+  EXPECT_EQ(form.Get_base_file.items(), (Strings{"pert.csv", "pert.txt", "true.txt"}));
+}
+
 TEST_F(OcompFormTest, ModeButtonsSetTheCaptionsAndRenameTheDifferencesFile) {
   write("true.txt", kTrue);
   ASSERT_TRUE(form.Get_base_file.select_text("true.txt"));

@@ -190,6 +190,36 @@ TEST_F(SummaryAlone, APickedSpssFileIsConvertedAndDescribesItselfInTheEditor) {
   EXPECT_TRUE(take_messages().empty());
 }
 
+// A semicolon file with decimal commas becomes the comma-delimited file with
+// decimal points beside it, IN's base name + ".csv", picked in its place; an
+// earlier conversion is replaced, and a semicolon file that is itself named so
+// is converted under + "_converted.csv".
+TEST_F(SummaryAlone, APickedSemicolonFileIsConvertedBesideItself) {
+  const struct {
+    const char* picked;
+    const char* converted;
+  } cases[] = {{"eu.txt", "eu.csv"}, {"eu.csv", "eu_converted.csv"}};
+  for (const auto& c : cases) {
+    const TempDir dir;
+    const std::string semicolons = "id;x\r\n1;2,5\r\n2;-3,25\r\n";
+    dir.write(c.picked, semicolons);
+    ASSERT_TRUE(form.Dir_set.set_path(dir.root().string()));
+    form.set_form_input.click();
+    for (int pick = 1; pick <= 2; ++pick) {
+      ASSERT_TRUE(form.File_set.select_text(c.picked)) << c.picked;
+      EXPECT_EQ(take_messages(), Strings{std::string("Converted ") + c.picked +
+                                         ", separated by semicolons with decimal commas, into " +
+                                         c.converted + " (comma-delimited, decimal points)"})
+          << c.picked << " " << pick;
+      EXPECT_EQ(form.File_set.file_name(), c.converted);
+      EXPECT_EQ(read_file(dir.path(c.converted)), "id,x\r\n1,2.5\r\n2,-3.25\r\n");
+    }
+    EXPECT_EQ(read_file(dir.path(c.picked)), semicolons);
+    EXPECT_EQ(form.File_set.items().size(), 2u) << "a work folder is left beside " << c.picked;
+    EXPECT_EQ(state.data_file_name, dir.path(c.converted));
+  }
+}
+
 TEST_F(SummaryAlone, AFileThatCannotBeConvertedSaysWhyAndChangesNothing) {
   const struct {
     const char* picked;
@@ -197,12 +227,14 @@ TEST_F(SummaryAlone, AFileThatCannotBeConvertedSaysWhyAndChangesNothing) {
   } cases[] = {
       {"broken.sav", "broken.sav"},
       {"survey.sav", "survey.csv exists and is not a conversion of "},
+      {"survey.txt", "survey.csv exists and is not a conversion of "},
   };
   for (const auto& c : cases) {
     const TempDir dir;
     dir.write("plain.dat", "1 2\r\n");
     dir.write("broken.sav", "$FL2 not really an SPSS file");
     olvaren::testing::write_survey(dir.path("survey.sav"), olvaren::testing::SurveyFormat::kSpss);
+    dir.write("survey.txt", "id;share\r\n1;2,5\r\n");
     dir.write("survey.csv", "id,amount\r\n1,2\r\n");
     ASSERT_TRUE(form.Dir_set.set_path(dir.root().string()));
     form.set_form_input.click();
