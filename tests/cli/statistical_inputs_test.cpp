@@ -268,4 +268,26 @@ TEST_F(StatisticalInputs, StudyPerturbsAndEvaluatesTheConversionOfAnSpssFile) {
   EXPECT_EQ(failed.output.find(tmp()), std::string::npos) << failed.output;
 }
 
+// A study of a semicolon file is the study of the same data comma-delimited,
+// with the options file beside the semicolon file.
+TEST_F(StatisticalInputs, StudyReadsASemicolonFileThroughItsConversion) {
+  const std::string data = dir_.write("eu.csv", "id;x\n1;2,5\n2;-3,25\n3;4,75\n4;1,5\n");
+  const std::string plain =
+      dir_.write("plain.csv", "id,x\r\n1,2.5\r\n2,-3.25\r\n3,4.75\r\n4,1.5\r\n");
+  ASSERT_EQ(olvaren_in(tmp(), "describe " + data + " --na-bound -10").status, 0);
+  ASSERT_EQ(olvaren_in(tmp(), "describe " + plain + " --na-bound -10").status, 0);
+  const std::string models = "\n[perturbation]\nseed = 5\nsign = 0.5\n";
+  const std::string of_eu = dir_.write("eu.toml", "true_data = \"eu.csv\"" + models);
+  const std::string of_plain = dir_.write("plain.toml", "true_data = \"plain.csv\"" + models);
+  const CommandRun from_eu = olvaren_in(tmp(), "study " + of_eu + " --out " + path("out_eu"));
+  ASSERT_EQ(from_eu.status, 0) << from_eu.output;
+  ASSERT_EQ(olvaren_in(tmp(), "study " + of_plain + " --out " + path("out_plain")).status, 0);
+  for (const char* name : {"replicates/rep1/perturbed.csv", "replicates/rep1/perturbed_log.csv",
+                           "none/rep1/measures.csv"}) {
+    EXPECT_EQ(read_file(path("out_eu/") + name), read_file(path("out_plain/") + name)) << name;
+  }
+  EXPECT_NE(read_file(path("out_eu/replicates/rep1/perturbed_log.csv")).find(",sign"),
+            std::string::npos);
+}
+
 }  // namespace
