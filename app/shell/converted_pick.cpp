@@ -87,7 +87,7 @@ std::string semicolons_converted_name(const std::string& source) {
   const fs::path path(source);
   std::string stem = path.stem().string();
   if (stem.empty()) stem = "data";
-  const std::string beside = (path.parent_path() / (stem + ".csv")).string();
+  std::string beside = (path.parent_path() / (stem + ".csv")).string();
   if (!input_named_by(beside, {source})) return beside;
   return (path.parent_path() / (stem + "_converted.csv")).string();
 }

@@ -121,7 +121,8 @@ TEST(HeldCore, LeavesTheEngineCallsOnlyTheCoresNotHeld) {
     }
     EXPECT_FALSE(HeldCore().held());
     std::set<std::thread::id> thread_ids;
-    run_jobs(4 * cores, cores, [&](std::size_t) { thread_ids.insert(std::this_thread::get_id()); });
+    run_jobs(std::size_t{4} * cores, cores,
+             [&](std::size_t) { thread_ids.insert(std::this_thread::get_id()); });
     EXPECT_EQ(thread_ids, std::set<std::thread::id>{std::this_thread::get_id()});
   }
   EXPECT_TRUE(HeldCore().held());
