@@ -83,7 +83,8 @@ std::string method_bars_svg(const std::vector<std::string>& measures,
   // The legend three methods to a row, as the height leaves room for.
   for (std::size_t m = 0; m < methods.size(); ++m) {
     const double x = kLeft + 110.0 * static_cast<double>(m % 3);
-    const double y = 180.0 + 16.0 * static_cast<double>(m / 3);
+    const std::size_t row = m / 3;
+    const double y = 180.0 + 16.0 * static_cast<double>(row);
     out += "<rect x=\"" + fixed_text(x, 1) + "\" y=\"" + fixed_text(y - 9, 1) +
            "\" width=\"10\" height=\"10\" fill=\"" + method_colour(m) + "\"/>\n";
     out += text_at(x + 14, y, html_escaped(methods[m]), "start");
