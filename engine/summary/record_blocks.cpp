@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/common/codes.h"
+#include "engine/common/padded_record.h"
 #include "engine/common/progress.h"
 #include "engine/common/records.h"
 #include "engine/common/workers.h"
@@ -53,8 +54,7 @@ ErrorPair RecordBlocks::allocate() {
     Slot& slot = slot_[s];
     if (!slot.values.allocate_for_overwrite(slot_records_ * num_vars))
       return ErrorPair{code(SummaryCode::kNoMemory), 1};
-    if (!slot.text.allocate_for_overwrite(2 * chunk_bytes_) ||
-        !slot.row.allocate_for_overwrite(num_vars))
+    if (!slot.text.allocate_for_overwrite(2 * chunk_bytes_ + kRecordPadding))
       return ErrorPair{code(SummaryCode::kNoMemory), 2};
     if (shape_.weights_room && !slot.weights.allocate_for_overwrite(slot_records_))
       return ErrorPair{code(SummaryCode::kNoMemory), 3};
@@ -102,7 +102,7 @@ ErrorPair RecordBlocks::start(std::FILE* file, bool header) {
 bool RecordBlocks::take_carry(Slot& slot) {
   Slot& from = slot_[carry_slot_];
   const std::size_t length = carry_length_;
-  const std::size_t needed = length + chunk_bytes_;
+  const std::size_t needed = length + chunk_bytes_ + kRecordPadding;
   if (&from == &slot) {
     std::memmove(slot.text.data(), slot.text.data() + carry_begin_, length);
     if (slot.text.size() < needed && !grow_text(slot.text, length, needed)) return false;
@@ -124,7 +124,7 @@ ErrorPair RecordBlocks::fill(Slot& slot, bool& filled) {
   std::size_t searched = slot.size;  // the carried bytes hold no line end
   for (;;) {
     if (!at_end_) {
-      if (slot.text.size() - slot.size < chunk_bytes_ &&
+      if (slot.text.size() - slot.size < chunk_bytes_ + kRecordPadding &&
           !grow_text(slot.text, slot.size, 2 * slot.text.size() + chunk_bytes_)) {
         return ErrorPair{code(SummaryCode::kNoMemory), 2};
       }
@@ -132,6 +132,8 @@ ErrorPair RecordBlocks::fill(Slot& slot, bool& filled) {
       if (got < chunk_bytes_) at_end_ = true;
       slot.size += got;
     }
+    // The room after the bytes held, which the parse of a line may look into.
+    std::memset(slot.text.data() + slot.size, 0, kRecordPadding);
     std::size_t end = slot.size;
     while (end > searched && slot.text[end - 1] != '\n') --end;
     if (end > searched) {
@@ -159,7 +161,6 @@ void RecordBlocks::parse(Slot& slot, std::size_t from) {
   const std::int32_t num_vars = shape_.num_vars;
   char* const text = slot.text.data();
   double* const values = slot.values.data();
-  double* const row = slot.row.data();
   std::int32_t records = 0;
   std::int32_t fault = 0;
   std::size_t at = from;
@@ -175,13 +176,11 @@ void RecordBlocks::parse(Slot& slot, std::size_t from) {
       fault = code(SummaryCode::kUnbalancedQuote);
       break;
     }
-    if (parse_record(line, length, shape_.delin, num_vars, DigitSet::kDigitsOrPoint, row) !=
-        RecordStatus::kOk) {
+    if (parse_padded_record(line, length, shape_.delin, num_vars, DigitSet::kDigitsOrPoint,
+                            values + records, stride) != RecordStatus::kOk) {
       fault = code(SummaryCode::kTooFewFields);
       break;
     }
-    double* cell = values + records;
-    for (std::int32_t v = 0; v < num_vars; ++v, cell += stride) *cell = row[v];
     ++records;
     at = next;
   }

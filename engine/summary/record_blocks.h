@@ -91,7 +91,6 @@ class RecordBlocks {
     std::size_t size = 0;   // bytes of text held
     std::size_t chunk = 0;  // bytes of whole lines, the chunk; the rest starts the next
     WorkArray<double> values;
-    WorkArray<double> row;
     WorkArray<double> weights;
     std::size_t parsed_to = 0;  // where the parse of the chunk stopped
     std::int32_t records = 0;   // records parsed by it
