@@ -54,7 +54,7 @@ ErrorPair RecordBlocks::allocate() {
     Slot& slot = slot_[s];
     if (!slot.values.allocate_for_overwrite(slot_records_ * num_vars))
       return ErrorPair{code(SummaryCode::kNoMemory), 1};
-    if (!slot.text.allocate_for_overwrite(2 * chunk_bytes_ + kRecordPadding))
+    if (!slot.text.allocate_for_overwrite(2 * chunk_bytes_))
       return ErrorPair{code(SummaryCode::kNoMemory), 2};
     if (shape_.weights_room && !slot.weights.allocate_for_overwrite(slot_records_))
       return ErrorPair{code(SummaryCode::kNoMemory), 3};
@@ -125,7 +125,8 @@ ErrorPair RecordBlocks::fill(Slot& slot, bool& filled) {
   for (;;) {
     if (!at_end_) {
       if (slot.text.size() - slot.size < chunk_bytes_ + kRecordPadding &&
-          !grow_text(slot.text, slot.size, 2 * slot.text.size() + chunk_bytes_)) {
+          !grow_text(slot.text, slot.size,
+                     std::max(2 * slot.text.size(), slot.size + kRecordPadding) + chunk_bytes_)) {
         return ErrorPair{code(SummaryCode::kNoMemory), 2};
       }
       const std::size_t got = std::fread(slot.text.data() + slot.size, 1, chunk_bytes_, file_);
