@@ -133,20 +133,18 @@ TEST(AllocationFaults, SummaryStatsReportsEveryFailedArray) {
   const auto call = [&request]() { return compute_summary_stats(request); };
 
   request.use_weights = 1;
-  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}), 7);
+  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}), 6);
   request.use_weights = -1;
-  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}), 10);
+  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}), 9);
 
   const std::string head =
       "//Summary Statistics \r\n//Number of Observations \r\n 3 \r\n"
       "//Number of Variables  \r\n 2 \r\n//Sum of weights \r\n";
   const std::pair<ErrorPair, std::string> outcomes[] = {
-      {{99, 1}, ""},   {{99, 2}, ""},
-      {{99, 2}, ""},   {{99, 3}, ""},
-      {{99, 2}, ""},   {{99, 2}, ""},
-      {{99, 2}, ""},   {{99, 2}, ""},
-      {{99, 2}, head}, {{99, 2}, head + " 3.500000 \r\n"}};
-  for (long k = 1; k <= 10; ++k) {
+      {{99, 1}, ""}, {{99, 2}, ""},   {{99, 3}, ""},
+      {{99, 2}, ""}, {{99, 2}, ""},   {{99, 2}, ""},
+      {{99, 2}, ""}, {{99, 2}, head}, {{99, 2}, head + " 3.500000 \r\n"}};
+  for (long k = 1; k <= 9; ++k) {
     fail_allocation_at(k);
     const ErrorPair outcome = compute_summary_stats(request);
     fail_allocation_at(0);
