@@ -67,7 +67,7 @@ OLVAREN_FIELD_STEP std::uint64_t delimiter_mask(const char* text, std::uint64_t 
   using Bytes16 = char __attribute__((vector_size(16)));
   const Bytes16 delimiter = Bytes16{} + static_cast<char>(pattern);
   std::uint64_t mask = 0;
-  for (unsigned v = 0; v < 4; ++v) {
+  for (std::size_t v = 0; v < 4; ++v) {
     Bytes16 bytes;
     std::memcpy(&bytes, text + 16 * v, sizeof bytes);
     const auto marks = static_cast<unsigned>(__builtin_ia32_pmovmskb128(bytes == delimiter));
