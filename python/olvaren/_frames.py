@@ -1,8 +1,9 @@
 """Data frames handed to the engines: column arrays, names and types.
 
 Each column becomes one float64 numpy array (NaN where a value is missing),
-converted by numpy and pandas a whole column at a time; the native module
-writes them into the data files that the engines read.
+converted by numpy and pandas a whole column at a time (a float64 column is
+handed over as the frame's own buffer); the native module writes them into
+the data files that the engines read.
 """
 
 from __future__ import annotations
@@ -94,7 +95,17 @@ def _column_values(column: pd.Series, labels: Optional[list[object]]) -> np.ndar
         codes[coded.codes < 0] = np.nan
         return codes
     if isinstance(column.dtype, pd.CategoricalDtype):
-        return column.astype(np.float64).to_numpy()
+        # The category of each code, NaN for a missing value (code -1).
+        categories = np.asarray(column.dtype.categories, dtype=np.float64)
+        codes = column.cat.codes.to_numpy()
+        if len(categories) == 0:
+            return np.full(len(codes), np.nan)
+        values = categories.take(codes, mode="clip")
+        values[codes < 0] = np.nan
+        return values
+    if column.dtype == np.float64:
+        # The frame's own buffer, handed over without a copy.
+        return column.to_numpy(copy=False)
     return column.to_numpy(dtype=np.float64, na_value=np.nan)
 
 

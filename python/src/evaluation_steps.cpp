@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <system_error>
 #include <vector>
 
 #include "engine/common/c_locale.h"
@@ -52,6 +54,16 @@ Description description_of(const shell::SharedState& state) {
     description.codes.emplace_back(first, first + state.cat_counts[index]);
   }
   return description;
+}
+
+// Runs job on a thread of its own, or where it is waited for when no thread
+// can be started.
+std::future<void> beside(const std::function<void()>& job) {
+  try {
+    return std::async(std::launch::async, job);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, job);
+  }
 }
 
 // The measures by error kind of the log against the final data, as tidy rows.
@@ -165,7 +177,7 @@ EvaluationFiles evaluation_files(const EvaluationInputs& inputs, const std::stri
 }
 
 EvaluationOutcome run_evaluation(const Description& description, const EvaluationInputs& inputs,
-                                 const EvaluationFiles& files) {
+                                 const EvaluationFiles& files, const DataWriter& writer) {
   EvaluationOutcome outcome;
   ComparisonInputs true_perturbed{inputs.true_file,    inputs.perturbed_file, files.pert_diff,
                                   description.num_obs, description.num_vars,  description.header,
@@ -174,18 +186,40 @@ EvaluationOutcome run_evaluation(const Description& description, const Evaluatio
   perturbed_final.base_file = inputs.perturbed_file;
   perturbed_final.edits_file = inputs.final_file;
   perturbed_final.diff_file = files.imp_diff;
+  const auto written = [&](DataFile file) {
+    if (writer && !outcome.unwritten) outcome.unwritten = writer(file);
+    return !outcome.unwritten;
+  };
 
-  // The engines keep no state between calls, so the three run side by side.
-  auto summary_step = std::async(
-      std::launch::async, [&] { return summarise(description, inputs.true_file, files.sum_file); });
-  auto first_step = std::async(std::launch::async, [&] {
-    std::int32_t differences = 0;
-    return compare(true_perturbed, differences);
-  });
-  std::int32_t differences = 0;
-  const ErrorPair second = compare(perturbed_final, differences);
-  const ErrorPair first = first_step.get();
-  const ErrorPair summarised = summary_step.get();
+  // The engines keep no state between calls, so the three run side by side,
+  // each from the moment its files are written.
+  ErrorPair summarised = kSuccess;
+  ErrorPair first = kSuccess;
+  ErrorPair second = kSuccess;
+  std::future<void> summary_step;
+  std::future<void> first_step;
+  std::future<void> second_step;
+  if (written(DataFile::kTrue)) {
+    summary_step =
+        beside([&] { summarised = summarise(description, inputs.true_file, files.sum_file); });
+  }
+  if (written(DataFile::kPerturbed)) {
+    first_step = beside([&] {
+      std::int32_t differences = 0;
+      first = compare(true_perturbed, differences);
+    });
+  }
+  if (written(DataFile::kFinal)) {
+    second_step = beside([&] {
+      std::int32_t differences = 0;
+      second = compare(perturbed_final, differences);
+    });
+  }
+  if (!inputs.probabilities.empty()) written(DataFile::kProbabilities);
+  for (std::future<void>* step : {&summary_step, &first_step, &second_step}) {
+    if (step->valid()) step->get();
+  }
+  if (outcome.unwritten) return outcome;
   if (!summarised.ok()) {
     outcome.failure = summary_failure(
         summarised, summary_outline(description, inputs.true_file, files.sum_file), "");
@@ -212,7 +246,15 @@ EvaluationOutcome run_evaluation(const Description& description, const Evaluatio
   request.id_header = inputs.id_header;
   request.imp_flag = inputs.imputations ? 1 : 0;
   request.na_bound = description.na_bound;
+  // The filled cells are counted from the evaluation's inputs, beside it.
+  std::optional<std::string> uncounted;
+  std::future<void> counting = beside([&] {
+    const ScopedCLocale c_locale;
+    uncounted = report::count_filled_missing({files.pert_diff, files.imp_diff, files.sum_file},
+                                             description.na_bound, outcome.filled);
+  });
   const ErrorPair evaluated = call_eval_stats(request);
+  counting.get();
   if (evaluated.code == code(EvaluationCode::kOutOfStep)) {
     outcome.out_of_step = evaluated.item;
   } else if (!evaluated.ok()) {
@@ -220,8 +262,7 @@ EvaluationOutcome run_evaluation(const Description& description, const Evaluatio
     return outcome;
   }
   const ScopedCLocale c_locale;
-  outcome.problem = report::count_filled_missing({files.pert_diff, files.imp_diff, files.sum_file},
-                                                 description.na_bound, outcome.filled);
+  outcome.problem = uncounted;
   if (!outcome.problem) outcome.problem = report::read_results(files.results, outcome.table);
   if (!outcome.problem && !inputs.log_file.empty()) {
     outcome.problem = kind_rows(description, inputs, outcome.by_kind);

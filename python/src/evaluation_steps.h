@@ -1,11 +1,13 @@
 // The steps of an evaluation over data files, as olvaren run takes them: the
 // summary statistics of the true data, true against perturbed, perturbed against
 // final (these three side by side, as none needs another's file), the evaluation
-// measures, and the cells missing in the true data that the method filled.
+// measures beside the count of the cells missing in the true data that the
+// method filled.
 #ifndef OLVAREN_PYTHON_SRC_EVALUATION_STEPS_H
 #define OLVAREN_PYTHON_SRC_EVALUATION_STEPS_H
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +66,7 @@ struct EvaluationFiles {
                                                const std::string& folder);
 
 struct EvaluationOutcome {
+  std::optional<std::string> unwritten;  // why a data file could not be written
   std::optional<EngineFailure> failure;  // the first step that failed
   std::int32_t out_of_step = 0;          // cells out of step (the results are complete)
   report::ResultsTable table;
@@ -72,9 +75,20 @@ struct EvaluationOutcome {
   std::vector<report::TidyRow> by_kind;  // the measures by error kind of the log
 };
 
+// The data files of an evaluation, in the order they are written.
+enum class DataFile { kTrue, kPerturbed, kFinal, kProbabilities };
+
+// Writes one data file of the evaluation; a message when it cannot.
+using DataWriter = std::function<std::optional<std::string>(DataFile)>;
+
+// With a writer, the data files are written one after another (the
+// probabilities only when the inputs name them) and each step starts beside
+// the writing as soon as the files it reads are there; after a file that
+// cannot be written, no further step starts.
 [[nodiscard]] EvaluationOutcome run_evaluation(const Description& description,
                                                const EvaluationInputs& inputs,
-                                               const EvaluationFiles& files);
+                                               const EvaluationFiles& files,
+                                               const DataWriter& writer = nullptr);
 
 // es_stats over the data file with the description.
 [[nodiscard]] ErrorPair summarise(const Description& description, const std::string& data_file,

@@ -156,6 +156,7 @@ py::dict filled_dict(const report::FilledMissingCells& filled) {
 
 py::dict outcome_dict(const EvaluationOutcome& outcome, const EvaluationFiles& files, bool kept,
                       double na_bound) {
+  if (outcome.unwritten) raise_value_error(*outcome.unwritten);
   if (outcome.failure) raise_failure(*outcome.failure);
   if (outcome.problem) raise_value_error(*outcome.problem);
   py::dict result = results_dict(outcome.table);
@@ -257,7 +258,6 @@ py::dict evaluate_frames(const std::vector<ColumnArray>& true_columns,
                 folder.file("final_data.txt"), settings, 1);
   std::vector<const Frame*> frames = {&true_frame.frame, &perturbed_frame.frame,
                                       &final_frame.frame};
-  std::vector<std::string> paths = {inputs.true_file, inputs.perturbed_file, inputs.final_file};
   // The probabilities of a frame: one line per record that has them, its
   // identifier first, in the true data's order; the true data file is the
   // identifier file.
@@ -269,19 +269,24 @@ py::dict evaluate_frames(const std::vector<ColumnArray>& true_columns,
     inputs.prob_delin = 2;
     inputs.id_header = 1;
     frames.push_back(&probability_frame->frame);
-    paths.push_back(inputs.probabilities);
   }
   const EvaluationFiles files = evaluation_files(inputs, folder.file(""));
   const Description description =
       frame_description(true_frame.frame, types, codes, use_weights, na_bound);
+  const std::vector<std::string> paths = {inputs.true_file, inputs.perturbed_file,
+                                          inputs.final_file, inputs.probabilities};
+  // Each file with every core, so that the steps that read it start early; a
+  // probabilities file given by name is the caller's own.
+  const DataWriter writer = [&](DataFile file) -> std::optional<std::string> {
+    const auto index = static_cast<std::size_t>(file);
+    if (index >= frames.size()) return std::nullopt;
+    return write_data_file(*frames[index], paths[index], engine_threads());
+  };
   EvaluationOutcome outcome;
-  std::optional<std::string> problem;
   {
     const py::gil_scoped_release released;
-    problem = write_frames(frames, paths);
-    if (!problem) outcome = run_evaluation(description, inputs, files);
+    outcome = run_evaluation(description, inputs, files, writer);
   }
-  if (problem) raise_value_error(*problem);
   return outcome_dict(outcome, files, out.has_value(), description.na_bound);
 }
 

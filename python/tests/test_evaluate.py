@@ -150,7 +150,10 @@ def test_probabilities_as_a_frame_give_the_measures_of_olvaren_run(
         str(EXAMPLES / "final_data.txt"), probabilities=str(EXAMPLES / "probabilities.txt"),
         prob_delin="comma",
     )
-    for evaluation in (result, files):
+    # Frames with the probabilities file given by name: the file is the caller's own.
+    named = example_evaluation(probabilities=str(EXAMPLES / "probabilities.txt"),
+                               prob_delin="comma")
+    for evaluation in (result, files, named):
         pd.testing.assert_frame_equal(evaluation.table, run_with_probabilities.table,
                                       check_exact=True)
         pd.testing.assert_series_equal(evaluation.record_measures,

@@ -6,6 +6,7 @@ import pathlib
 
 import numpy as np
 import pandas as pd
+import pytest
 
 import olvaren
 
@@ -43,3 +44,11 @@ def test_records_split_over_threads_stay_in_order(tmp_path: pathlib.Path) -> Non
     np.testing.assert_array_equal(back["record"], np.arange(1, records + 1))
     np.testing.assert_array_equal(back["x"], frame["x"])
     np.testing.assert_array_equal(back["y"], frame["y"])
+
+
+def test_a_name_that_cannot_head_a_column_is_refused() -> None:
+    frame = pd.DataFrame({"a,b": [1.0, 2.0]})
+    for call in (lambda: olvaren.compare(frame, frame),
+                 lambda: olvaren.evaluate(frame, frame, frame, na_bound=0)):
+        with pytest.raises(ValueError, match="'a,b' holds a comma.*rename it"):
+            call()
