@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/common/workers.h"
@@ -104,29 +106,35 @@ std::optional<std::string> write_data_file(const Frame& frame, const std::string
     header += "\r\n";
     written = std::fwrite(header.data(), 1, header.size(), file.get()) == header.size();
   }
-  // Rounds of blocks formatted side by side, then written in record order.
+  // The blocks of records are formatted side by side and written in record
+  // order, each as soon as the one before it is: jobs start in index order and
+  // end in it, so the jobs running at a time are consecutive and fewer than
+  // the threads, and job j's buffer is j modulo the threads.
   const std::size_t line_bytes = std::max<std::size_t>(frame.columns.size(), 1) * kLongestField;
   const auto block_records =
       static_cast<std::int64_t>(std::max<std::size_t>(kBlockBytes / line_bytes, 1));
-  const std::size_t jobs = std::max(threads, 1U);
-  std::vector<std::unique_ptr<char[]>> blocks(jobs);
-  std::vector<std::size_t> used(jobs, 0);
-  for (std::unique_ptr<char[]>& block : blocks) {
-    block.reset(new char[static_cast<std::size_t>(block_records) * line_bytes]);
+  const auto block_count =
+      static_cast<std::size_t>((frame.records + block_records - 1) / block_records);
+  const std::size_t buffer_count =
+      std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(block_count, 1));
+  std::vector<std::unique_ptr<char[]>> buffers(buffer_count);
+  for (std::unique_ptr<char[]>& buffer : buffers) {
+    buffer.reset(new char[static_cast<std::size_t>(block_records) * line_bytes]);
   }
-  for (std::int64_t round = 0; written && round < frame.records;
-       round += block_records * static_cast<std::int64_t>(jobs)) {
-    run_jobs(jobs, threads, [&](std::size_t j) {
-      const std::int64_t begin =
-          std::min(frame.records, round + static_cast<std::int64_t>(j) * block_records);
-      const std::int64_t end = std::min(frame.records, begin + block_records);
-      used[j] = static_cast<std::size_t>(format_records(frame, begin, end, blocks[j].get()) -
-                                         blocks[j].get());
-    });
-    for (std::size_t j = 0; j < jobs && written; ++j) {
-      written = std::fwrite(blocks[j].get(), 1, used[j], file.get()) == used[j];
-    }
-  }
+  std::mutex turn_mutex;
+  std::condition_variable turn_changed;
+  std::size_t turn = 0;
+  run_jobs(block_count, threads, [&](std::size_t j) {
+    char* const buffer = buffers[j % buffer_count].get();
+    const std::int64_t begin = static_cast<std::int64_t>(j) * block_records;
+    const std::int64_t end = std::min(frame.records, begin + block_records);
+    const auto used = static_cast<std::size_t>(format_records(frame, begin, end, buffer) - buffer);
+    std::unique_lock<std::mutex> lock(turn_mutex);
+    turn_changed.wait(lock, [&] { return turn == j; });
+    if (written) written = std::fwrite(buffer, 1, used, file.get()) == used;
+    ++turn;
+    turn_changed.notify_all();
+  });
   if (!written || std::fflush(file.get()) != 0) return "cannot write the data file " + path;
   return std::nullopt;
 }
