@@ -7,7 +7,7 @@ over the imputed cells.
 The data are made with a fixed seed: an identifier, 16 continuous and 3
 nominal variables; 5% of the cells of each variable are perturbed (half made
 missing, half given an error), and the method imputes the missing ones and
-puts back a share of the errors. Each figure is the best of --repeats runs.
+puts back a share of the errors. Each figure is the median of --repeats runs.
 """
 
 from __future__ import annotations
@@ -15,6 +15,7 @@ from __future__ import annotations
 import argparse
 import pathlib
 import re
+import statistics
 import subprocess
 import tempfile
 import time
@@ -62,13 +63,13 @@ def make_data(records: int, seed: int) -> tuple[pd.DataFrame, pd.DataFrame, pd.D
     return true_frame, perturbed, final
 
 
-def best_of(repeats: int, run: Callable[[], object]) -> float:
+def median_of(repeats: int, run: Callable[[], object]) -> float:
     times = []
     for _ in range(repeats):
         start = time.perf_counter()
         run()
         times.append(time.perf_counter() - start)
-    return min(times)
+    return statistics.median(times)
 
 
 def options_file(folder: pathlib.Path, true: pd.DataFrame) -> pathlib.Path:
@@ -92,45 +93,54 @@ def options_file(folder: pathlib.Path, true: pd.DataFrame) -> pathlib.Path:
     return path
 
 
-def pandas_dl1_ks(true: pd.DataFrame, perturbed: pd.DataFrame, final: pd.DataFrame) -> pd.DataFrame:
-    """dL1 and K-S of the imputed pairs of every continuous variable, in pandas alone:
-    the cells that the method changed whose true and final values are valid."""
+def pandas_dl1_ks(true: pd.DataFrame, perturbed: pd.DataFrame, final: pd.DataFrame,
+                  na_bound: float) -> pd.DataFrame:
+    """dL1 and K-S of the imputed pairs of every continuous variable, in pandas alone,
+    as the evaluation engine takes them with unit weights: a pair is a cell that the
+    method changed whose true and final values are valid (present and at least
+    na_bound). The sums and the distribution functions are divided by the pairs of
+    perturbed cells and every changed cell that was not perturbed, a pair or not."""
     names = [n for n in true.columns if n.startswith("x")]
-    changed = perturbed[names].ne(final[names]) & ~(perturbed[names].isna() & final[names].isna())
-    imputed = changed & true[names].notna() & final[names].notna()
+    true_values, perturbed_values, final_values = true[names], perturbed[names], final[names]
+    changed = perturbed_values.ne(final_values) & ~(perturbed_values.isna() & final_values.isna())
+    perturbed_cells = true_values.ne(perturbed_values) & ~(
+        true_values.isna() & perturbed_values.isna())
+    pairs = changed & true_values.ge(na_bound) & final_values.ge(na_bound)
+    divisor = (pairs & perturbed_cells).sum() + (changed & ~perturbed_cells).sum()
+    stacked = pairs.stack()
     cells = pd.DataFrame({
-        "variable": imputed.stack().index.get_level_values(1),
-        "imputed": imputed.stack().to_numpy(),
-        "true": true[names].stack(dropna=False).to_numpy(),
-        "final": final[names].stack(dropna=False).to_numpy(),
+        "variable": stacked.index.get_level_values(1),
+        "pair": stacked.to_numpy(),
+        "true": true_values.stack(dropna=False).to_numpy(),
+        "final": final_values.stack(dropna=False).to_numpy(),
     })
-    cells = cells[cells["imputed"]]
+    cells = cells[cells["pair"]]
     cells["error"] = (cells["final"] - cells["true"]).abs()
 
     def ks(group: pd.DataFrame) -> float:
         both = np.sort(np.concatenate([group["true"].to_numpy(), group["final"].to_numpy()]))
         a = np.searchsorted(np.sort(group["true"].to_numpy()), both, side="right")
         b = np.searchsorted(np.sort(group["final"].to_numpy()), both, side="right")
-        return float(np.max(np.abs(a - b)) / len(group))
+        return float(np.max(np.abs(a - b)) / divisor[group.name])
 
     grouped = cells.groupby("variable")
-    return pd.DataFrame({"dL1": grouped["error"].mean(), "K-S": grouped.apply(ks)})
+    return pd.DataFrame({"dL1": grouped["error"].sum() / divisor, "K-S": grouped.apply(ks)})
 
 
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--records", type=int, default=1_000_000)
-    parser.add_argument("--repeats", type=int, default=3)
+    parser.add_argument("--repeats", type=int, default=5)
     parser.add_argument("--seed", type=int, default=7)
     parser.add_argument("--tool", default=str(pathlib.Path(__file__).resolve().parents[2] /
                                                "build" / "bin" / "olvaren"))
     arguments = parser.parse_args()
 
     true, perturbed, final = make_data(arguments.records, arguments.seed)
-    print(f"{arguments.records} records x {len(true.columns)} variables; best of {arguments.repeats}")
+    print(f"{arguments.records} records x {len(true.columns)} variables; median of {arguments.repeats}")
     with tempfile.TemporaryDirectory() as scratch:
         folder = pathlib.Path(scratch)
-        frames = best_of(arguments.repeats,
+        frames = median_of(arguments.repeats,
                          lambda: olvaren.evaluate(true, perturbed, final, id="id", na_bound=0))
         print(f"olvaren.evaluate on the frames:        {frames:7.2f} s")
 
@@ -148,17 +158,19 @@ def main() -> None:
             steps.append(sum(float(t) for t in re.findall(r"^\[[1-4]/5\] done in ([0-9.]+) s", output, re.M)))
             (folder / "run" / "true_data_res_report.html").unlink()
 
-        tool = best_of(arguments.repeats, run_tool)
+        tool = median_of(arguments.repeats, run_tool)
         print(f"olvaren run on the files (5 steps):    {tool:7.2f} s  (frames / run: {frames / tool:.2f})")
-        print(f"olvaren run, steps 1-4 (no report):    {min(steps):7.2f} s  (frames / steps: {frames / min(steps):.2f})")
+        print(f"olvaren run, steps 1-4 (no report):    {statistics.median(steps):7.2f} s  (frames / steps: {frames / statistics.median(steps):.2f})")
         ran = olvaren.read_results(str(folder / "run" / "true_data_res.xls"))
         assert ran.table.equals(kept.table), "the frames and the files gave different measures"
 
-        computed = pandas_dl1_ks(true, perturbed, final)
-        pandas_time = best_of(arguments.repeats, lambda: pandas_dl1_ks(true, perturbed, final))
+        computed = pandas_dl1_ks(true, perturbed, final, 0)
+        pandas_time = median_of(arguments.repeats,
+                                lambda: pandas_dl1_ks(true, perturbed, final, 0))
         print(f"pandas alone, dL1 and K-S:             {pandas_time:7.2f} s  (frames / pandas: {frames / pandas_time:.2f})")
         engine = kept.table.loc[["dL1", "K-S"], computed.index].T
-        print("largest difference from the engine's dL1 and K-S (the file holds six decimals): "
+        print("largest difference from the engine's dL1 and K-S (the results file holds six "
+              "decimals): "
               f"{float((engine - computed).abs().max().max()):.2e}")
 
 
