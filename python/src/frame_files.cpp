@@ -106,10 +106,10 @@ std::optional<std::string> write_data_file(const Frame& frame, const std::string
     header += "\r\n";
     written = std::fwrite(header.data(), 1, header.size(), file.get()) == header.size();
   }
-  // The blocks of records are formatted side by side and written in record
-  // order, each as soon as the one before it is: jobs start in index order and
-  // end in it, so the jobs running at a time are consecutive and fewer than
-  // the threads, and job j's buffer is j modulo the threads.
+  // The blocks of records are formatted side by side and each is written as
+  // soon as the one before it is. Jobs start in index order and a job ends only
+  // once its block is written, so the jobs running at a time are consecutive
+  // and no more than the threads: job j's buffer is j modulo the threads.
   const std::size_t line_bytes = std::max<std::size_t>(frame.columns.size(), 1) * kLongestField;
   const auto block_records =
       static_cast<std::int64_t>(std::max<std::size_t>(kBlockBytes / line_bytes, 1));
