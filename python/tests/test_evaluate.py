@@ -176,3 +176,15 @@ def test_refused_probabilities(change: Callable[[pd.DataFrame], pd.DataFrame], e
                                message: str) -> None:
     with pytest.raises(error, match=message):
         example_evaluation(probabilities=change(example_probabilities()))
+
+
+def test_cells_missing_in_the_true_data_that_the_method_filled() -> None:
+    true = pd.DataFrame({"x": [1.0, np.nan, 3.0, np.nan], "y": [5.0, 6.0, 7.0, 8.0]})
+    final = true.fillna({"x": 2.5})
+    result = olvaren.evaluate(true, true, final, na_bound=0)
+    assert result.filled is not None
+    filled = result.filled.set_index("variable")
+    assert filled["cells"].to_dict() == {"x": 2, "y": 0}
+    assert filled["weight"].to_dict() == {"x": 2.0, "y": 0.0}
+    # Two of the four correct values were changed.
+    assert result.value("x", "beta") == 0.5
