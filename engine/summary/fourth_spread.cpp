@@ -137,10 +137,16 @@ void FourthSearch::set_brackets() {
     bracket.count = place.count;
     bracket.keep = place.count <= space_.key_room;
     bracket.least = UINT64_MAX;
-    bracket.digits =
-        space_.digit_counts + static_cast<std::size_t>(b) * (std::size_t{1} << space_.digit_bits);
+    // A work space that keeps every value has no digit counts: its brackets
+    // never count, and no offset is taken from a null pointer.
+    bracket.digits = space_.digit_counts == nullptr
+                         ? nullptr
+                         : space_.digit_counts +
+                               static_cast<std::size_t>(b) * (std::size_t{1} << space_.digit_bits);
     bracket.keys =
-        space_.keys + static_cast<std::size_t>(b) * static_cast<std::size_t>(space_.key_room);
+        space_.keys == nullptr
+            ? nullptr
+            : space_.keys + static_cast<std::size_t>(b) * static_cast<std::size_t>(space_.key_room);
     if (!bracket.keep)
       std::memset(bracket.digits, 0, (std::size_t{1} << space_.digit_bits) * sizeof(std::uint32_t));
   }

@@ -710,3 +710,25 @@ TEST(SummaryStats, TheFourthsAreThoseOfASortedCopy) {
 
 }  // namespace
 }  // namespace olvaren
+
+namespace olvaren {
+namespace {
+
+// A work space that keeps every value of a variable has no digit counts; a
+// search that then brackets two places must not offset a null pointer (the
+// undefined-behaviour sanitizer of clang, which the fuzz targets are built
+// with, stops at such an offset).
+TEST(SummaryStats, BracketsSeveralFourthsOfAVariableWhoseValuesAllFitItsKeys) {
+  TempDir dir;
+  const std::string data = dir.write("data.csv", "a,b,w\n1,.,1\n2,3,2\n3,\"x,y\",0\n4,5,1\n");
+  VariableTables tables({{"a", 1, {}}, {"b", 1, {}}, {"w", 1, {}}});
+  const std::string sum = dir.path("sum.txt");
+  SummaryRequest request = tables.request(data, sum, 4, 2);
+  request.header = 1;
+  request.use_weights = 2;
+  // The missing weight of the first record is refused once the data are read.
+  EXPECT_EQ(compute_summary_stats(request), (ErrorPair{code(SummaryCode::kWeightsFile), 3}));
+}
+
+}  // namespace
+}  // namespace olvaren
