@@ -192,4 +192,108 @@ void run_jobs(std::size_t jobs, unsigned threads, const std::function<void(std::
   queue.rethrow_failure();
 }
 
+JobCrew::JobCrew(unsigned threads) : extra_(reserve_extra_threads(std::max(threads, 1U) - 1)) {
+  try {
+    workers_.reserve(extra_);
+    for (unsigned started = 0; started < extra_; ++started)
+      workers_.emplace_back([this] { work(); });
+  } catch (const std::exception&) {
+    // The workers started take every job; with none, wait() runs them all.
+  }
+}
+
+JobCrew::~JobCrew() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    current_ = batch_count_;
+  }
+  work_ready_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+  threads_in_use.fetch_sub(extra_ + 1);
+}
+
+void JobCrew::post(std::size_t jobs, const std::function<void(std::size_t)>& job) {
+  if (jobs == 0) return;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (batch_count_ == kMostBatches) {
+      lock.unlock();
+      wait();
+      lock.lock();
+    }
+    batches_[batch_count_++] = Batch{&job, jobs, 0};
+    outstanding_ += jobs;
+  }
+  work_ready_.notify_all();
+}
+
+// The next job not started, under the lock; false when none is left.
+bool JobCrew::take(const std::function<void(std::size_t)>*& job, std::size_t& index) {
+  while (current_ < batch_count_ && batches_[current_].next == batches_[current_].jobs) ++current_;
+  if (current_ == batch_count_) return false;
+  Batch& batch = batches_[current_];
+  job = batch.job;
+  index = batch.next++;
+  return true;
+}
+
+// Runs one job outside the lock; after a failure the jobs left are dropped.
+void JobCrew::run_one(std::unique_lock<std::mutex>& lock,
+                      const std::function<void(std::size_t)>& job, std::size_t index) {
+  lock.unlock();
+  std::exception_ptr thrown;
+  try {
+    job(index);
+  } catch (...) {
+    thrown = std::current_exception();
+  }
+  lock.lock();
+  if (thrown) {
+    if (!failure_) failure_ = thrown;
+    for (std::size_t b = current_; b < batch_count_; ++b) {
+      outstanding_ -= batches_[b].jobs - batches_[b].next;
+      batches_[b].next = batches_[b].jobs;
+    }
+  }
+  if (--outstanding_ == 0) all_done_.notify_all();
+}
+
+void JobCrew::work() {
+  const ScopedWorkerCLocale c_locale;
+  const ScopedDoublePrecision double_precision;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    const std::function<void(std::size_t)>* job = nullptr;
+    std::size_t index = 0;
+    if (take(job, index)) {
+      run_one(lock, *job, index);
+      continue;
+    }
+    if (stopping_) return;
+    work_ready_.wait(lock);
+  }
+}
+
+void JobCrew::wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    const std::function<void(std::size_t)>* job = nullptr;
+    std::size_t index = 0;
+    if (take(job, index)) {
+      run_one(lock, *job, index);
+      continue;
+    }
+    if (outstanding_ == 0) break;
+    all_done_.wait(lock);
+  }
+  batch_count_ = 0;
+  current_ = 0;
+  if (failure_) {
+    const std::exception_ptr failure = failure_;
+    failure_ = nullptr;
+    std::rethrow_exception(failure);
+  }
+}
+
 }  // namespace olvaren

@@ -3,10 +3,13 @@
 #ifndef OLVAREN_ENGINE_COMMON_WORKERS_H
 #define OLVAREN_ENGINE_COMMON_WORKERS_H
 
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace olvaren {
 
@@ -75,6 +78,51 @@ class BackgroundJob {
   std::exception_ptr failure_;
   bool pending_ = false;
   bool holds_core_ = false;
+};
+
+// Worker threads started once and held while the object lives, with the cores
+// taken as run_jobs takes them, that run batches of numbered jobs in the order
+// they were posted, so that a caller can hand on the next batch while one runs
+// and go on with its own work. The calling thread runs jobs too while it waits.
+// The destructor drops the jobs not started and joins every worker.
+class JobCrew {
+ public:
+  explicit JobCrew(unsigned threads);
+  ~JobCrew();
+  JobCrew(const JobCrew&) = delete;
+  JobCrew& operator=(const JobCrew&) = delete;
+
+  // Adds job(0) .. job(jobs - 1) behind the jobs posted before; job is kept by
+  // reference until wait() returns.
+  void post(std::size_t jobs, const std::function<void(std::size_t)>& job);
+  // Returns once every posted job has returned; throws again what the first
+  // job to throw threw (the jobs not started by then are dropped).
+  void wait();
+
+ private:
+  struct Batch {
+    const std::function<void(std::size_t)>* job = nullptr;
+    std::size_t jobs = 0;
+    std::size_t next = 0;
+  };
+  static constexpr std::size_t kMostBatches = 8;
+
+  [[nodiscard]] bool take(const std::function<void(std::size_t)>*& job, std::size_t& index);
+  void run_one(std::unique_lock<std::mutex>& lock, const std::function<void(std::size_t)>& job,
+               std::size_t index);
+  void work();
+
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable all_done_;
+  Batch batches_[kMostBatches];
+  std::size_t batch_count_ = 0;
+  std::size_t current_ = 0;      // the first batch with jobs not started
+  std::size_t outstanding_ = 0;  // jobs posted that have not returned
+  std::exception_ptr failure_;
+  bool stopping_ = false;
+  unsigned extra_ = 0;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace olvaren

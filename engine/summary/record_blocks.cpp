@@ -42,6 +42,7 @@ RecordBlocks::RecordBlocks(const RecordShape& shape, unsigned threads, std::size
   // before its end, and the rest of it is read after them.
   slot_records_ =
       std::max<std::size_t>(1, chunk_bytes_ / (4 * static_cast<std::size_t>(shape_.num_vars)));
+  sets_ = threads_ > 1 && slots_ > 1 ? 2 : 1;
 }
 
 ErrorPair RecordBlocks::allocate() {
@@ -50,7 +51,7 @@ ErrorPair RecordBlocks::allocate() {
   // they were held at once, so that a count no memory could hold is refused.
   if (static_cast<std::size_t>(shape_.num_obs) > SIZE_MAX / sizeof(double) / num_vars)
     return ErrorPair{code(SummaryCode::kNoMemory), 1};
-  for (std::size_t s = 0; s < slots_; ++s) {
+  for (std::size_t s = 0; s < sets_ * slots_; ++s) {
     Slot& slot = slot_[s];
     if (!slot.values.allocate_for_overwrite(slot_records_ * num_vars))
       return ErrorPair{code(SummaryCode::kNoMemory), 1};
@@ -205,7 +206,10 @@ RecordBlock RecordBlocks::block_of(Slot& slot, std::int32_t records) const {
   return block;
 }
 
-void RecordBlocks::hand_on(BlockVisitor& visitor, RecordBlock* blocks, std::size_t count) {
+// Hands the blocks to visitor: begin_block on the calling thread, then the
+// variables on the crew, which may still be taking them when this returns.
+void RecordBlocks::hand_on(BlockVisitor& visitor, JobCrew& crew, RecordBlock* blocks,
+                           std::size_t count) {
   if (count == 0) return;
   std::size_t values = 0;
   for (std::size_t k = 0; k < count; ++k) {
@@ -219,58 +223,77 @@ void RecordBlocks::hand_on(BlockVisitor& visitor, RecordBlock* blocks, std::size
     }
     return;
   }
-  struct Handing {
-    BlockVisitor* visitor;
-    const RecordBlock* blocks;
-    std::size_t count;
-  } handing{&visitor, blocks, count};
-  run_jobs(static_cast<std::size_t>(shape_.num_vars), threads_, [&handing](std::size_t v) {
-    const auto variable = static_cast<std::int32_t>(v);
-    if (handing.visitor->wants(variable))
-      handing.visitor->take_variable(variable, handing.blocks, handing.count);
-  });
+  handed_visitor_ = &visitor;
+  handed_blocks_ = blocks;
+  handed_count_ = count;
+  crew.post(static_cast<std::size_t>(shape_.num_vars), take_job_);
 }
 
 ErrorPair RecordBlocks::read(BlockVisitor& visitor) {
+  // The jobs outlive the crew, which joins its workers when it goes.
+  take_job_ = [this](std::size_t v) {
+    const auto variable = static_cast<std::int32_t>(v);
+    if (handed_visitor_->wants(variable))
+      handed_visitor_->take_variable(variable, handed_blocks_, handed_count_);
+  };
+  parse_job_ = [this](std::size_t s) { parse(slot_[parse_base_ + s], 0); };
+  JobCrew crew(threads_);
+  const ErrorPair outcome = read_groups(visitor, crew);
+  crew.wait();
+  return outcome;
+}
+
+// The groups of chunks in file order, each read and parsed while the sums of
+// the one before run; a group's faults are known before the next is read.
+ErrorPair RecordBlocks::read_groups(BlockVisitor& visitor, JobCrew& crew) {
+  std::size_t set = 0;
   while (records_done_ < shape_.num_obs) {
+    Slot* const group = slot_ + set * slots_;
     std::size_t filled = 0;
     while (filled < slots_) {
       bool got = false;
-      if (const ErrorPair read = fill(slot_[filled], got); !read.ok()) return read;
+      if (const ErrorPair read = fill(group[filled], got); !read.ok()) return read;
       if (!got) break;
       ++filled;
     }
     if (filled == 0) return ErrorPair{code(SummaryCode::kDataFile), records_done_};
     if (filled == 1 || threads_ == 1) {
-      for (std::size_t s = 0; s < filled; ++s) parse(slot_[s], 0);
+      for (std::size_t s = 0; s < filled; ++s) parse(group[s], 0);
     } else {
-      run_jobs(filled, threads_, [this](std::size_t s) { parse(slot_[s], 0); });
+      parse_base_ = set * slots_;
+      crew.post(filled, parse_job_);
     }
+    crew.wait();
     // The chunks in file order; a chunk whose values filled before its end is
     // handed on and parsed on from there before the next.
+    RecordBlock* const blocks = blocks_[set];
     std::size_t pending = 0;
     for (std::size_t s = 0; s < filled; ++s) {
-      Slot& slot = slot_[s];
+      Slot& slot = group[s];
       for (;;) {
         const std::int32_t taken = std::min(slot.records, shape_.num_obs - records_done_);
         if (taken > 0) {
-          blocks_[pending++] = block_of(slot, taken);
+          blocks[pending++] = block_of(slot, taken);
           records_done_ += taken;
         }
         if (records_done_ == shape_.num_obs) {
-          hand_on(visitor, blocks_, pending);
+          hand_on(visitor, crew, blocks, pending);
           report_progress(slot.chunk);
           return kSuccess;
         }
         if (slot.fault != 0) return ErrorPair{slot.fault, records_done_ + 1};
         if (slot.parsed_to >= slot.chunk) break;
-        hand_on(visitor, blocks_, pending);
+        hand_on(visitor, crew, blocks, pending);
+        crew.wait();
         pending = 0;
         parse(slot, slot.parsed_to);
       }
       report_progress(slot.chunk);
     }
-    hand_on(visitor, blocks_, pending);
+    hand_on(visitor, crew, blocks, pending);
+    // With one set, the next group is read into the chunks being summed.
+    if (sets_ == 1) crew.wait();
+    set = sets_ - 1 - set;
   }
   return kSuccess;
 }

@@ -1,17 +1,21 @@
 // The data file of the summary statistics engine read in blocks of records:
-// the calling thread cuts the file into chunks at line ends, worker threads
-// turn the lines of the chunks into values, and the blocks of values are handed
-// on in record order, so that sums over them add in the order of the file.
-// Memory stays a few chunks whatever the number of records.
+// the calling thread cuts the file into groups of chunks at line ends, worker
+// threads turn the lines of the chunks into values, and the blocks of values
+// are handed on in record order, so that sums over them add in the order of
+// the file. While the sums of one group run, the next group is read and parsed
+// into a second set of chunks. Memory stays a few chunks whatever the number
+// of records.
 #ifndef OLVAREN_ENGINE_SUMMARY_RECORD_BLOCKS_H
 #define OLVAREN_ENGINE_SUMMARY_RECORD_BLOCKS_H
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "engine/common/error_pair.h"
 #include "engine/common/work_array.h"
+#include "engine/common/workers.h"
 
 namespace olvaren {
 
@@ -102,15 +106,25 @@ class RecordBlocks {
   [[nodiscard]] ErrorPair fill(Slot& slot, bool& filled);
   void parse(Slot& slot, std::size_t from);
   [[nodiscard]] RecordBlock block_of(Slot& slot, std::int32_t records) const;
-  void hand_on(BlockVisitor& visitor, RecordBlock* blocks, std::size_t count);
+  void hand_on(BlockVisitor& visitor, JobCrew& crew, RecordBlock* blocks, std::size_t count);
+  [[nodiscard]] ErrorPair read_groups(BlockVisitor& visitor, JobCrew& crew);
 
   RecordShape shape_;
   unsigned threads_;
   std::size_t chunk_bytes_;
-  std::size_t slots_;
+  std::size_t slots_;             // the chunks of a group
+  std::size_t sets_ = 1;          // two when a group is read while the last one's sums run
   std::size_t slot_records_ = 1;  // records a chunk's values hold
-  Slot slot_[kMostSlots];
-  RecordBlock blocks_[kMostSlots];
+  Slot slot_[2 * kMostSlots];
+  RecordBlock blocks_[2][kMostSlots];
+  // The blocks whose variables the crew takes, and the first slot of the
+  // chunks it parses.
+  BlockVisitor* handed_visitor_ = nullptr;
+  const RecordBlock* handed_blocks_ = nullptr;
+  std::size_t handed_count_ = 0;
+  std::size_t parse_base_ = 0;
+  std::function<void(std::size_t)> take_job_;
+  std::function<void(std::size_t)> parse_job_;
   std::FILE* file_ = nullptr;
   bool at_end_ = false;
   // The bytes read after the last chunk's line end: in slot carry_slot_ from carry_begin_.
