@@ -226,15 +226,16 @@ void RecordBlocks::hand_on(BlockVisitor& visitor, JobCrew& crew, RecordBlock* bl
   handed_visitor_ = &visitor;
   handed_blocks_ = blocks;
   handed_count_ = count;
-  crew.post(static_cast<std::size_t>(shape_.num_vars), take_job_);
+  crew.post(static_cast<std::size_t>(shape_.num_vars) * BlockVisitor::kParts, take_job_);
 }
 
 ErrorPair RecordBlocks::read(BlockVisitor& visitor) {
   // The jobs outlive the crew, which joins its workers when it goes.
-  take_job_ = [this](std::size_t v) {
-    const auto variable = static_cast<std::int32_t>(v);
+  take_job_ = [this](std::size_t job) {
+    const auto variable = static_cast<std::int32_t>(job / BlockVisitor::kParts);
+    const auto part = static_cast<std::int32_t>(job % BlockVisitor::kParts);
     if (handed_visitor_->wants(variable))
-      handed_visitor_->take_variable(variable, handed_blocks_, handed_count_);
+      handed_visitor_->take_part(variable, part, handed_blocks_, handed_count_);
   };
   parse_job_ = [this](std::size_t s) { parse(slot_[parse_base_ + s], 0); };
   JobCrew crew(threads_);

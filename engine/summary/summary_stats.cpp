@@ -223,17 +223,28 @@ class FirstReading final : public BlockVisitor {
   [[nodiscard]] bool wants(std::int32_t /*v*/) const override { return true; }
 
   void take_variable(std::int32_t v, const RecordBlock* blocks, std::size_t count) override {
+    take_part(v, 0, blocks, count);
+    take_part(v, 1, blocks, count);
+  }
+
+  // A continuous variable's sums, then its search; a categorical variable's scores.
+  void take_part(std::int32_t v, std::int32_t part, const RecordBlock* blocks,
+                 std::size_t count) override {
     const SummaryRequest& request = readings_.request;
     VariableSums& sums = readings_.work.sums[static_cast<std::size_t>(v)];
     if (readings_.continuous(v)) {
-      for (std::size_t k = 0; k < count; ++k) {
-        const Column column{blocks[k].column(v), 1, blocks[k].records};
-        add_continuous(sums.pass, column, blocks[k].weights, request.na_bound);
+      if (part == 0) {
+        for (std::size_t k = 0; k < count; ++k) {
+          const Column column{blocks[k].column(v), 1, blocks[k].records};
+          add_continuous(sums.pass, column, blocks[k].weights, request.na_bound);
+        }
+      } else {
+        search_values(readings_.work.searches[static_cast<std::size_t>(v)], v, blocks, count,
+                      request.na_bound);
       }
-      search_values(readings_.work.searches[static_cast<std::size_t>(v)], v, blocks, count,
-                    request.na_bound);
       return;
     }
+    if (part != 0) return;
     const std::int32_t categories = request.cat_counts[v];
     const std::int32_t* codes =
         categories > 0 ? request.cat_values + static_cast<std::ptrdiff_t>(v) * request.max_cats
@@ -267,11 +278,18 @@ class LaterReading final : public BlockVisitor {
   }
 
   void take_variable(std::int32_t v, const RecordBlock* blocks, std::size_t count) override {
+    take_part(v, 0, blocks, count);
+    take_part(v, 1, blocks, count);
+  }
+
+  // The variance terms, then the search.
+  void take_part(std::int32_t v, std::int32_t part, const RecordBlock* blocks,
+                 std::size_t count) override {
     const double na_bound = readings_.request.na_bound;
     VariableSums& sums = readings_.work.sums[static_cast<std::size_t>(v)];
     FourthSearch& search = readings_.work.searches[static_cast<std::size_t>(v)];
     const bool continuous = readings_.continuous(v);
-    if (variance_) {
+    if (part == 0 && variance_) {
       // A categorical variable's total weight is the sum of all weights.
       const double total_weight = continuous ? sums.pass.total_weight : sum_of_weights_;
       const double s1 = continuous ? sums.pass.sums.s1 : sums.scores;
@@ -281,7 +299,8 @@ class LaterReading final : public BlockVisitor {
                                                  na_bound, sums.variance_terms);
       }
     }
-    if (continuous && !search.done()) search_values(search, v, blocks, count, na_bound);
+    if (part == 1 && continuous && !search.done())
+      search_values(search, v, blocks, count, na_bound);
   }
 
  private:

@@ -641,6 +641,50 @@ TEST(SummaryStats, EveryThreadCountAndChunkSizeGivesTheSameFile) {
   }
 }
 
+// Enough records that groups of large chunks follow one another, their sums
+// taken on worker threads while the next group is parsed: every thread count
+// gives the bytes of one thread, with weights in a variable and from a file.
+TEST(SummaryStats, GroupsSummedOnWorkerThreadsGiveTheSameFile) {
+  std::mt19937_64 random(20261226);
+  std::string data;
+  std::string weights;
+  constexpr std::int32_t kObs = 300000;
+  char line[96];
+  for (std::int32_t i = 0; i < kObs; ++i) {
+    const auto a = static_cast<long long>(random() % 2000000) - 1000;
+    const auto b = 1 + static_cast<int>(random() % 3);
+    const auto c = static_cast<long long>(random() % 997);
+    if (random() % 50 == 0) {
+      std::snprintf(line, sizeof line, ",%d,%lld.5\n", b, c);
+    } else {
+      std::snprintf(line, sizeof line, "%lld.%02lld,%d,%lld.5\n", a / 100, (a < 0 ? -a : a) % 100,
+                    b, c);
+    }
+    data += line;
+    std::snprintf(line, sizeof line, "%lld\n", c % 7);
+    weights += line;
+  }
+  const std::vector<ThreadCase> cases = {
+      {"no weights", data, kObs},
+      {"weights in a variable", data, kObs, 3},
+      {"weights from a file", data, kObs, -1, weights},
+  };
+  for (const ThreadCase& c : cases) {
+    const TempDir dir;
+    const auto [expected_file, expected_outcome] = summary_with(dir, c, 1, 0);
+    ASSERT_EQ(expected_outcome, kSuccess) << c.what;
+    for (const unsigned threads : {2U, 3U, 8U}) {
+      for (const std::size_t chunk : {std::size_t{1} << 16, std::size_t{1} << 18}) {
+        SCOPED_TRACE(c.what + ", threads " + std::to_string(threads) + ", chunk " +
+                     std::to_string(chunk));
+        const auto [file, outcome] = summary_with(dir, c, threads, chunk);
+        EXPECT_EQ(outcome, expected_outcome);
+        EXPECT_EQ(file, expected_file);
+      }
+    }
+  }
+}
+
 // The IQR of the definition on a sorted copy, as the summary file writes it.
 std::string iqr_line(std::vector<double> values) {
   std::sort(values.begin(), values.end());
