@@ -213,7 +213,8 @@ JobCrew::~JobCrew() {
   threads_in_use.fetch_sub(extra_ + 1);
 }
 
-void JobCrew::post(std::size_t jobs, const std::function<void(std::size_t)>& job) {
+void JobCrew::post(std::size_t first, std::size_t jobs,
+                   const std::function<void(std::size_t)>& job) {
   if (jobs == 0) return;
   {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -222,7 +223,7 @@ void JobCrew::post(std::size_t jobs, const std::function<void(std::size_t)>& job
       wait();
       lock.lock();
     }
-    batches_[batch_count_++] = Batch{&job, jobs, 0};
+    batches_[batch_count_++] = Batch{&job, first, jobs, 0};
     outstanding_ += jobs;
   }
   work_ready_.notify_all();
@@ -234,7 +235,7 @@ bool JobCrew::take(const std::function<void(std::size_t)>*& job, std::size_t& in
   if (current_ == batch_count_) return false;
   Batch& batch = batches_[current_];
   job = batch.job;
-  index = batch.next++;
+  index = batch.first + batch.next++;
   return true;
 }
 

@@ -92,9 +92,9 @@ class JobCrew {
   JobCrew(const JobCrew&) = delete;
   JobCrew& operator=(const JobCrew&) = delete;
 
-  // Adds job(0) .. job(jobs - 1) behind the jobs posted before; job is kept by
-  // reference until wait() returns.
-  void post(std::size_t jobs, const std::function<void(std::size_t)>& job);
+  // Adds job(first) .. job(first + jobs - 1) behind the jobs posted before;
+  // job is kept by reference until wait() returns.
+  void post(std::size_t first, std::size_t jobs, const std::function<void(std::size_t)>& job);
   // Returns once every posted job has returned; throws again what the first
   // job to throw threw (the jobs not started by then are dropped).
   void wait();
@@ -102,10 +102,11 @@ class JobCrew {
  private:
   struct Batch {
     const std::function<void(std::size_t)>* job = nullptr;
+    std::size_t first = 0;
     std::size_t jobs = 0;
     std::size_t next = 0;
   };
-  static constexpr std::size_t kMostBatches = 8;
+  static constexpr std::size_t kMostBatches = 160;
 
   [[nodiscard]] bool take(const std::function<void(std::size_t)>*& job, std::size_t& index);
   void run_one(std::unique_lock<std::mutex>& lock, const std::function<void(std::size_t)>& job,

@@ -226,7 +226,7 @@ void RecordBlocks::hand_on(BlockVisitor& visitor, JobCrew& crew, RecordBlock* bl
   handed_visitor_ = &visitor;
   handed_blocks_ = blocks;
   handed_count_ = count;
-  crew.post(static_cast<std::size_t>(shape_.num_vars) * BlockVisitor::kParts, take_job_);
+  crew.post(0, static_cast<std::size_t>(shape_.num_vars) * BlockVisitor::kParts, take_job_);
 }
 
 ErrorPair RecordBlocks::read(BlockVisitor& visitor) {
@@ -237,7 +237,7 @@ ErrorPair RecordBlocks::read(BlockVisitor& visitor) {
     if (handed_visitor_->wants(variable))
       handed_visitor_->take_part(variable, part, handed_blocks_, handed_count_);
   };
-  parse_job_ = [this](std::size_t s) { parse(slot_[parse_base_ + s], 0); };
+  parse_job_ = [this](std::size_t s) { parse(slot_[s], 0); };
   JobCrew crew(threads_);
   const ErrorPair outcome = read_groups(visitor, crew);
   crew.wait();
@@ -250,19 +250,19 @@ ErrorPair RecordBlocks::read_groups(BlockVisitor& visitor, JobCrew& crew) {
   std::size_t set = 0;
   while (records_done_ < shape_.num_obs) {
     Slot* const group = slot_ + set * slots_;
+    // Each chunk is parsed on the crew as soon as it is read.
+    const bool on_crew = threads_ > 1 && slots_ > 1;
     std::size_t filled = 0;
     while (filled < slots_) {
       bool got = false;
       if (const ErrorPair read = fill(group[filled], got); !read.ok()) return read;
       if (!got) break;
+      if (on_crew) crew.post(set * slots_ + filled, 1, parse_job_);
       ++filled;
     }
     if (filled == 0) return ErrorPair{code(SummaryCode::kDataFile), records_done_};
-    if (filled == 1 || threads_ == 1) {
+    if (!on_crew) {
       for (std::size_t s = 0; s < filled; ++s) parse(group[s], 0);
-    } else {
-      parse_base_ = set * slots_;
-      crew.post(filled, parse_job_);
     }
     crew.wait();
     // The chunks in file order; a chunk whose values filled before its end is

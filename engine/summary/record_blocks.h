@@ -126,12 +126,10 @@ class RecordBlocks {
   std::size_t slot_records_ = 1;  // records a chunk's values hold
   Slot slot_[2 * kMostSlots];
   RecordBlock blocks_[2][kMostSlots];
-  // The blocks whose variables the crew takes, and the first slot of the
-  // chunks it parses.
+  // The blocks whose variables the crew takes.
   BlockVisitor* handed_visitor_ = nullptr;
   const RecordBlock* handed_blocks_ = nullptr;
   std::size_t handed_count_ = 0;
-  std::size_t parse_base_ = 0;
   std::function<void(std::size_t)> take_job_;
   std::function<void(std::size_t)> parse_job_;
   std::FILE* file_ = nullptr;
