@@ -23,6 +23,11 @@ namespace {
 
 constexpr std::int32_t kContinuous = code(VariableType::kContinuous);
 
+// The bytes of data in one chunk at most: small groups of chunks let the next
+// group be read while the last one is summed, and few pages to touch keep the
+// first reading fast.
+constexpr std::size_t kLargestChunk = std::size_t{1} << 19;
+
 // Allocates count elements, refusing counts whose size in bytes does not fit.
 // Blocks written whole before they are read need not be cleared first.
 template <class T>
@@ -421,7 +426,8 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   shape.delin = request.delin;
   shape.weights_variable = weights_in_variable ? use_weights : 0;
   shape.weights_room = weights_in_file;
-  RecordBlocks blocks(shape, engine_threads(), engine_chunk_bytes(), length);
+  RecordBlocks blocks(shape, engine_threads(), std::min(engine_chunk_bytes(), kLargestChunk),
+                      length);
   if (const ErrorPair allocated = blocks.allocate(); !allocated.ok()) return allocated;
   StatisticsWork work;
   if (!allocate_statistics(num_obs, num_vars, work))
