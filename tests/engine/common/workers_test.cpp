@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -66,6 +67,46 @@ TEST(RunJobs, AJobsExceptionReachesTheCaller) {
                         }),
                std::runtime_error);
   EXPECT_GE(runs.load(), 4);
+}
+
+// Batches posted one after another, more than its room for batches, with
+// their first indices: wait() returns once every job has run exactly once,
+// one thread runs them in the order posted, and the crew serves again after.
+TEST(JobCrew, RunsEveryPostedJobOnceAndOneThreadInOrder) {
+  for (const unsigned threads : {1U, 2U, 8U}) {
+    JobCrew crew(threads);
+    for (int round = 0; round < 2; ++round) {
+      std::vector<std::atomic<int>> runs(400);
+      std::vector<std::size_t> order;
+      const std::function<void(std::size_t)> job = [&](std::size_t index) {
+        runs[index].fetch_add(1);
+        if (threads == 1) order.push_back(index);
+      };
+      for (std::size_t first = 0; first < runs.size(); first += 2) crew.post(first, 2, job);
+      crew.wait();
+      for (std::size_t index = 0; index < runs.size(); ++index)
+        EXPECT_EQ(runs[index].load(), 1) << "threads " << threads << ", job " << index;
+      if (threads == 1) {
+        ASSERT_EQ(order.size(), runs.size());
+        for (std::size_t index = 0; index < order.size(); ++index) EXPECT_EQ(order[index], index);
+      }
+    }
+  }
+}
+
+TEST(JobCrew, AJobsExceptionReachesWaitAndTheRestAreDropped) {
+  JobCrew crew(1);
+  std::atomic<int> ran{0};
+  const std::function<void(std::size_t)> job = [&](std::size_t index) {
+    ran.fetch_add(1);
+    if (index == 2) throw std::runtime_error("job 2");
+  };
+  crew.post(0, 10, job);
+  EXPECT_THROW(crew.wait(), std::runtime_error);
+  EXPECT_EQ(ran.load(), 3);
+  crew.post(0, 2, job);
+  crew.wait();
+  EXPECT_EQ(ran.load(), 5);
 }
 
 TEST(BackgroundJob, RunsBesideTheCallerAndCarriesItsExceptionToWait) {
