@@ -244,27 +244,34 @@ ErrorPair RecordBlocks::read(BlockVisitor& visitor) {
   return outcome;
 }
 
+ErrorPair RecordBlocks::fill_group(std::size_t set, JobCrew& crew, std::size_t& filled) {
+  Slot* const group = slot_ + set * slots_;
+  // Each chunk is parsed on the crew as soon as it is read.
+  const bool on_crew = threads_ > 1 && slots_ > 1;
+  filled = 0;
+  while (filled < slots_) {
+    bool got = false;
+    if (const ErrorPair read = fill(group[filled], got); !read.ok()) return read;
+    if (!got) break;
+    if (on_crew) crew.post(set * slots_ + filled, 1, parse_job_);
+    ++filled;
+  }
+  if (filled == 0) return ErrorPair{code(SummaryCode::kDataFile), records_done_};
+  if (!on_crew) {
+    for (std::size_t s = 0; s < filled; ++s) parse(group[s], 0);
+  }
+  crew.wait();
+  return kSuccess;
+}
+
 // The groups of chunks in file order, each read and parsed while the sums of
 // the one before run; a group's faults are known before the next is read.
 ErrorPair RecordBlocks::read_groups(BlockVisitor& visitor, JobCrew& crew) {
   std::size_t set = 0;
   while (records_done_ < shape_.num_obs) {
     Slot* const group = slot_ + set * slots_;
-    // Each chunk is parsed on the crew as soon as it is read.
-    const bool on_crew = threads_ > 1 && slots_ > 1;
     std::size_t filled = 0;
-    while (filled < slots_) {
-      bool got = false;
-      if (const ErrorPair read = fill(group[filled], got); !read.ok()) return read;
-      if (!got) break;
-      if (on_crew) crew.post(set * slots_ + filled, 1, parse_job_);
-      ++filled;
-    }
-    if (filled == 0) return ErrorPair{code(SummaryCode::kDataFile), records_done_};
-    if (!on_crew) {
-      for (std::size_t s = 0; s < filled; ++s) parse(group[s], 0);
-    }
-    crew.wait();
+    if (const ErrorPair read = fill_group(set, crew, filled); !read.ok()) return read;
     // The chunks in file order; a chunk whose values filled before its end is
     // handed on and parsed on from there before the next.
     RecordBlock* const blocks = blocks_[set];

@@ -117,6 +117,9 @@ class RecordBlocks {
   [[nodiscard]] RecordBlock block_of(Slot& slot, std::int32_t records) const;
   void hand_on(BlockVisitor& visitor, JobCrew& crew, RecordBlock* blocks, std::size_t count);
   [[nodiscard]] ErrorPair read_groups(BlockVisitor& visitor, JobCrew& crew);
+  // Reads the chunks of one group into set's slots and parses them, on the
+  // crew as each is read; filled: the chunks read.
+  [[nodiscard]] ErrorPair fill_group(std::size_t set, JobCrew& crew, std::size_t& filled);
 
   RecordShape shape_;
   unsigned threads_;
