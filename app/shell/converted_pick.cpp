@@ -1,12 +1,11 @@
 #include "app/shell/converted_pick.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/shell/folder_names.h"
+#include "workflow/common/conversion_folder.h"
 #include "workflow/common/output_guard.h"
 #include "workflow/shape/european_csv.h"
 
@@ -34,52 +33,6 @@ std::string converted_words(const std::string& picked, const convert::Conversion
   return words;
 }
 #endif
-
-// A folder beside the converted file for writing it, removed with what it holds.
-class WorkFolder {
- public:
-  WorkFolder() = default;
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-  ~WorkFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-
-  // A new folder inside parent, named after stem; false when none can be made.
-  bool make(const fs::path& parent, const std::string& stem) {
-    for (int n = 1; n < 1000; ++n) {
-      const fs::path folder = parent / ("." + stem + ".converting-" + std::to_string(n));
-      std::error_code failed;
-      if (fs::create_directory(folder, failed)) {
-        path_ = folder;
-        return true;
-      }
-      if (failed) return false;
-    }
-    return false;
-  }
-  [[nodiscard]] const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The first line of a file with its line end.
-std::string first_line(const std::string& path) {
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  std::string line;
-  if (file == nullptr) return line;
-  for (int c = std::fgetc(file.get()); c != EOF; c = std::fgetc(file.get())) {
-    line += static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  return line;
-}
 
 // The name of the conversion of a semicolon file beside it: its base name +
 // ".csv", or + "_converted.csv" when that is the file itself.

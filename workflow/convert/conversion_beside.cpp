@@ -1,9 +1,8 @@
 #include "workflow/convert/conversion_beside.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
+#include "workflow/common/conversion_folder.h"
 #include "workflow/common/output_guard.h"
 #include "workflow/convert/labels_file.h"
 #include "workflow/summary/file_names.h"
@@ -13,52 +12,6 @@ namespace olvaren::convert {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder made for the conversion, removed with all it holds when done.
-class WorkFolder {
- public:
-  WorkFolder() = default;
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-  ~WorkFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-
-  // A new folder inside parent, named after stem; false when none can be made.
-  bool make(const fs::path& parent, const std::string& stem) {
-    for (int n = 1; n < 1000; ++n) {
-      const fs::path folder = parent / ("." + stem + ".converting-" + std::to_string(n));
-      std::error_code failed;
-      if (fs::create_directory(folder, failed)) {
-        path_ = folder;
-        return true;
-      }
-      if (failed) return false;
-    }
-    return false;
-  }
-  [[nodiscard]] const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The first line of a file with its line end.
-std::string first_line(const std::string& path) {
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  std::string line;
-  if (file == nullptr) return line;
-  for (int c = std::fgetc(file.get()); c != EOF; c = std::fgetc(file.get())) {
-    line += static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  return line;
-}
 
 std::string not_replaced(const std::string& existing, const std::string& source) {
   return existing + " exists and is not a conversion of " + source +
@@ -102,14 +55,14 @@ std::optional<std::string> convert_beside(const std::string& source, ConversionF
   }
   // Written first in a folder of its own beside the source, so that the data
   // file already there can be held against the header line written now.
-  WorkFolder work;
+  shell::WorkFolder work;
   if (!work.make(fs::path(files.data_file).parent_path(),
                  fs::path(files.data_file).stem().string())) {
     return "cannot convert " + source + ": no folder can be made beside it";
   }
   const ConversionFiles staged = files_in(work.path(), files);
   if (auto problem = convert_file(staged, ConvertChoices{}, summary)) return problem;
-  if (shell::holds_other_than(files.data_file, first_line(staged.data_file))) {
+  if (shell::holds_other_than(files.data_file, shell::first_line(staged.data_file))) {
     return not_replaced(files.data_file, source);
   }
   std::error_code failed;
