@@ -238,7 +238,9 @@ ErrorPair RecordBlocks::read(BlockVisitor& visitor) {
       handed_visitor_->take_part(variable, part, handed_blocks_, handed_count_);
   };
   parse_job_ = [this](std::size_t s) { parse(slot_[s], 0); };
-  JobCrew crew(threads_);
+  // A file of one chunk starts no workers: what little the crew is handed
+  // runs on the calling thread at its wait.
+  JobCrew crew(slots_ > 1 ? threads_ : 1);
   const ErrorPair outcome = read_groups(visitor, crew);
   crew.wait();
   return outcome;
