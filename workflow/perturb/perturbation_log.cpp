@@ -2,20 +2,12 @@
 
 #include <fstream>
 
+#include "workflow/common/csv_field.h"
+
 namespace olvaren::perturb {
 namespace {
 
-std::string csv_field(const std::string& text) {
-  const bool quoted = text.find_first_of(",\"\r\n") != std::string::npos ||
-                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!quoted) return text;
-  std::string out = "\"";
-  for (const char c : text) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out + "\"";
-}
+using shell::csv_field;
 
 // The fields of one CSV line; false when a quote does not close.
 bool csv_fields(const std::string& line, std::vector<std::string>& fields) {

@@ -7,10 +7,13 @@
 #include <string_view>
 
 #include "engine/common/output_file.h"
+#include "workflow/common/csv_field.h"
 #include "workflow/common/output_guard.h"
 
 namespace olvaren::report {
 namespace {
+
+using shell::csv_field;
 
 // The names of the four counts of the "!vals" row, in column order.
 constexpr std::array<const char*, 4> kCountNames = {"bad_code_final", "bad_code_perturbed",
@@ -35,18 +38,6 @@ std::string number_text(double value) {
   std::array<char, 32> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), result.ptr);
-}
-
-std::string csv_field(const std::string& text) {
-  const bool quoted = text.find_first_of(",\"\r\n") != std::string::npos ||
-                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!quoted) return text;
-  std::string out = "\"";
-  for (const char c : text) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out + "\"";
 }
 
 // The length of the well-formed UTF-8 sequence at text[at], 0 when there is none.
