@@ -13,6 +13,13 @@
 
 namespace olvaren {
 
+// Stable ascending ranks of the column values[offset + stride * k], k = 0 .. n-1
+// (offset >= 0, stride >= 1), into ranks[0, n), as rank_values writes them. Its work
+// arrays, 20 bytes a value, are allocated for the call. False, writing nothing, when a
+// value is NaN or there is no memory; n <= 0 writes nothing.
+[[nodiscard]] bool radix_rank(const double* values, std::int32_t n, std::int32_t offset,
+                              std::int32_t stride, std::int32_t* ranks);
+
 class RadixOrder {
  public:
   // Makes room for columns of up to count values, once; false when no memory.

@@ -2,8 +2,15 @@
 
 #include <cstddef>
 
+#include "engine/common/work_array.h"
+#include "engine/numeric/radix_order.h"
+
 namespace olvaren {
 namespace {
+
+// From this many elements on, a column is ranked by radix sort and rearranged
+// through a work array; shorter ones are quicker in place.
+constexpr std::int32_t kLongColumn = 1024;
 
 // While sorting, ranks[k] is the link from element k to the next element of its
 // list: an element index, kEndOfList, or link_to_run(h) for the first element h
@@ -195,16 +202,25 @@ ChainPair merge_pass(const Column& column, std::int32_t* links, const ChainPair&
   return merged;
 }
 
-}  // namespace
-
-void rank_values(const double* values, std::int32_t n, std::int32_t offset, std::int32_t stride,
-                 std::int32_t* ranks) {
-  if (n <= 0) return;
-  if (n == 1) {
-    ranks[0] = 0;
-    return;
+// Ranks a column that is in order in one pass: a non-decreasing one keeps its
+// positions, a strictly decreasing one has them reversed. False, with ranks
+// untouched, for any other column.
+bool rank_ordered_column(const Column& column, std::int32_t n, std::int32_t* ranks) {
+  std::int32_t k = 1;
+  while (k < n && column[k] >= column[k - 1]) ++k;
+  if (k == n) {
+    for (std::int32_t i = 0; i < n; ++i) ranks[i] = i;
+    return true;
   }
-  const Column column(values, offset, stride);
+  if (k > 1) return false;
+  while (k < n && column[k] < column[k - 1]) ++k;
+  if (k < n) return false;
+  for (std::int32_t i = 0; i < n; ++i) ranks[i] = n - 1 - i;
+  return true;
+}
+
+// The merge sort of the linked runs, in ranks itself.
+void merge_sort_ranks(const Column& column, std::int32_t n, std::int32_t* ranks) {
   ChainPair chains = build_runs(column, n, ranks);
   while (chains.second_head() != kNone) chains = merge_pass(column, ranks, chains);
   std::int32_t element = chains.first_head();
@@ -213,6 +229,41 @@ void rank_values(const double* values, std::int32_t n, std::int32_t offset, std:
     ranks[element] = r;
     element = next;
   }
+}
+
+// Moves at(k) to at(ranks[k]) for all k by following each cycle of the permutation.
+template <class At>
+void rearrange_in_place(At at, std::int32_t n, std::int32_t* ranks) {
+  // Entries still to be moved are negative: -(rank + 1); placed ones rank + 1.
+  for (std::int32_t k = 0; k < n; ++k) ranks[k] = ranks[k] == k ? k + 1 : -(ranks[k] + 1);
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (ranks[i] > 0) continue;
+    double carried = at(i);
+    ranks[i] = -ranks[i];
+    std::int32_t j = ranks[i] - 1;
+    while (j != i) {
+      const double displaced = at(j);
+      at(j) = carried;
+      carried = displaced;
+      ranks[j] = -ranks[j];
+      j = ranks[j] - 1;
+    }
+    at(i) = carried;
+  }
+  for (std::int32_t k = 0; k < n; ++k) ranks[k] = (ranks[k] < 0 ? -ranks[k] : ranks[k]) - 1;
+}
+
+}  // namespace
+
+void rank_values(const double* values, std::int32_t n, std::int32_t offset, std::int32_t stride,
+                 std::int32_t* ranks) {
+  if (n <= 0) return;
+  const Column column(values, offset, stride);
+  if (rank_ordered_column(column, n, ranks)) return;
+  // A NaN, which the radix sort cannot place, and a failed allocation leave a long
+  // column to the merge sort.
+  if (n >= kLongColumn && radix_rank(values, n, offset, stride, ranks)) return;
+  merge_sort_ranks(column, n, ranks);
 }
 
 std::int32_t count_rank_runs(const double* values, std::int32_t n, std::int32_t offset,
@@ -252,23 +303,24 @@ void rearrange_by_rank(double* values, std::int32_t n, std::int32_t offset, std:
   const auto at = [base, stride](std::int32_t k) -> double& {
     return base[static_cast<std::ptrdiff_t>(k) * stride];
   };
-  // Entries still to be moved are negative: -(rank + 1); placed ones rank + 1.
-  for (std::int32_t k = 0; k < n; ++k) ranks[k] = ranks[k] == k ? k + 1 : -(ranks[k] + 1);
-  for (std::int32_t i = 0; i < n; ++i) {
-    if (ranks[i] > 0) continue;
-    double carried = at(i);
-    ranks[i] = -ranks[i];
-    std::int32_t j = ranks[i] - 1;
-    while (j != i) {
-      const double displaced = at(j);
-      at(j) = carried;
-      carried = displaced;
-      ranks[j] = -ranks[j];
-      j = ranks[j] - 1;
-    }
-    at(i) = carried;
+  // Elements already at their rank at either end stay; those between them are a
+  // permutation of their own positions.
+  std::int32_t first = 0;
+  while (first < n && ranks[first] == first) ++first;
+  if (first == n) return;
+  std::int32_t last = n - 1;
+  while (ranks[last] == last) --last;
+  const std::int32_t moved = last - first + 1;
+  // Following the cycles waits on one scattered read after another; writing each
+  // element straight to its slot of a work array lets those accesses overlap.
+  WorkArray<double> placed;
+  if (moved < kLongColumn || !placed.allocate_for_overwrite(static_cast<std::size_t>(moved))) {
+    rearrange_in_place(at, n, ranks);
+    return;
   }
-  for (std::int32_t k = 0; k < n; ++k) ranks[k] = (ranks[k] < 0 ? -ranks[k] : ranks[k]) - 1;
+  double* slots = placed.data();
+  for (std::int32_t k = first; k <= last; ++k) slots[ranks[k] - first] = at(k);
+  for (std::int32_t k = first; k <= last; ++k) at(k) = slots[k - first];
 }
 
 }  // namespace olvaren

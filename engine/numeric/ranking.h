@@ -1,7 +1,8 @@
-// Ranking and permutations of numeric columns without extra memory. A column is
-// n doubles, element k (0-based) at values[offset + stride * k], offset >= 0,
-// stride >= 1. A rank vector holds, for each element, its 0-based position in
-// ascending order; an index vector is its inverse. No routine allocates.
+// Ranking and permutations of numeric columns. A column is n doubles, element k
+// (0-based) at values[offset + stride * k], offset >= 0, stride >= 1. A rank vector
+// holds, for each element, its 0-based position in ascending order; an index vector
+// is its inverse. Long columns are ranked and rearranged in work arrays allocated
+// for the call; without the memory, and for short columns, in place.
 #ifndef OLVAREN_ENGINE_NUMERIC_RANKING_H
 #define OLVAREN_ENGINE_NUMERIC_RANKING_H
 
