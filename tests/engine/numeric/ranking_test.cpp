@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <string>
@@ -226,6 +228,76 @@ TEST(RankValues, GrowsRunsByInsertionOnlyWithinTheWindow) {
   EXPECT_EQ(count_rank_runs(values.data(), size_of(values), 0, 1, scratch.data()), 2);
   values.resize(10);
   EXPECT_EQ(count_rank_runs(values.data(), size_of(values), 0, 1, scratch.data()), 1);
+}
+
+// Long columns are ranked by their values' bits a digit at a time, skipping the
+// digits every value shares: columns whose values differ only in some digits, in
+// ties of each sign of zero and missing values, and in runs of equal values. Each is
+// shuffled so that it is not already in order, and sorted by rearrange_by_rank bit
+// for bit as std::stable_sort sorts it.
+TEST(RankValues, RanksLongColumnsByTheirBitsAsAStableSortDoes) {
+  const double eps = std::numeric_limits<double>::epsilon();
+  struct Case {
+    const char* name;
+    std::function<double(std::int32_t k, std::mt19937_64& random)> value;
+    bool shuffled = true;
+  };
+  const std::vector<Case> cases = {
+      {"only the lowest bits differ",
+       [eps](std::int32_t, std::mt19937_64& r) {
+         return 1.0 + static_cast<double>(r() % 64) * eps;
+       }},
+      {"only the sign and exponent differ",
+       [](std::int32_t, std::mt19937_64& r) {
+         return std::ldexp(r() % 2 == 0 ? 1.0 : -1.0, static_cast<int>(r() % 40) - 20);
+       }},
+      {"the lowest and the highest bits differ",
+       [eps](std::int32_t, std::mt19937_64& r) {
+         return std::ldexp(1.0 + static_cast<double>(r() % 2048) * eps,
+                           static_cast<int>(r() % 600) - 300);
+       }},
+      {"a middle digit and the exponent differ",
+       [](std::int32_t, std::mt19937_64& r) {
+         return std::ldexp(1.0 + std::ldexp(static_cast<double>(r() % 2048), -30),
+                           static_cast<int>(r() % 3));
+       }},
+      {"zeros of either sign, missing values and infinities",
+       [](std::int32_t, std::mt19937_64& r) {
+         const double choices[] = {0.0, -0.0, kMissing, HUGE_VAL, -1.0, 1.0, 0.0, -0.0};
+         return choices[r() % 8];
+       }},
+      {"runs of ties", [](std::int32_t k, std::mt19937_64&) { return (k / 9) % 50 - 25.0; }, false},
+      {"every exponent",
+       [](std::int32_t, std::mt19937_64& r) {
+         return std::ldexp(std::uniform_real_distribution<>(-1, 1)(r),
+                           static_cast<int>(r() % 2000) - 1000);
+       }},
+  };
+  std::mt19937_64 random(5);
+  for (const Case& c : cases) {
+    for (const std::int32_t n : {1024, 20000}) {
+      SCOPED_TRACE(std::string(c.name) + " n " + std::to_string(n));
+      std::vector<double> values(static_cast<std::size_t>(n));
+      for (std::int32_t k = 0; k < n; ++k) values[static_cast<std::size_t>(k)] = c.value(k, random);
+      if (c.shuffled) std::shuffle(values.begin(), values.end(), random);
+      Ranks ranks(static_cast<std::size_t>(n) + 1, kUntouched);
+      rank_values(values.data(), n, 0, 1, ranks.data());
+      ASSERT_EQ(ranks.back(), kUntouched);
+      ranks.pop_back();
+      ASSERT_EQ(ranks, reference_ranks(values, n, 0, 1));
+
+      std::vector<double> expected = values;
+      std::stable_sort(expected.begin(), expected.end());
+      const Ranks kept = ranks;
+      rearrange_by_rank(values.data(), n, 0, 1, ranks.data());
+      ASSERT_EQ(ranks, kept);
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(values[i]),
+                  std::bit_cast<std::uint64_t>(expected[i]))
+            << "position " << i;
+      }
+    }
+  }
 }
 
 // NaN is not ordered, but a column holding one (the residuals of infinite
