@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/common/values.h"
+#include "workflow/convert/stata_header.h"
 
 namespace olvaren::convert {
 namespace {
@@ -228,6 +229,10 @@ const char* format_name(SourceFormat format) {
 std::optional<std::string> read_source_file(const std::string& path, SourceFormat format,
                                             SourceDescription& description, RecordSink& sink) {
   description = SourceDescription{};
+  const std::string kind = std::string("the ") + format_name(format) + " file " + path;
+  if (format == SourceFormat::kStata) {
+    if (auto problem = binary_stata_header_problem(path)) return kind + " " + *problem;
+  }
   const std::unique_ptr<readstat_parser_t, ParserDeleter> parser(readstat_parser_init());
   if (!parser) return "no memory to read " + path;
   readstat_set_metadata_handler(parser.get(), on_metadata);
@@ -243,7 +248,6 @@ std::optional<std::string> read_source_file(const std::string& path, SourceForma
   reading.sink = &sink;
   const readstat_error_t error = parse(parser.get(), format, path, reading);
   if (reading.stop) return *reading.stop;
-  const std::string kind = std::string("the ") + format_name(format) + " file " + path;
   if (error == READSTAT_ERROR_OPEN) return kind + " cannot be opened";
   if (error == READSTAT_ERROR_ROW_COUNT_MISMATCH) {
     return kind + " is cut short: it holds fewer records than its header declares";

@@ -1,0 +1,161 @@
+#include "workflow/convert/stata_header.h"
+
+#include <gtest/gtest.h>
+#include <readstat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "workflow/convert/source_file.h"
+
+namespace olvaren::convert {
+namespace {
+
+using testing::TempDir;
+
+ssize_t append_bytes(const void* data, size_t length, void* context) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), length);
+  return static_cast<ssize_t>(length);
+}
+
+// A binary Stata file of the release, written by ReadStat's writer: region
+// (int16, labelled), income (double) and comment (str6), two records.
+std::string stata_file(int release) {
+  std::string bytes;
+  readstat_writer_t* writer = readstat_writer_init();
+  readstat_set_data_writer(writer, append_bytes);
+  readstat_variable_t* region = readstat_add_variable(writer, "region", READSTAT_TYPE_INT16, 0);
+  readstat_variable_t* income = readstat_add_variable(writer, "income", READSTAT_TYPE_DOUBLE, 0);
+  readstat_variable_t* comment = readstat_add_variable(writer, "comment", READSTAT_TYPE_STRING, 6);
+  readstat_label_set_t* regions = readstat_add_label_set(writer, READSTAT_TYPE_INT16, "regions");
+  readstat_label_int32_value(regions, 1, "North");
+  readstat_label_int32_value(regions, 2, "South");
+  readstat_variable_set_label_set(region, regions);
+  readstat_writer_set_file_format_version(writer, static_cast<uint8_t>(release));
+  EXPECT_EQ(readstat_begin_writing_dta(writer, &bytes, 2), READSTAT_OK) << release;
+  for (int record = 0; record < 2; ++record) {
+    EXPECT_EQ(readstat_begin_row(writer), READSTAT_OK);
+    EXPECT_EQ(readstat_insert_int16_value(writer, region, static_cast<int16_t>(record + 1)),
+              READSTAT_OK);
+    EXPECT_EQ(readstat_insert_double_value(writer, income, 10.5 * record), READSTAT_OK);
+    EXPECT_EQ(readstat_insert_string_value(writer, comment, record == 0 ? "fine" : "late"),
+              READSTAT_OK);
+    EXPECT_EQ(readstat_end_row(writer), READSTAT_OK);
+  }
+  EXPECT_EQ(readstat_end_writing(writer), READSTAT_OK);
+  readstat_writer_free(writer);
+  return bytes;
+}
+
+class Records : public RecordSink {
+ public:
+  std::optional<std::string> begin(const SourceDescription& /*description*/) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> record(const SourceRecord& values) override {
+    read.push_back(values);
+    return std::nullopt;
+  }
+  std::vector<SourceRecord> read;
+};
+
+struct Read {
+  std::optional<std::string> problem;
+  SourceDescription description;
+  std::vector<SourceRecord> records;
+};
+
+Read read_stata(const TempDir& folder, const std::string& bytes) {
+  const std::string path = folder.write("survey.dta", bytes);
+  Read read;
+  Records sink;
+  read.problem = read_source_file(path, SourceFormat::kStata, read.description, sink);
+  read.records = sink.read;
+  return read;
+}
+
+TEST(BinaryStataHeader, LeavesEveryReleaseThatStataWroteToBeRead) {
+  TempDir folder;
+  for (const int release : {104, 105, 108, 110, 111, 112, 113, 114, 115}) {
+    const Read read = read_stata(folder, stata_file(release));
+    ASSERT_FALSE(read.problem) << release << ": " << *read.problem;
+    ASSERT_EQ(read.records.size(), 2U) << release;
+    EXPECT_EQ(read.records[1].numbers[0], 2.0) << release;
+    EXPECT_EQ(read.records[1].numbers[1], 10.5) << release;
+    EXPECT_EQ(read.records[1].texts[2], "late") << release;
+    const auto regions = read.description.label_sets.find("regions");
+    ASSERT_NE(regions, read.description.label_sets.end()) << release;
+    EXPECT_EQ(regions->second.size(), 2U) << release;
+  }
+}
+
+// The fields of the release-114 file above (three variables), by their first byte.
+constexpr std::size_t kVariableCount = 4;
+constexpr std::size_t kRecordCount = 6;
+constexpr std::size_t kTypes = 109;
+constexpr std::size_t kLabelNames = 366;
+constexpr std::size_t kRecords = 713;
+
+std::string with_byte(std::string bytes, std::size_t at, unsigned char value) {
+  bytes[at] = static_cast<char>(value);
+  return bytes;
+}
+
+std::string with_count(std::string bytes, std::size_t at, unsigned value, int width) {
+  for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xffU);
+  return bytes;
+}
+
+TEST(BinaryStataHeader, RefusesADamagedHeaderBeforeReadStatReadsIt) {
+  const std::string good = stata_file(114);
+  ASSERT_EQ(good[1], 2) << "the writer's byte order, least significant first";
+  ASSERT_GT(good.size(), kRecords);
+  const std::string old = stata_file(104);
+  const std::string after_header = std::to_string(good.size() - kRecords);
+  struct Case {
+    std::string bytes;
+    std::string said;
+  };
+  std::vector<Case> cases = {
+      {with_count(good, kVariableCount, 65535, 2),
+       "cut short: its " + std::to_string(good.size()) +
+           " bytes end inside its header, in its variable types; a header of 65535 variables "
+           "takes 13041576 bytes"},
+      {with_count(good, kRecordCount, 1000, 4),
+       "cut short: its header declares 1000 records of 16 bytes, and the " + after_header +
+           " bytes after its header hold at most " + std::to_string((good.size() - kRecords) / 16)},
+      {with_byte(good, 0, 106), "damaged: its first byte, 106, is not a release"},
+      {with_byte(good, 0, 116), "damaged: its first byte, 116, is not a release"},
+      {with_byte(good, 1, 3), "damaged: its byte order is 3, neither 1"},
+      {with_byte(good, 2, 0), "damaged: its file type is 0, not 1"},
+      {with_byte(good, kTypes + 1, 250),
+       "damaged: variable 2 has the type code 250, which a file of release 114 does not use"},
+      {with_byte(old, 42, 251),
+       "damaged: variable 1 has the type code 251, which a file of release 104 does not use"},
+      {good.substr(0, kLabelNames) + std::string(33, 'x') + good.substr(kLabelNames + 33),
+       "damaged: the name of the value labels of variable 1 does not end within its 33 bytes"},
+  };
+  // The file cut at the end of each field of its header.
+  const std::pair<std::size_t, const char*> cuts[] = {
+      {1, "byte order"},         {2, "file type"},           {3, "unused byte"},
+      {4, "count of variables"}, {6, "count of records"},    {10, "data label"},
+      {91, "time stamp"},        {kTypes, "variable types"}, {112, "variable names"},
+      {211, "sort order"},       {219, "display formats"},   {kLabelNames, "value-label names"},
+      {465, "variable labels"},  {708, "expansion fields"}};
+  for (const auto& [length, field] : cuts) {
+    cases.push_back({good.substr(0, length), "cut short: its " + std::to_string(length) +
+                                                 " bytes end inside its header, in its " + field});
+  }
+  TempDir folder;
+  for (const Case& c : cases) {
+    const Read read = read_stata(folder, c.bytes);
+    ASSERT_TRUE(read.problem) << c.said;
+    const std::string expected = "the Stata file " + folder.path("survey.dta") + " is " + c.said;
+    EXPECT_EQ(read.problem->substr(0, expected.size()), expected);
+    EXPECT_TRUE(read.records.empty()) << c.said;
+  }
+}
+
+}  // namespace
+}  // namespace olvaren::convert
