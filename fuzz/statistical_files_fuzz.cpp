@@ -81,11 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const convert::SourceFormat format = kFormats[(data[0] >> 1) % std::size(kFormats)];
-  // ReadStat's reader of the binary Stata releases before 117 reads a byte
-  // past one of its own buffers on some damaged headers; that reader is the
-  // system library's, not ours, so those releases are left out here.
-  const auto release = rest.empty() ? 0 : static_cast<unsigned char>(rest[0]);
-  if (format == convert::SourceFormat::kStata && release >= 104 && release < 117) return 0;
   static fuzzing::MemoryFile file;
   file.write(rest);
   convert::SourceDescription description;
