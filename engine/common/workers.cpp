@@ -21,6 +21,14 @@ constexpr std::size_t kDefaultChunkBytes = std::size_t{4} << 20;
 // Threads that running calls hold, each calling thread included.
 std::atomic<unsigned> threads_in_use{0};
 
+// The share of the threads of the calls made on this thread; 0: none.
+thread_local unsigned thread_share = 0;
+
+// threads within the calling thread's share.
+unsigned within_share(unsigned threads) noexcept {
+  return thread_share != 0 && thread_share < threads ? thread_share : threads;
+}
+
 unsigned machine_cores() noexcept {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : cores;
@@ -96,9 +104,10 @@ class JobQueue {
   std::exception_ptr failure_;
 };
 
-void work_as_worker(JobQueue& queue) {
+void work_as_worker(JobQueue& queue, unsigned share) {
   const ScopedWorkerCLocale c_locale;
   const ScopedDoublePrecision double_precision;
+  const ThreadShare held_share(share);
   queue.work();
 }
 
@@ -122,10 +131,12 @@ void BackgroundJob::start(std::function<void()> job) {
   pending_ = true;
   holds_core_ = reserve_one_thread();
   if (!holds_core_) return;
+  share_ = thread_share;
   try {
     thread_ = std::thread([this] {
       const ScopedWorkerCLocale c_locale;
       const ScopedDoublePrecision double_precision;
+      const ThreadShare held_share(share_);
       try {
         job_();
       } catch (...) {
@@ -159,11 +170,17 @@ void BackgroundJob::wait() {
   }
 }
 
+ThreadShare::ThreadShare(unsigned threads) noexcept : previous_(thread_share) {
+  if (threads != 0) thread_share = within_share(threads);
+}
+
+ThreadShare::~ThreadShare() { thread_share = previous_; }
+
 void set_engine_threads(unsigned count) noexcept { requested_threads.store(count); }
 
 unsigned engine_threads() noexcept {
   const unsigned requested = requested_threads.load();
-  return requested == 0 ? machine_cores() : requested;
+  return within_share(requested == 0 ? machine_cores() : requested);
 }
 
 void set_engine_chunk_bytes(std::size_t bytes) noexcept { requested_chunk_bytes.store(bytes); }
@@ -176,13 +193,14 @@ std::size_t engine_chunk_bytes() noexcept {
 void run_jobs(std::size_t jobs, unsigned threads, const std::function<void(std::size_t)>& job) {
   if (jobs == 0) return;
   JobQueue queue(jobs, job);
-  const std::size_t wanted_extra = std::min<std::size_t>(jobs, std::max(threads, 1U)) - 1;
+  const std::size_t wanted_extra =
+      std::min<std::size_t>(jobs, std::max(within_share(threads), 1U)) - 1;
   const ExtraThreads extra(static_cast<unsigned>(wanted_extra));
   std::vector<std::thread> workers;
   workers.reserve(extra.count());
   for (unsigned started = 0; started < extra.count(); ++started) {
     try {
-      workers.emplace_back(work_as_worker, std::ref(queue));
+      workers.emplace_back(work_as_worker, std::ref(queue), thread_share);
     } catch (const std::system_error&) {
       break;
     }
@@ -192,7 +210,8 @@ void run_jobs(std::size_t jobs, unsigned threads, const std::function<void(std::
   queue.rethrow_failure();
 }
 
-JobCrew::JobCrew(unsigned threads) : extra_(reserve_extra_threads(std::max(threads, 1U) - 1)) {
+JobCrew::JobCrew(unsigned threads)
+    : share_(thread_share), extra_(reserve_extra_threads(std::max(within_share(threads), 1U) - 1)) {
   try {
     workers_.reserve(extra_);
     for (unsigned started = 0; started < extra_; ++started)
@@ -263,6 +282,7 @@ void JobCrew::run_one(std::unique_lock<std::mutex>& lock,
 void JobCrew::work() {
   const ScopedWorkerCLocale c_locale;
   const ScopedDoublePrecision double_precision;
+  const ThreadShare held_share(share_);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     const std::function<void(std::size_t)>* job = nullptr;

@@ -17,8 +17,26 @@ namespace olvaren {
 // 0 puts back the default, the machine's cores.
 void set_engine_threads(unsigned count) noexcept;
 
-// How many threads an engine call may use (at least 1).
+// How many threads an engine call may use (at least 1): the count set, within
+// the share of the calling thread.
 [[nodiscard]] unsigned engine_threads() noexcept;
+
+// A share of the threads for the engine calls made on the calling thread while
+// the object lives, so that calls running side by side split the machine's
+// cores instead of the first taking them all: engine_threads() gives at most
+// `threads`, and run_jobs, JobCrew and BackgroundJob hand the share on to their
+// workers and start no more threads than it. A share inside another takes the
+// smaller; 0 adds no cap.
+class ThreadShare {
+ public:
+  explicit ThreadShare(unsigned threads) noexcept;
+  ~ThreadShare();
+  ThreadShare(const ThreadShare&) = delete;
+  ThreadShare& operator=(const ThreadShare&) = delete;
+
+ private:
+  unsigned previous_;
+};
 
 // The bytes of input an engine hands to one job when it splits a file at line
 // boundaries; 0 puts back the default (4 MiB). Small sizes let tests split
@@ -78,6 +96,7 @@ class BackgroundJob {
   std::exception_ptr failure_;
   bool pending_ = false;
   bool holds_core_ = false;
+  unsigned share_ = 0;
 };
 
 // Worker threads started once and held while the object lives, with the cores
@@ -122,6 +141,7 @@ class JobCrew {
   std::size_t outstanding_ = 0;  // jobs posted that have not returned
   std::exception_ptr failure_;
   bool stopping_ = false;
+  unsigned share_ = 0;
   unsigned extra_ = 0;
   std::vector<std::thread> workers_;
 };

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -167,6 +170,78 @@ TEST(HeldCore, LeavesTheEngineCallsOnlyTheCoresNotHeld) {
     EXPECT_EQ(thread_ids, std::set<std::thread::id>{std::this_thread::get_id()});
   }
   EXPECT_TRUE(HeldCore().held());
+}
+
+// The most jobs of a run that were running at once.
+unsigned most_at_once(std::size_t jobs, unsigned threads) {
+  std::atomic<unsigned> running{0};
+  std::atomic<unsigned> most_running{0};
+  run_jobs(jobs, threads, [&](std::size_t) {
+    const unsigned now = running.fetch_add(1) + 1;
+    unsigned most = most_running.load();
+    while (now > most && !most_running.compare_exchange_weak(most, now)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    running.fetch_sub(1);
+  });
+  return most_running.load();
+}
+
+// A share caps the calls of its thread, and of the workers they start, however
+// many threads they ask for; it ends with the object, and a share inside
+// another cannot widen it.
+TEST(ThreadShare, CapsTheCallsOfItsThreadAndTheirWorkers) {
+  const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+  {
+    const ThreadShare share(2);
+    EXPECT_EQ(engine_threads(), std::min(cores, 2U));
+    EXPECT_LE(most_at_once(64, 16), 2U);
+    std::atomic<unsigned> widest_seen{0};
+    run_jobs(16, 16, [&](std::size_t) {
+      unsigned seen = widest_seen.load();
+      const unsigned now = engine_threads();
+      while (now > seen && !widest_seen.compare_exchange_weak(seen, now)) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    EXPECT_LE(widest_seen.load(), 2U);
+    std::set<std::thread::id> crew_threads;
+    std::mutex crew_mutex;
+    const std::function<void(std::size_t)> job = [&](std::size_t) {
+      {
+        const std::lock_guard<std::mutex> lock(crew_mutex);
+        crew_threads.insert(std::this_thread::get_id());
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    JobCrew crew(16);
+    crew.post(0, 32, job);
+    crew.wait();
+    EXPECT_LE(crew_threads.size(), 2U);
+    unsigned in_background = 0;
+    BackgroundJob background;
+    background.start([&] { in_background = engine_threads(); });
+    background.wait();
+    EXPECT_EQ(in_background, std::min(cores, 2U));
+    {
+      const ThreadShare wider(8);
+      EXPECT_EQ(engine_threads(), std::min(cores, 2U));
+      const ThreadShare none(0);
+      EXPECT_EQ(engine_threads(), std::min(cores, 2U));
+    }
+    {
+      const ThreadShare narrower(1);
+      EXPECT_EQ(engine_threads(), 1U);
+      EXPECT_EQ(most_at_once(8, 16), 1U);
+    }
+    EXPECT_EQ(engine_threads(), std::min(cores, 2U));
+    // Another thread has a share of its own.
+    unsigned elsewhere = 0;
+    std::thread other([&] { elsewhere = engine_threads(); });
+    other.join();
+    EXPECT_EQ(elsewhere, cores);
+  }
+  EXPECT_EQ(engine_threads(), cores);
 }
 
 TEST(EngineThreads, DefaultsToTheMachinesCoresAndTakesACount) {
