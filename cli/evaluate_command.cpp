@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/evaluation_inputs.h"
 #include "cli/failure_output.h"
+#include "cli/filled_missing_count.h"
 #include "cli/input_agreement.h"
 #include "cli/na_bound_choice.h"
 #include "cli/progress_display.h"
@@ -198,14 +199,9 @@ std::optional<std::string> parse_arguments(int argc, char** argv, EvaluateArgume
 
 // One line per variable with cells missing in the true data that the method
 // filled, which the measures count as correct values changed.
-void print_filled_missing(const EvaluateArguments& arguments, double na_bound) {
+void print_filled_missing(const EvaluateArguments& arguments, FilledMissingCount& count) {
   report::FilledMissingCells filled;
-  std::optional<std::string> problem;
-  {
-    const ScopedCLocale c_locale;
-    problem = report::count_filled_missing(
-        {arguments.files[0], arguments.files[1], arguments.files[2]}, na_bound, filled);
-  }
+  const std::optional<std::string> problem = count.take(filled);
   if (problem) {
     print_notice("olvaren evaluate: the cells missing in the true data could not be counted: " +
                  *problem);
@@ -315,6 +311,8 @@ int run_evaluate(int argc, char** argv) {
   request.results_file = results.path().c_str();
   ProgressDisplay progress(arguments.quiet);
   set_engine_threads(arguments.threads);
+  FilledMissingCount count({arguments.files[0], arguments.files[1], arguments.files[2]}, *na_bound,
+                           engine_threads() > 1);
   errno = 0;
   ErrorPair outcome = call_eval_stats(request);
   int reason = errno;
@@ -328,7 +326,7 @@ int run_evaluate(int argc, char** argv) {
     std::printf("Results written to %s\n", request.results_file);
     std::printf("The results are complete, but %d %s out of step with the differences files\n",
                 outcome.item, outcome.item == 1 ? "cell was" : "cells were");
-    print_filled_missing(arguments, *na_bound);
+    print_filled_missing(arguments, count);
     std::vector<perturb::KindMeasure> by_kind;
     if (!measure_by_kind(arguments, by_kind)) return kEvaluationFailed;
     return write_tidy_results(arguments, by_kind) ? 0 : kEvaluationFailed;
@@ -342,7 +340,7 @@ int run_evaluate(int argc, char** argv) {
     return kEvaluationFailed;
   }
   std::printf("Results written to %s\n", request.results_file);
-  print_filled_missing(arguments, *na_bound);
+  print_filled_missing(arguments, count);
   std::vector<perturb::KindMeasure> by_kind;
   if (!measure_by_kind(arguments, by_kind)) return kEvaluationFailed;
   return write_tidy_results(arguments, by_kind) ? 0 : kEvaluationFailed;

@@ -1,6 +1,7 @@
 // olvaren run: a whole evaluation in one command, in the order of the tools:
 // summary statistics of the true data, true against perturbed, perturbed
 // against final, the evaluation measures, and the report.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "cli/commands.h"
 #include "cli/evaluation_inputs.h"
 #include "cli/failure_output.h"
+#include "cli/filled_missing_count.h"
 #include "cli/progress_display.h"
 #include "cli/run_steps.h"
 #include "cli/side_task.h"
@@ -41,6 +43,7 @@
 #include "workflow/failure/summary_facts.h"
 #include "workflow/perturb/kind_measures.h"
 #include "workflow/perturb/state_layout.h"
+#include "workflow/report/differences_readings.h"
 #include "workflow/report/filled_missing.h"
 #include "workflow/report/html_report.h"
 #include "workflow/report/results_reader.h"
@@ -513,13 +516,12 @@ StepOutcome evaluate(const RunArguments& arguments, const RunOutputs& names,
   request.na_bound = state.na_bound;
   StagedOutput results_output(results, evaluation_inputs(request));
   request.results_file = results_output.path().c_str();
+  FilledMissingCount count({pert_diff, imp_diff, sum_file}, state.na_bound, engine_threads() > 1);
   ErrorPair outcome = call_eval_stats(request);
   if (!results_output.publish()) outcome = ErrorPair{code(EvaluationCode::kResultsFile), 0};
   request.results_file = results.c_str();
   if (outcome.code == 0 || outcome.code == code(EvaluationCode::kOutOfStep)) {
-    const ScopedCLocale c_locale;
-    not_counted =
-        report::count_filled_missing({pert_diff, imp_diff, sum_file}, state.na_bound, filled);
+    not_counted = count.take(filled);
   }
   if (outcome.code == code(EvaluationCode::kOutOfStep)) {
     return StepOutcome{true, "wrote " + results + "; " + std::to_string(outcome.item) +
@@ -572,19 +574,35 @@ bool write_tidy_results(const RunArguments& arguments, const RunOutputs& names,
   return true;
 }
 
-// Step 5: the report of the evaluation.
+// Step 5: the report of the evaluation; readings: those of the differences
+// files, started beside the evaluation, or null.
 StepOutcome write_run_report(const RunOutputs& names, const report::FilledMissingCells& filled,
                              const shell::SharedState& state,
-                             const std::vector<perturb::KindMeasure>& by_kind) {
+                             const std::vector<perturb::KindMeasure>& by_kind,
+                             report::DifferencesReadings* readings = nullptr) {
   StagedOutput page(names.report_file, {names.results, names.pert_diff, names.imp_diff});
   std::optional<std::string> problem =
       report::write_report({names.results, names.pert_diff, names.imp_diff}, filled, state.na_bound,
-                           page.path(), by_kind);
+                           page.path(), by_kind, readings);
   if (!page.publish() && !problem) {
     problem = "cannot create the report " + names.report_file + ": " + std::strerror(errno);
   }
   if (problem) return StepOutcome{false, "Error: " + page.final_named(*problem)};
   return StepOutcome{true, "wrote " + names.report_file};
+}
+
+// The threads of the summary and of each comparison while they run side by
+// side, so that none waits for cores the others took first: about half for the
+// summary, the longest of the three, and a quarter for each comparison, at least
+// one each.
+struct SideBySideShares {
+  unsigned summary;
+  unsigned comparison;
+};
+
+SideBySideShares side_by_side_shares(unsigned threads) {
+  const unsigned comparison = std::max(1U, (threads + 2) / 4);
+  return {std::max(1U, threads - std::min(threads, 2 * comparison)), comparison};
 }
 
 // The arguments as the engines take them: each data file that they cannot read
@@ -667,12 +685,19 @@ int run_run(int argc, char** argv) {
   // in its turn, as it would alone.
   Comparison perturbation(engine.true_file, engine.perturbed_file, names.pert_diff);
   Comparison imputation(engine.perturbed_file, engine.final_file, names.imp_diff);
-  SideTask perturbation_task(side_by_side && perturbation.output.staged(),
-                             [&] { compare(engine, state, perturbation); });
-  SideTask imputation_task(side_by_side && imputation.output.staged(),
-                           [&] { compare(engine, state, imputation); });
-  const StepOutcome summary =
-      user_named(inputs, summarise(engine, names.sum_file, state, summary_messages));
+  const SideBySideShares shares = side_by_side_shares(engine_threads());
+  SideTask perturbation_task(
+      side_by_side && perturbation.output.staged(), [&] { compare(engine, state, perturbation); },
+      shares.comparison);
+  SideTask imputation_task(
+      side_by_side && imputation.output.staged(), [&] { compare(engine, state, imputation); },
+      shares.comparison);
+  StepOutcome summary;
+  {
+    const ThreadShare summary_share(
+        perturbation_task.beside() || imputation_task.beside() ? shares.summary : 0);
+    summary = user_named(inputs, summarise(engine, names.sum_file, state, summary_messages));
+  }
   for (std::string& message : summary_messages.messages) message = inputs.user_named(message);
   // Warnings of the reader and the checks that did not stop the calculation.
   if (!print_step_end(progress, 1, summary, seconds_since(summary_start),
@@ -694,6 +719,9 @@ int run_run(int argc, char** argv) {
                       imputation.seconds)) {
     return kStepFailed;
   }
+  // The report's readings of the differences files go on while the evaluation runs.
+  report::DifferencesReadings readings;
+  if (side_by_side) readings.start(names.pert_diff, names.imp_diff, state.na_bound, false);
   report::FilledMissingCells filled;
   std::optional<std::string> not_counted;
   if (!run_step(progress, 4, "evaluation measures", [&] {
@@ -716,7 +744,7 @@ int run_run(int argc, char** argv) {
     if (!write_tidy_results(arguments, names, by_kind)) return kStepFailed;
   }
   if (!run_step(progress, 5, "report",
-                [&] { return write_run_report(names, filled, state, by_kind); })) {
+                [&] { return write_run_report(names, filled, state, by_kind, &readings); })) {
     return kStepFailed;
   }
   progress.stop();

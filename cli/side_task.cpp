@@ -3,12 +3,18 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/common/workers.h"
+
 namespace olvaren::cli {
 
-SideTask::SideTask(bool beside, std::function<void()> work) : work_(std::move(work)) {
+SideTask::SideTask(bool beside, std::function<void()> work, unsigned share)
+    : work_(std::move(work)) {
   if (!beside) return;
   try {
-    thread_ = std::thread(&SideTask::run, this);
+    thread_ = std::thread([this, share] {
+      const ThreadShare held_share(share);
+      run();
+    });
   } catch (const std::system_error&) {
     // No thread: wait() runs the work.
   }

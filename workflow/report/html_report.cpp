@@ -10,7 +10,7 @@
 
 #include "engine/common/output_file.h"
 #include "workflow/common/output_guard.h"
-#include "workflow/report/differences_check.h"
+#include "workflow/report/differences_readings.h"
 #include "workflow/report/measure_words.h"
 #include "workflow/report/svg_charts.h"
 
@@ -385,38 +385,30 @@ std::string report_html(const ResultsTable& table, const ImputedPairs& pairs,
 namespace {
 
 // The page of write_report; counted null: the filled missing cells are counted
-// from the differences files alone.
+// from the differences files alone. readings: those of the differences files,
+// started already, or null.
 std::optional<std::string> write_page(const ReportSources& sources,
                                       const FilledMissingCells* counted, double na_bound,
                                       const std::string& report_file,
-                                      const std::vector<perturb::KindMeasure>& by_kind) {
+                                      const std::vector<perturb::KindMeasure>& by_kind,
+                                      DifferencesReadings* readings) {
   const std::vector<std::string> inputs = {sources.results_file, sources.pert_diff_file,
                                            sources.imp_diff_file};
   if (const std::optional<std::size_t> input = shell::input_named_by(report_file, inputs)) {
     return "the report " + report_file + " would overwrite its input " + inputs[*input];
   }
+  DifferencesReadings own_readings;
+  if (readings == nullptr) readings = &own_readings;
+  if (!readings->started()) {
+    readings->start(sources.pert_diff_file, sources.imp_diff_file, na_bound, counted == nullptr);
+  }
   ResultsTable table;
   if (auto problem = read_results(sources.results_file, table)) return problem;
   // A differences file the evaluation refuses gives no chart either.
-  if (auto problem = check_differences_file(sources.pert_diff_file, DifferencesKind::kPerturbed)) {
-    return problem;
-  }
-  if (auto problem = check_differences_file(sources.imp_diff_file, DifferencesKind::kImputed)) {
-    return problem;
-  }
   ImputedPairs pairs;
-  if (auto problem =
-          read_imputed_pairs(sources.pert_diff_file, sources.imp_diff_file, na_bound, pairs)) {
-    return problem;
-  }
   FilledMissingCells filled;
-  if (counted == nullptr) {
-    if (auto problem = count_filled_missing({sources.pert_diff_file, sources.imp_diff_file, ""},
-                                            na_bound, filled)) {
-      return problem;
-    }
-    counted = &filled;
-  }
+  if (auto problem = readings->finish(pairs, filled)) return problem;
+  if (counted == nullptr) counted = &filled;
   OutputFile file;
   if (!file.create(report_file.c_str())) {
     return "cannot create the report " + report_file + ": " + std::strerror(errno);
@@ -442,14 +434,15 @@ std::optional<std::string> write_page(const ReportSources& sources,
 
 std::optional<std::string> write_report(const ReportSources& sources, double na_bound,
                                         const std::string& report_file) {
-  return write_page(sources, nullptr, na_bound, report_file, {});
+  return write_page(sources, nullptr, na_bound, report_file, {}, nullptr);
 }
 
 std::optional<std::string> write_report(const ReportSources& sources,
                                         const FilledMissingCells& filled, double na_bound,
                                         const std::string& report_file,
-                                        const std::vector<perturb::KindMeasure>& by_kind) {
-  return write_page(sources, &filled, na_bound, report_file, by_kind);
+                                        const std::vector<perturb::KindMeasure>& by_kind,
+                                        DifferencesReadings* readings) {
+  return write_page(sources, &filled, na_bound, report_file, by_kind, readings);
 }
 
 std::string default_report_name(const std::string& results_file) {

@@ -15,6 +15,8 @@
 
 namespace olvaren::report {
 
+class DifferencesReadings;
+
 struct ReportSources {
   std::string results_file;
   std::string pert_diff_file;
@@ -45,10 +47,13 @@ void put_report_html(const ResultsTable& table, const ImputedPairs& pairs,
 [[nodiscard]] std::optional<std::string> write_report(const ReportSources& sources, double na_bound,
                                                       const std::string& report_file);
 // The same with those cells counted already (with the weights of the evaluation),
-// and the measures by error kind of a perturbation log.
+// and the measures by error kind of a perturbation log. readings, when not null:
+// the readings of the two differences files, started already (without the count)
+// with the same files and na_bound, so that they went on beside the caller's work.
 [[nodiscard]] std::optional<std::string> write_report(
     const ReportSources& sources, const FilledMissingCells& filled, double na_bound,
-    const std::string& report_file, const std::vector<perturb::KindMeasure>& by_kind = {});
+    const std::string& report_file, const std::vector<perturb::KindMeasure>& by_kind = {},
+    DifferencesReadings* readings = nullptr);
 
 // The report's default name beside the results file: the part of its name before
 // the first "." and "_report.html" (‹true_data_res.xls› -> ‹true_data_res_report.html›).
