@@ -143,6 +143,21 @@ TEST_F(EvaluateCommand, TellsOfTheCellsMissingInTheTrueDataThatTheMethodFilled) 
                               "(beta)\n" +
                               c_line);
 
+  // An evaluation that fails prints its message alone, whatever the count
+  // beside it found, on one thread or several.
+  for (const char* threads : {"", " --threads 1"}) {
+    const CommandRun failed =
+        olvaren("evaluate " + arguments + threads + " --ids " + dir_.path("none.txt") +
+                " --probabilities " + dir_.write("p.txt", "1 0.5\r\n"));
+    EXPECT_EQ(failed.status, 1) << threads;
+    EXPECT_EQ(failed.output,
+              kDefaultBound +
+                  ("Error with Identifer file\nThe identifier file " + dir_.path("none.txt")) +
+                  " does not exist: check its name (spelling, letter case, "
+                  "extension).\n")
+        << threads;
+  }
+
   // Final values below the bound fill nothing: 7 of record 3 and the 2 of c.
   const CommandRun bounded = olvaren("evaluate " + arguments + " --na-bound 7.5");
   ASSERT_EQ(bounded.status, 0) << bounded.output;

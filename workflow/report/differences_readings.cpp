@@ -27,10 +27,28 @@ void DifferencesReadings::start(const std::string& pert_diff_file, const std::st
   started_ = true;
   beside_ = engine_threads() > 1 && regular_file(pert_diff_file) && regular_file(imp_diff_file);
   if (!beside_) return;
+  struct GateOpener {
+    DifferencesReadings& readings;
+    ~GateOpener() { readings.open_gate(); }
+  } opener{*this};
   for (std::size_t reading = 0; reading < kReadings; ++reading) {
     if (reading == kFilledMissing && !count_) continue;
-    jobs_[reading].start([this, reading] { read(reading); });
+    jobs_[reading].start([this, reading] {
+      {
+        std::unique_lock<std::mutex> lock(gate_mutex_);
+        gate_.wait(lock, [this] { return gate_open_; });
+      }
+      read(reading);
+    });
   }
+}
+
+void DifferencesReadings::open_gate() {
+  {
+    const std::lock_guard<std::mutex> lock(gate_mutex_);
+    gate_open_ = true;
+  }
+  gate_.notify_all();
 }
 
 std::optional<std::string> DifferencesReadings::finish(ImputedPairs& pairs,

@@ -6,7 +6,9 @@
 #ifndef OLVAREN_WORKFLOW_REPORT_DIFFERENCES_READINGS_H
 #define OLVAREN_WORKFLOW_REPORT_DIFFERENCES_READINGS_H
 
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -41,6 +43,13 @@ class DifferencesReadings {
  private:
   static constexpr std::size_t kReadings = 4;
   void read(std::size_t reading);
+  void open_gate();
+
+  // Shut until every reading that runs beside the caller holds its core, so that
+  // the workers of the first do not take the cores the others wait for.
+  std::mutex gate_mutex_;
+  std::condition_variable gate_;
+  bool gate_open_ = false;
 
   std::string pert_diff_file_;
   std::string imp_diff_file_;

@@ -56,10 +56,43 @@ bool is_categorical(const ResultsTable& table, std::size_t column) {
 // evaluation was given imputations.
 bool has_imputations(const ResultsTable& table) { return table.find("dL1") != nullptr; }
 
+// What the reasons of the n/a measures of a fit ask of the imputed cells of a
+// variable, found in one pass over them the first time a reason asks.
+class CellFacts {
+ public:
+  explicit CellFacts(const std::vector<ValuePair>& cells) : cells_(&cells) {}
+  [[nodiscard]] std::size_t count() const { return cells_->size(); }
+  // More than half of the final values equal the true ones.
+  [[nodiscard]] bool mostly_unchanged() {
+    find();
+    return mostly_unchanged_;
+  }
+  [[nodiscard]] bool every_final_zero() {
+    find();
+    return every_final_zero_;
+  }
+
+ private:
+  void find() {
+    if (found_) return;
+    found_ = true;
+    std::size_t equal = 0;
+    for (const ValuePair& pair : *cells_) {
+      if (pair.final_value == pair.true_value) ++equal;
+      if (pair.final_value != 0) every_final_zero_ = false;
+    }
+    mostly_unchanged_ = 2 * equal > cells_->size();
+  }
+
+  const std::vector<ValuePair>* cells_;
+  bool found_ = false;
+  bool mostly_unchanged_ = false;
+  bool every_final_zero_ = true;
+};
+
 // Why a measure of a variable is n/a, where the table and the imputed cells tell;
 // empty when they do not.
-std::string na_reason(const std::string& label, bool categorical,
-                      const std::vector<ValuePair>& cells) {
+std::string na_reason(const std::string& label, bool categorical, CellFacts& cells) {
   if (categorical &&
       one_of(label, {"RAE", "RRASE", "RER", "AREm1", "AREm2", "Slope", "t-val", "mse", "R^2", "dL1",
                      "dL2", "dLinf", "K-S", "K-S_1", "K-S_2", "m_1", "m_2", "MSE"})) {
@@ -73,25 +106,19 @@ std::string na_reason(const std::string& label, bool categorical,
   if (label == "RER") return "no error left, or the interquartile spread is 0";
   if (one_of(label, {"RAE", "RRASE", "AREm1"})) return "the true values sum to 0";
   if (label == "AREm2") return "the squares of the true values sum to 0";
-  if (one_of(label, {"W", "D", "Eps", "dL1", "dL2", "dLinf", "MSE"}) && cells.empty()) {
+  if (one_of(label, {"W", "D", "Eps", "dL1", "dL2", "dLinf", "MSE"}) && cells.count() == 0) {
     return "no imputed cell with valid true and final values";
   }
   const bool fit = one_of(label, {"Slope", "t-val", "mse", "R^2"});
-  if ((fit || one_of(label, {"K-S", "K-S_1", "K-S_2", "m_1", "m_2"})) && cells.size() < 2) {
+  if ((fit || one_of(label, {"K-S", "K-S_1", "K-S_2", "m_1", "m_2"})) && cells.count() < 2) {
     return "fewer than two imputed cells with valid true and final values";
   }
   if (!fit) return "";
-  const auto equal = std::count_if(cells.begin(), cells.end(), [](const ValuePair& pair) {
-    return pair.final_value == pair.true_value;
-  });
-  if (2 * static_cast<std::size_t>(equal) > cells.size()) {
+  if (cells.mostly_unchanged()) {
     return "no fitted slope: the residual scale is 0 because most imputed values equal the "
            "true ones";
   }
-  if (std::all_of(cells.begin(), cells.end(),
-                  [](const ValuePair& pair) { return pair.final_value == 0; })) {
-    return "no fitted slope: every final value is 0";
-  }
+  if (cells.every_final_zero()) return "no fitted slope: every final value is 0";
   return label == "R^2" ? "the squared correlation is not defined" : "";
 }
 
@@ -164,6 +191,11 @@ void measures_table(const ResultsTable& table, const ImputedPairs& pairs, NaReas
   std::string out = "<table class=\"results\">\n<tr><th>measure</th><th>what it measures</th>";
   for (const std::string& name : table.names) out += "<th>" + html_escaped(name) + "</th>";
   out += "</tr>\n";
+  std::vector<CellFacts> facts;
+  facts.reserve(table.names.size());
+  for (std::size_t i = 0; i < table.names.size(); ++i) {
+    facts.emplace_back(pairs.of(static_cast<std::int32_t>(i + 2)));
+  }
   for (const ResultsRow& row : table.rows) {
     if (is_record_row(row.label)) continue;
     put(out);
@@ -172,9 +204,9 @@ void measures_table(const ResultsTable& table, const ImputedPairs& pairs, NaReas
     for (std::size_t i = 0; i < table.names.size(); ++i) {
       const double value = i < row.values.size() ? row.values[i] : NAN;
       // Results column i holds the variable of data column i + 1 (column 1 is the identifier).
-      out += std::isnan(value) ? reasons.cell(na_reason(row.label, is_categorical(table, i),
-                                                        pairs.of(static_cast<std::int32_t>(i + 2))))
-                               : number_cell(value, is_rate(row.label));
+      out += std::isnan(value)
+                 ? reasons.cell(na_reason(row.label, is_categorical(table, i), facts[i]))
+                 : number_cell(value, is_rate(row.label));
     }
     out += "</tr>\n";
   }
@@ -292,7 +324,8 @@ std::string variable_charts(const ResultsTable& table, const ImputedPairs& pairs
            (std::isnan(slope)
                 ? "No fitted slope (n/a" +
                       [&] {
-                        const std::string reason = na_reason("Slope", false, cells);
+                        CellFacts facts(cells);
+                        const std::string reason = na_reason("Slope", false, facts);
                         return reason.empty() ? std::string() : ": " + html_escaped(reason);
                       }() +
                       ")."

@@ -1,5 +1,6 @@
 #include "workflow/report/imputed_pairs.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "engine/common/input_file.h"
 #include "engine/common/line_reader.h"
+#include "engine/common/number_text.h"
 #include "engine/common/values.h"
 
 namespace olvaren::report {
@@ -69,6 +71,20 @@ class DifferenceReader {
   // The record and variable numbers: whole numbers.
   static bool next_whole(const char*& cursor, const char* end, std::int64_t& number) {
     skip_blanks(cursor, end);
+    // The common form, up to 18 digits, in one pass; any other text as from_chars reads it.
+    constexpr int kMostPlainDigits = 18;
+    std::int64_t plain = 0;
+    int digits = 0;
+    const char* at = cursor;
+    for (; at < end && *at >= '0' && *at <= '9'; ++at) {
+      if (++digits > kMostPlainDigits) break;
+      plain = plain * 10 + (*at - '0');
+    }
+    if (digits > 0 && digits <= kMostPlainDigits) {
+      number = plain;
+      cursor = at;
+      return true;
+    }
     const auto [stop, error] = std::from_chars(cursor, end, number);
     cursor = stop;
     return error == std::errc();
@@ -82,6 +98,15 @@ class DifferenceReader {
       return true;
     }
     if (cursor < end && *cursor == '+') ++cursor;
+#if FLT_EVAL_METHOD == 0
+    // A plain decimal, the common form, in one pass: exactly the value from_chars
+    // gives, where each division rounds to double (not in the x87 registers).
+    std::size_t used = 0;
+    if (read_plain_decimal(cursor, static_cast<std::size_t>(end - cursor), value, used)) {
+      cursor += used;
+      return true;
+    }
+#endif
     const auto [stop, error] = std::from_chars(cursor, end, value);
     cursor = stop;
     return error == std::errc();

@@ -10,9 +10,12 @@
 #include <limits>
 #include <string>
 
+#include "engine/common/workers.h"
 #include "engine/evaluation/results_file.h"
 #include "tests/support/allocation_probe.h"
 #include "tests/support/temp_dir.h"
+#include "workflow/report/differences_check.h"
+#include "workflow/report/differences_readings.h"
 #include "workflow/report/svg_charts.h"
 
 namespace olvaren::report {
@@ -260,6 +263,73 @@ TEST(HtmlReport, RefusesADifferencesFileThatTheEvaluationRefuses) {
   ASSERT_TRUE(problem);
   EXPECT_EQ(*problem, sources.imp_diff_file + ": Error in edit/impute differences file ( 6)");
   EXPECT_FALSE(testing::file_exists(dir.path("r.html")));
+}
+
+// The readings of the differences files run side by side, but the page is
+// refused with the problem that reading them one after another finds first:
+// the results table's, the true-perturbed file's, then the perturbed-final
+// file's, whatever the readings after it find, on one thread or several and
+// with the readings started before the results table is read. Among them files
+// that the report's own reader of the imputed cells takes apart too: records
+// out of order, variable numbers beyond any column, counts beyond any file.
+TEST(HtmlReport, RefusesWithTheFirstProblemOfTheReadingsInTheirOrder) {
+  const std::string cut = std::string(kImputed).substr(0, std::string(kImputed).rfind(" 2 3"));
+  const std::string unordered =
+      "<Number of Edits>\r\n 4 \r\n<Start of Edits>\r\n 2 3 2 3 \r\n 1 99999999999 1 2 \r\n"
+      " 1 2 99 11 \r\n<End of Edits>";
+  const std::string huge_count =
+      "<Number of Edits>\r\n 9223372036854775807 \r\n<Start of Edits>\r\n 1 2 10 99 \r\n"
+      "<End of Edits>";
+  const std::string no_start = "<Number of Edits>\r\n 2 \r\n";
+  const struct {
+    const char* what;
+    std::string results;
+    std::string perturbed;
+    std::string imputed;
+    int refused;  // 0: the results table, 1: the true-perturbed file, 2: the perturbed-final file
+  } cases[] = {
+      {"every input refused", "", no_start, no_start, 0},
+      {"both differences files refused", results_text(true, false), no_start, cut, 1},
+      {"the imputed cells unreadable too", results_text(true, false), kPerturbed, no_start, 2},
+      {"out of order, one short", results_text(true, false), unordered, kImputed, 1},
+      {"out of order, one short, perturbed-final", results_text(true, false), kPerturbed, unordered,
+       2},
+      {"a count beyond any file", results_text(true, false), huge_count, kImputed, 1},
+  };
+  const auto expected = [](int refused, const ReportSources& sources) {
+    ResultsTable table;
+    if (refused == 0) return read_results(sources.results_file, table);
+    return refused == 1
+               ? check_differences_file(sources.pert_diff_file, DifferencesKind::kPerturbed)
+               : check_differences_file(sources.imp_diff_file, DifferencesKind::kImputed);
+  };
+  for (const auto& each : cases) {
+    for (const unsigned threads : {1U, 0U}) {
+      for (const bool started : {false, true}) {
+        SCOPED_TRACE(std::string(each.what) + (threads == 1 ? ", one thread" : "") +
+                     (started ? ", started before" : ""));
+        set_engine_threads(threads);
+        const TempDir dir;
+        const ReportSources sources{dir.write("t_res.xls", each.results),
+                                    dir.write("t_pert_res.txt", each.perturbed),
+                                    dir.write("p_imp_res.txt", each.imputed)};
+        const std::optional<std::string> message = expected(each.refused, sources);
+        ASSERT_TRUE(message);
+        std::optional<std::string> problem;
+        if (started) {
+          DifferencesReadings readings;
+          readings.start(sources.pert_diff_file, sources.imp_diff_file, 0.0, false);
+          problem =
+              write_report(sources, FilledMissingCells{}, 0.0, dir.path("r.html"), {}, &readings);
+        } else {
+          problem = write_report(sources, 0.0, dir.path("r.html"));
+        }
+        EXPECT_EQ(problem, message);
+        EXPECT_FALSE(testing::file_exists(dir.path("r.html")));
+      }
+    }
+  }
+  set_engine_threads(0);
 }
 
 TEST(HtmlReport, WritesThePageInPiecesNotAsOneBlock) {
