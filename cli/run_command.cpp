@@ -105,7 +105,7 @@ void print_run_usage(std::FILE* out) {
       "                        tidy rows and the report\n"
       "  --threads N           the threads each step may use (default: all cores);\n"
       "                        with more than 1 the summary and both comparisons\n"
-      "                        run at the same time\n"
+      "                        run at the same time and share them\n"
       "  --quiet               no progress bar on a terminal\n"
       "  --help                show this text\n"
       "\n"
