@@ -34,6 +34,7 @@
 #include "engine/in_process_engines.h"
 #include "workflow/common/output_guard.h"
 #include "workflow/common/shared_state.h"
+#include "workflow/common/step_shares.h"
 #include "workflow/comparison/compare_messages.h"
 #include "workflow/comparison/diff_file_name.h"
 #include "workflow/evaluation/eval_messages.h"
@@ -591,20 +592,6 @@ StepOutcome write_run_report(const RunOutputs& names, const report::FilledMissin
   return StepOutcome{true, "wrote " + names.report_file};
 }
 
-// The threads of the summary and of each comparison while they run side by
-// side, so that none waits for cores the others took first: about half for the
-// summary, the longest of the three, and a quarter for each comparison, at least
-// one each.
-struct SideBySideShares {
-  unsigned summary;
-  unsigned comparison;
-};
-
-SideBySideShares side_by_side_shares(unsigned threads) {
-  const unsigned comparison = std::max(1U, (threads + 2) / 4);
-  return {std::max(1U, threads - std::min(threads, 2 * comparison)), comparison};
-}
-
 // The arguments as the engines take them: each data file that they cannot read
 // as it is replaced by its conversion (and TRUE's options file by the
 // conversion's, unless given); false, after saying why, when a file cannot be
@@ -685,7 +672,7 @@ int run_run(int argc, char** argv) {
   // in its turn, as it would alone.
   Comparison perturbation(engine.true_file, engine.perturbed_file, names.pert_diff);
   Comparison imputation(engine.perturbed_file, engine.final_file, names.imp_diff);
-  const SideBySideShares shares = side_by_side_shares(engine_threads());
+  const shell::SideBySideShares shares = shell::side_by_side_shares(engine_threads());
   SideTask perturbation_task(
       side_by_side && perturbation.output.staged(), [&] { compare(engine, state, perturbation); },
       shares.comparison);

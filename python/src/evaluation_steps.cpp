@@ -10,9 +10,11 @@
 #include "engine/common/c_locale.h"
 #include "engine/common/codes.h"
 #include "engine/common/requests.h"
+#include "engine/common/workers.h"
 #include "engine/engine_calls.h"
 #include "python/src/perturb_steps.h"
 #include "workflow/common/shared_state.h"
+#include "workflow/common/step_shares.h"
 #include "workflow/comparison/diff_file_name.h"
 #include "workflow/evaluation/results_file_name.h"
 #include "workflow/perturb/kind_measures.h"
@@ -192,7 +194,8 @@ EvaluationOutcome run_evaluation(const Description& description, const Evaluatio
   };
 
   // The engines keep no state between calls, so the three run side by side,
-  // each from the moment its files are written.
+  // each from the moment its files are written, on shares of the threads.
+  const shell::SideBySideShares shares = shell::side_by_side_shares(engine_threads());
   ErrorPair summarised = kSuccess;
   ErrorPair first = kSuccess;
   ErrorPair second = kSuccess;
@@ -200,17 +203,21 @@ EvaluationOutcome run_evaluation(const Description& description, const Evaluatio
   std::future<void> first_step;
   std::future<void> second_step;
   if (written(DataFile::kTrue)) {
-    summary_step =
-        beside([&] { summarised = summarise(description, inputs.true_file, files.sum_file); });
+    summary_step = beside([&] {
+      const ThreadShare share(shares.summary);
+      summarised = summarise(description, inputs.true_file, files.sum_file);
+    });
   }
   if (written(DataFile::kPerturbed)) {
     first_step = beside([&] {
+      const ThreadShare share(shares.comparison);
       std::int32_t differences = 0;
       first = compare(true_perturbed, differences);
     });
   }
   if (written(DataFile::kFinal)) {
     second_step = beside([&] {
+      const ThreadShare share(shares.comparison);
       std::int32_t differences = 0;
       second = compare(perturbed_final, differences);
     });
