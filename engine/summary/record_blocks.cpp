@@ -14,9 +14,9 @@
 namespace olvaren {
 namespace {
 
-// Below this many values a block of chunks is summed on the calling thread:
-// starting workers would cost more.
-constexpr std::size_t kValuesWorthThreads = std::size_t{1} << 15;
+// Slots of the ring for each thread: enough chunks read ahead that no thread
+// waits for the parse of the next chunk in record order while others run.
+constexpr std::size_t kSlotsPerThread = 4;
 
 // Text room for size bytes, keeping the first kept of those held.
 [[nodiscard]] bool grow_text(WorkArray<char>& text, std::size_t kept, std::size_t size) {
@@ -34,15 +34,14 @@ RecordBlocks::RecordBlocks(const RecordShape& shape, unsigned threads, std::size
     : shape_(shape),
       threads_(threads < 1 ? 1 : threads),
       chunk_bytes_(std::clamp<std::size_t>(chunk_bytes, 1, SIZE_MAX / 4)),
-      slots_(std::min<std::size_t>(threads_, kMostSlots)) {
+      ring_(threads_ == 1 ? 1 : std::min<std::size_t>(kSlotsPerThread * threads_, kMostSlots)) {
   if (file_length >= 0)
-    slots_ = std::min(slots_, static_cast<std::size_t>(file_length) / chunk_bytes_ + 1);
+    ring_ = std::min(ring_, static_cast<std::size_t>(file_length) / chunk_bytes_ + 1);
   // A record takes at least one byte a variable (its delineators and line
   // end); records of fewer than four bytes a value fill a chunk's values
   // before its end, and the rest of it is read after them.
   slot_records_ =
       std::max<std::size_t>(1, chunk_bytes_ / (4 * static_cast<std::size_t>(shape_.num_vars)));
-  sets_ = threads_ > 1 && slots_ > 1 ? 2 : 1;
 }
 
 ErrorPair RecordBlocks::allocate() {
@@ -51,7 +50,7 @@ ErrorPair RecordBlocks::allocate() {
   // they were held at once, so that a count no memory could hold is refused.
   if (static_cast<std::size_t>(shape_.num_obs) > SIZE_MAX / sizeof(double) / num_vars)
     return ErrorPair{code(SummaryCode::kNoMemory), 1};
-  for (std::size_t s = 0; s < sets_ * slots_; ++s) {
+  for (std::size_t s = 0; s < ring_; ++s) {
     Slot& slot = slot_[s];
     if (!slot.values.allocate_for_overwrite(slot_records_ * num_vars))
       return ErrorPair{code(SummaryCode::kNoMemory), 1};
@@ -59,6 +58,12 @@ ErrorPair RecordBlocks::allocate() {
       return ErrorPair{code(SummaryCode::kNoMemory), 2};
     if (shape_.weights_room && !slot.weights.allocate_for_overwrite(slot_records_))
       return ErrorPair{code(SummaryCode::kNoMemory), 3};
+  }
+  if (ring_ > 1) {
+    parts_ = num_vars * static_cast<std::size_t>(BlockVisitor::kParts);
+    if (!next_block_.allocate_for_overwrite(parts_) ||
+        !part_lists_.allocate_for_overwrite(2 * parts_))
+      return ErrorPair{code(SummaryCode::kNoMemory), 1};
   }
   return kSuccess;
 }
@@ -206,106 +211,300 @@ RecordBlock RecordBlocks::block_of(Slot& slot, std::int32_t records) const {
   return block;
 }
 
-// Hands the blocks to visitor: begin_block on the calling thread, then the
-// variables on the crew, which may still be taking them when this returns.
-void RecordBlocks::hand_on(BlockVisitor& visitor, JobCrew& crew, RecordBlock* blocks,
-                           std::size_t count) {
-  if (count == 0) return;
-  std::size_t values = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    visitor.begin_block(blocks[k]);
-    values += static_cast<std::size_t>(blocks[k].records);
-  }
-  values *= static_cast<std::size_t>(shape_.num_vars);
-  if (threads_ == 1 || shape_.num_vars == 1 || values < kValuesWorthThreads) {
-    for (std::int32_t v = 0; v < shape_.num_vars; ++v) {
-      if (visitor.wants(v)) visitor.take_variable(v, blocks, count);
+ErrorPair RecordBlocks::read_in_turn(BlockVisitor& visitor) {
+  Slot& slot = slot_[0];
+  while (records_done_ < shape_.num_obs) {
+    bool got = false;
+    if (const ErrorPair read = fill(slot, got); !read.ok()) return read;
+    if (!got) return ErrorPair{code(SummaryCode::kDataFile), records_done_};
+    parse(slot, 0);
+    // A chunk whose values filled before its end is handed on and parsed on
+    // from there.
+    for (;;) {
+      const std::int32_t taken = std::min(slot.records, shape_.num_obs - records_done_);
+      if (taken > 0) {
+        RecordBlock block = block_of(slot, taken);
+        visitor.begin_block(block);
+        records_done_ += taken;
+        for (std::int32_t v = 0; v < shape_.num_vars; ++v) {
+          if (visitor.wants(v)) visitor.take_variable(v, &block, 1);
+        }
+      }
+      if (records_done_ == shape_.num_obs) break;
+      if (slot.fault != 0) return ErrorPair{slot.fault, records_done_ + 1};
+      if (slot.parsed_to >= slot.chunk) break;
+      parse(slot, slot.parsed_to);
     }
-    return;
+    report_progress(slot.chunk);
   }
-  handed_visitor_ = &visitor;
-  handed_blocks_ = blocks;
-  handed_count_ = count;
-  crew.post(0, static_cast<std::size_t>(shape_.num_vars) * BlockVisitor::kParts, take_job_);
+  return kSuccess;
 }
 
 ErrorPair RecordBlocks::read(BlockVisitor& visitor) {
-  // The jobs outlive the crew, which joins its workers when it goes.
-  take_job_ = [this](std::size_t job) {
-    const auto variable = static_cast<std::int32_t>(job / BlockVisitor::kParts);
-    const auto part = static_cast<std::int32_t>(job % BlockVisitor::kParts);
-    if (handed_visitor_->wants(variable))
-      handed_visitor_->take_part(variable, part, handed_blocks_, handed_count_);
-  };
-  parse_job_ = [this](std::size_t s) { parse(slot_[s], 0); };
-  // A file of one chunk starts no workers: what little the crew is handed
-  // runs on the calling thread at its wait.
-  JobCrew crew(slots_ > 1 ? threads_ : 1);
-  const ErrorPair outcome = read_groups(visitor, crew);
+  if (ring_ == 1) return read_in_turn(visitor);
+  begin_pipeline(visitor);
+  // The job outlives the crew, which joins its workers when it goes; each
+  // worker runs the pipeline's tasks until the reading stops.
+  work_job_ = [this](std::size_t /*worker*/) { work(); };
+  JobCrew crew(threads_);
+  crew.post(0, threads_ - 1, work_job_);
+  ErrorPair outcome = kSuccess;
+  try {
+    outcome = drive(visitor);
+  } catch (...) {
+    stop_workers();
+    throw;
+  }
+  stop_workers();
   crew.wait();
+  if (failure_) {
+    const std::exception_ptr failure = failure_;
+    failure_ = nullptr;
+    std::rethrow_exception(failure);
+  }
   return outcome;
 }
 
-ErrorPair RecordBlocks::fill_group(std::size_t set, JobCrew& crew, std::size_t& filled) {
-  Slot* const group = slot_ + set * slots_;
-  // Each chunk is parsed on the crew as soon as it is read.
-  const bool on_crew = threads_ > 1 && slots_ > 1;
-  filled = 0;
-  while (filled < slots_) {
-    bool got = false;
-    if (const ErrorPair read = fill(group[filled], got); !read.ok()) return read;
-    if (!got) break;
-    if (on_crew) crew.post(set * slots_ + filled, 1, parse_job_);
-    ++filled;
+void RecordBlocks::begin_pipeline(BlockVisitor& visitor) {
+  visitor_ = &visitor;
+  queue_head_ = 0;
+  queued_ = 0;
+  idle_ = 0;
+  running_parts_ = 0;
+  for (std::int32_t v = 0; v < shape_.num_vars; ++v) {
+    if (!visitor.wants(v)) continue;
+    for (std::int32_t part = 0; part < BlockVisitor::kParts; ++part) {
+      const auto id = static_cast<std::uint32_t>(v * BlockVisitor::kParts + part);
+      next_block_[id] = 0;
+      part_lists_[parts_ + idle_++] = id;
+    }
   }
-  if (filled == 0) return ErrorPair{code(SummaryCode::kDataFile), records_done_};
-  if (!on_crew) {
-    for (std::size_t s = 0; s < filled; ++s) parse(group[s], 0);
+  wanted_parts_ = idle_;
+  for (std::size_t s = 0; s < ring_; ++s) {
+    slot_[s].stage = Stage::kFree;
+    slot_[s].parse_on = false;
+    slot_[s].waiting = 0;
   }
-  crew.wait();
-  return kSuccess;
+  blocks_ready_ = 0;
+  chunks_read_ = 0;
+  chunks_done_ = 0;
+  file_done_ = false;
+  read_fault_ = kSuccess;
+  records_done_all_ = false;
+  stopping_ = false;
+  failure_ = nullptr;
 }
 
-// The groups of chunks in file order, each read and parsed while the sums of
-// the one before run; a group's faults are known before the next is read.
-ErrorPair RecordBlocks::read_groups(BlockVisitor& visitor, JobCrew& crew) {
-  std::size_t set = 0;
-  while (records_done_ < shape_.num_obs) {
-    Slot* const group = slot_ + set * slots_;
-    std::size_t filled = 0;
-    if (const ErrorPair read = fill_group(set, crew, filled); !read.ok()) return read;
-    // The chunks in file order; a chunk whose values filled before its end is
-    // handed on and parsed on from there before the next.
-    RecordBlock* const blocks = blocks_[set];
-    std::size_t pending = 0;
-    for (std::size_t s = 0; s < filled; ++s) {
-      Slot& slot = group[s];
-      for (;;) {
-        const std::int32_t taken = std::min(slot.records, shape_.num_obs - records_done_);
-        if (taken > 0) {
-          blocks[pending++] = block_of(slot, taken);
-          records_done_ += taken;
-        }
-        if (records_done_ == shape_.num_obs) {
-          hand_on(visitor, crew, blocks, pending);
-          report_progress(slot.chunk);
-          return kSuccess;
-        }
-        if (slot.fault != 0) return ErrorPair{slot.fault, records_done_ + 1};
-        if (slot.parsed_to >= slot.chunk) break;
-        hand_on(visitor, crew, blocks, pending);
-        crew.wait();
-        pending = 0;
-        parse(slot, slot.parsed_to);
+// The calling thread's part: reads the chunks into free slots, hands the
+// parsed ones on in record order and runs tasks while it would wait. Returns
+// the reading's outcome once the num_obs-th record's block has been taken by
+// every part, or at the first fault in record order.
+ErrorPair RecordBlocks::drive(BlockVisitor& visitor) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (failure_) return kSuccess;
+    if (records_done_all_) {
+      if (queued_ == 0 && running_parts_ == 0) return kSuccess;
+    } else if (chunks_done_ < chunks_read_) {
+      if (slot_[chunks_done_ % ring_].stage == Stage::kParsed) {
+        ErrorPair outcome = kSuccess;
+        if (hand_on_head(lock, visitor, outcome)) return outcome;
+        continue;
       }
-      report_progress(slot.chunk);
+    } else if (file_done_) {
+      return read_fault_.ok() ? ErrorPair{code(SummaryCode::kDataFile), records_done_}
+                              : read_fault_;
     }
-    hand_on(visitor, crew, blocks, pending);
-    // With one set, the next group is read into the chunks being summed.
-    if (sets_ == 1) crew.wait();
-    set = sets_ - 1 - set;
+    if (!records_done_all_ && !file_done_ && slot_[chunks_read_ % ring_].stage == Stage::kFree) {
+      fill_next(lock);
+      continue;
+    }
+    Task task;
+    if (take_task(task)) {
+      run_task(lock, task);
+      continue;
+    }
+    caller_ready_.wait(lock);
   }
-  return kSuccess;
+}
+
+// The parsed chunk next in record order: its records up to the num_obs-th to
+// begin_block and then to the parts; true when the reading ends at a fault
+// (outcome).
+bool RecordBlocks::hand_on_head(std::unique_lock<std::mutex>& lock, BlockVisitor& visitor,
+                                ErrorPair& outcome) {
+  Slot& head = slot_[chunks_done_ % ring_];
+  head.stage = Stage::kHanded;
+  head.waiting = 0;
+  const std::int32_t taken = std::min(head.records, shape_.num_obs - records_done_);
+  if (taken > 0) {
+    RecordBlock block = block_of(head, taken);
+    lock.unlock();
+    visitor.begin_block(block);
+    lock.lock();
+    records_done_ += taken;
+    publish(head, block);
+  }
+  bool whole = false;
+  if (records_done_ == shape_.num_obs) {
+    records_done_all_ = true;
+    whole = true;
+  } else if (head.fault != 0) {
+    outcome = ErrorPair{head.fault, records_done_ + 1};
+    return true;
+  } else if (head.parsed_to < head.chunk) {
+    head.from = head.parsed_to;
+    head.parse_on = true;
+  } else {
+    ++chunks_done_;
+    whole = true;
+  }
+  if (head.waiting == 0) pass(head);
+  if (whole) {
+    const std::size_t chunk = head.chunk;
+    lock.unlock();
+    report_progress(chunk);
+    lock.lock();
+  }
+  return false;
+}
+
+// Reads the next chunk into its slot, outside the lock, and leaves it to parse.
+void RecordBlocks::fill_next(std::unique_lock<std::mutex>& lock) {
+  Slot& slot = slot_[chunks_read_ % ring_];
+  lock.unlock();
+  bool got = false;
+  const ErrorPair read = fill(slot, got);
+  lock.lock();
+  if (!read.ok() || !got) {
+    read_fault_ = read;
+    file_done_ = true;
+    return;
+  }
+  slot.from = 0;
+  slot.stage = Stage::kRead;
+  ++chunks_read_;
+  work_ready_.notify_one();
+}
+
+// Makes block, of slot, the next for every part; the idle parts wait for it.
+void RecordBlocks::publish(Slot& slot, const RecordBlock& block) {
+  const std::size_t at = blocks_ready_ % ring_;
+  blocks_[at] = block;
+  block_slot_[at] = static_cast<std::size_t>(&slot - slot_);
+  ++blocks_ready_;
+  slot.waiting = wanted_parts_;
+  for (std::size_t k = 0; k < idle_; ++k)
+    part_lists_[(queue_head_ + queued_++) % parts_] = part_lists_[parts_ + k];
+  idle_ = 0;
+  if (queued_ > 0) work_ready_.notify_all();
+}
+
+// Every part has passed slot's block: the slot is parsed on or read into again.
+void RecordBlocks::pass(Slot& slot) {
+  if (slot.parse_on && !records_done_all_) {
+    slot.stage = Stage::kRead;
+    work_ready_.notify_one();
+  } else {
+    slot.stage = Stage::kFree;
+  }
+  slot.parse_on = false;
+  caller_ready_.notify_one();
+}
+
+// The next task, under the lock: the parts waiting for blocks first, so that
+// slots come free, then the parses in chunk order.
+bool RecordBlocks::take_task(Task& task) {
+  if (queued_ > 0) {
+    const std::uint32_t part = part_lists_[queue_head_];
+    queue_head_ = (queue_head_ + 1) % parts_;
+    --queued_;
+    const std::size_t first = next_block_[part];
+    // The blocks ready, up to the end of the ring's array.
+    const std::size_t end = std::min(blocks_ready_, first - first % ring_ + ring_);
+    task = Task{0, part, first, end - first};
+    ++running_parts_;
+    return true;
+  }
+  if (records_done_all_) return false;
+  for (std::size_t c = chunks_done_; c < chunks_read_; ++c) {
+    Slot& slot = slot_[c % ring_];
+    if (slot.stage == Stage::kRead) {
+      slot.stage = Stage::kParsing;
+      task = Task{c % ring_, 0, slot.from, 0};
+      return true;
+    }
+  }
+  return false;
+}
+
+// Runs task outside the lock; what it throws stops the reading, to be thrown
+// again on the calling thread.
+void RecordBlocks::run_task(std::unique_lock<std::mutex>& lock, const Task& task) {
+  lock.unlock();
+  std::exception_ptr thrown;
+  try {
+    if (task.count == 0) {
+      parse(slot_[task.slot], task.first);
+    } else {
+      const auto variable = static_cast<std::int32_t>(task.part / BlockVisitor::kParts);
+      const auto part = static_cast<std::int32_t>(task.part % BlockVisitor::kParts);
+      visitor_->take_part(variable, part, blocks_ + task.first % ring_, task.count);
+    }
+  } catch (...) {
+    thrown = std::current_exception();
+  }
+  lock.lock();
+  if (thrown) {
+    if (!failure_) failure_ = thrown;
+    stopping_ = true;
+    work_ready_.notify_all();
+    caller_ready_.notify_one();
+  }
+  end_task(task);
+}
+
+// What a task leaves, under the lock: a parsed chunk, or a part past its blocks.
+void RecordBlocks::end_task(const Task& task) {
+  if (task.count == 0) {
+    slot_[task.slot].stage = Stage::kParsed;
+    caller_ready_.notify_one();
+    return;
+  }
+  for (std::size_t b = task.first; b < task.first + task.count; ++b) {
+    Slot& slot = slot_[block_slot_[b % ring_]];
+    if (--slot.waiting == 0) pass(slot);
+  }
+  const std::size_t next = task.first + task.count;
+  next_block_[task.part] = next;
+  --running_parts_;
+  if (next < blocks_ready_) {
+    part_lists_[(queue_head_ + queued_++) % parts_] = task.part;
+  } else {
+    part_lists_[parts_ + idle_++] = task.part;
+  }
+  if (records_done_all_ && queued_ == 0 && running_parts_ == 0) caller_ready_.notify_one();
+}
+
+// A worker: runs tasks until the reading stops.
+void RecordBlocks::work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!stopping_) {
+    Task task;
+    if (take_task(task)) {
+      run_task(lock, task);
+    } else {
+      work_ready_.wait(lock);
+    }
+  }
+}
+
+void RecordBlocks::stop_workers() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  work_ready_.notify_all();
 }
 
 }  // namespace olvaren

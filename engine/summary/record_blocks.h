@@ -1,17 +1,21 @@
 // The data file of the summary statistics engine read in blocks of records:
-// the calling thread cuts the file into groups of chunks at line ends, worker
-// threads turn the lines of the chunks into values, and the blocks of values
-// are handed on in record order, so that sums over them add in the order of
-// the file. While the sums of one group run, the next group is read and parsed
-// into a second set of chunks. Memory stays a few chunks whatever the number
-// of records.
+// the calling thread cuts the file into chunks at line ends, in file order,
+// into a ring of slots; worker threads turn the lines of each chunk into
+// values as soon as it is read; the chunks are handed on in record order, and
+// each variable's part takes them in that order on one thread at a time, so
+// that sums over them add in the order of the file. A slot is read into again
+// once every variable has passed its chunk: memory stays the ring whatever the
+// number of records.
 #ifndef OLVAREN_ENGINE_SUMMARY_RECORD_BLOCKS_H
 #define OLVAREN_ENGINE_SUMMARY_RECORD_BLOCKS_H
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <functional>
+#include <mutex>
 
 #include "engine/common/error_pair.h"
 #include "engine/common/work_array.h"
@@ -99,6 +103,14 @@ class RecordBlocks {
   [[nodiscard]] ErrorPair read(BlockVisitor& visitor);
 
  private:
+  // Where a slot is in the pipeline.
+  enum class Stage : std::uint8_t {
+    kFree,     // may be read into
+    kRead,     // holds a chunk to parse (from `from` on)
+    kParsing,  // a thread parses it
+    kParsed,   // parsed, waiting for its turn in record order
+    kHanded,   // its block is with the variables
+  };
   struct Slot {
     WorkArray<char> text;
     std::size_t size = 0;   // bytes of text held
@@ -108,6 +120,18 @@ class RecordBlocks {
     std::size_t parsed_to = 0;  // where the parse of the chunk stopped
     std::int32_t records = 0;   // records parsed by it
     std::int32_t fault = 0;     // 0, or the code of the line after them
+    Stage stage = Stage::kFree;
+    std::size_t from = 0;     // where the next parse of the chunk starts
+    bool parse_on = false;    // the chunk is parsed on once its block is passed
+    std::size_t waiting = 0;  // variable parts that have not passed its block
+  };
+  // One thing for a thread to do: parse a slot, or hand a variable part the
+  // blocks [first, first + count) (count 0: a parse).
+  struct Task {
+    std::size_t slot = 0;
+    std::uint32_t part = 0;
+    std::size_t first = 0;
+    std::size_t count = 0;
   };
   static constexpr std::size_t kMostSlots = 64;
 
@@ -115,26 +139,31 @@ class RecordBlocks {
   [[nodiscard]] ErrorPair fill(Slot& slot, bool& filled);
   void parse(Slot& slot, std::size_t from);
   [[nodiscard]] RecordBlock block_of(Slot& slot, std::int32_t records) const;
-  void hand_on(BlockVisitor& visitor, JobCrew& crew, RecordBlock* blocks, std::size_t count);
-  [[nodiscard]] ErrorPair read_groups(BlockVisitor& visitor, JobCrew& crew);
-  // Reads the chunks of one group into set's slots and parses them, on the
-  // crew as each is read; filled: the chunks read.
-  [[nodiscard]] ErrorPair fill_group(std::size_t set, JobCrew& crew, std::size_t& filled);
+  // The reading of a file of one chunk, or on one thread: each chunk is read,
+  // parsed and summed in turn on the calling thread.
+  [[nodiscard]] ErrorPair read_in_turn(BlockVisitor& visitor);
+
+  // The pipeline, for a ring of more than one slot. Members from ring_ on are
+  // guarded by mutex_ while the workers run.
+  void begin_pipeline(BlockVisitor& visitor);
+  [[nodiscard]] ErrorPair drive(BlockVisitor& visitor);
+  [[nodiscard]] bool hand_on_head(std::unique_lock<std::mutex>& lock, BlockVisitor& visitor,
+                                  ErrorPair& outcome);
+  void fill_next(std::unique_lock<std::mutex>& lock);
+  void publish(Slot& slot, const RecordBlock& block);
+  void pass(Slot& slot);
+  [[nodiscard]] bool take_task(Task& task);
+  void run_task(std::unique_lock<std::mutex>& lock, const Task& task);
+  void end_task(const Task& task);
+  void work();
+  void stop_workers();
 
   RecordShape shape_;
   unsigned threads_;
   std::size_t chunk_bytes_;
-  std::size_t slots_;             // the chunks of a group
-  std::size_t sets_ = 1;          // two when a group is read while the last one's sums run
+  std::size_t ring_;              // slots of the ring
   std::size_t slot_records_ = 1;  // records a chunk's values hold
-  Slot slot_[2 * kMostSlots];
-  RecordBlock blocks_[2][kMostSlots];
-  // The blocks whose variables the crew takes.
-  BlockVisitor* handed_visitor_ = nullptr;
-  const RecordBlock* handed_blocks_ = nullptr;
-  std::size_t handed_count_ = 0;
-  std::function<void(std::size_t)> take_job_;
-  std::function<void(std::size_t)> parse_job_;
+  Slot slot_[kMostSlots];
   std::FILE* file_ = nullptr;
   bool at_end_ = false;
   // The bytes read after the last chunk's line end: in slot carry_slot_ from carry_begin_.
@@ -142,6 +171,33 @@ class RecordBlocks {
   std::size_t carry_begin_ = 0;
   std::size_t carry_length_ = 0;
   std::int32_t records_done_ = 0;
+
+  // The variable parts, numbered v * kParts + part: the blocks each takes
+  // next, and the lists of those that wait for a block or are idle.
+  std::size_t parts_ = 0;
+  std::size_t wanted_parts_ = 0;  // the parts the reading takes
+  WorkArray<std::size_t> next_block_;
+  WorkArray<std::uint32_t> part_lists_;  // the queue of waiting parts, then the idle ones
+  std::size_t queue_head_ = 0;
+  std::size_t queued_ = 0;
+  std::size_t idle_ = 0;
+  std::size_t running_parts_ = 0;
+  // Block b (0-based in the reading) at blocks_[b % ring_], from slot block_slot_[b % ring_].
+  RecordBlock blocks_[kMostSlots];
+  std::size_t block_slot_[kMostSlots] = {};
+  std::size_t blocks_ready_ = 0;
+  std::size_t chunks_read_ = 0;  // chunk c in slot c % ring_
+  std::size_t chunks_done_ = 0;  // chunks handed on whole, in record order
+  bool file_done_ = false;       // no chunk is left to read
+  ErrorPair read_fault_ = kSuccess;
+  bool records_done_all_ = false;  // num_obs records handed on
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+  BlockVisitor* visitor_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable caller_ready_;
+  std::function<void(std::size_t)> work_job_;
 };
 
 }  // namespace olvaren
