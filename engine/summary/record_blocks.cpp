@@ -16,7 +16,7 @@ namespace {
 
 // Slots of the ring for each thread: enough chunks read ahead that no thread
 // waits for the parse of the next chunk in record order while others run.
-constexpr std::size_t kSlotsPerThread = 4;
+constexpr std::size_t kSlotsPerThread = 8;
 
 // Text room for size bytes, keeping the first kept of those held.
 [[nodiscard]] bool grow_text(WorkArray<char>& text, std::size_t kept, std::size_t size) {

@@ -23,10 +23,10 @@ namespace {
 
 constexpr std::int32_t kContinuous = code(VariableType::kContinuous);
 
-// The bytes of data in one chunk at most: small groups of chunks let the next
-// group be read while the last one is summed, and few pages to touch keep the
-// first reading fast.
-constexpr std::size_t kLargestChunk = std::size_t{1} << 19;
+// The bytes of data in one chunk at most: small chunks keep every thread busy
+// from the first chunk read to the last one summed, and a ring of them few
+// pages to touch, which keeps the first reading fast.
+constexpr std::size_t kLargestChunk = std::size_t{1} << 17;
 
 // Allocates count elements, refusing counts whose size in bytes does not fit.
 // Blocks written whole before they are read need not be cleared first.
