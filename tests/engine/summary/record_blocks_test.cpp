@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,132 @@ TEST(RecordBlocks, ReadsTheRecordsInOrderWhateverTheChunksAndThreads) {
       }
     }
   }
+}
+
+// Reads the file at path with visitor as a reading of shape does.
+ErrorPair read_file_with(const std::string& path, const RecordShape& shape, unsigned threads,
+                         std::size_t chunk, BlockVisitor& visitor) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return ErrorPair{-1, -1};
+  std::fseek(file, 0, SEEK_END);
+  const long length = std::ftell(file);
+  std::rewind(file);
+  RecordBlocks blocks(shape, threads, chunk, length);
+  ErrorPair outcome = blocks.allocate();
+  if (outcome.ok()) outcome = blocks.start(file, false);
+  if (outcome.ok()) outcome = blocks.read(visitor);
+  std::fclose(file);
+  return outcome;
+}
+
+// Lines of two variables, fewer than four bytes a value, so that a chunk's
+// values fill before its end and it is parsed on from there: with thousands of
+// records the ring of chunks is read into many times over while the variables
+// take the blocks before. The first fault in record order is the one reported,
+// a fault after the num_obs-th record never is, whatever the chunks in flight.
+TEST(RecordBlocks, KeepsRecordOrderAndTheFirstFaultOverManyTurnsOfTheRing) {
+  constexpr std::int32_t kRecords = 3000;
+  struct FaultCase {
+    std::string what;
+    std::int32_t num_obs;
+    std::vector<std::pair<std::int32_t, std::string>> lines;  // 1-based record, its line
+    ErrorPair expected;
+  };
+  const std::vector<FaultCase> cases = {
+      {"every record", kRecords, {}, kSuccess},
+      {"too few fields far into the file", kRecords, {{2500, "7\n"}}, {53, 2500}},
+      {"a quote before a later fault", kRecords, {{2000, "\"1,2\n"}, {2500, "7\n"}}, {70, 2000}},
+      {"the last record just before a fault", 2499, {{2500, "7\n"}}, kSuccess},
+      {"the file ends early", kRecords + 1, {}, {1, kRecords}},
+  };
+  for (const FaultCase& c : cases) {
+    std::string text;
+    std::vector<double> first;
+    std::vector<double> second;
+    for (std::int32_t i = 1; i <= kRecords; ++i) {
+      std::string line = std::to_string(i % 10) + "," + std::to_string(i % 7) + "\n";
+      for (const auto& [record, faulty] : c.lines) {
+        if (record == i) line = faulty;
+      }
+      text += line;
+      if (i <= c.num_obs) {
+        first.push_back(i % 10);
+        second.push_back(i % 7);
+      }
+    }
+    first.insert(first.end(), second.begin(), second.end());
+    const TempDir dir;
+    const std::string path = dir.write("data.txt", text);
+    for (const unsigned threads : {2U, 3U, 8U}) {
+      for (const std::size_t chunk : {std::size_t{7}, std::size_t{64}, std::size_t{1000}}) {
+        SCOPED_TRACE(c.what + ", threads " + std::to_string(threads) + ", chunk " +
+                     std::to_string(chunk));
+        RecordShape shape;
+        shape.num_obs = c.num_obs;
+        shape.num_vars = 2;
+        shape.delin = kComma;
+        Gathering gathering(2);
+        EXPECT_EQ(read_file_with(path, shape, threads, chunk, gathering), c.expected);
+        if (!c.expected.ok()) continue;
+        std::vector<double> values = gathering.columns[0];
+        values.insert(values.end(), gathering.columns[1].begin(), gathering.columns[1].end());
+        EXPECT_EQ(values, first);
+      }
+    }
+  }
+}
+
+// Throws once a block from record 1000 on reaches begin_block or a variable.
+class Throwing final : public BlockVisitor {
+ public:
+  explicit Throwing(bool in_begin) : in_begin_(in_begin) {}
+  void begin_block(RecordBlock& block) override {
+    if (in_begin_ && block.first >= 1000) throw std::runtime_error("begin_block");
+  }
+  [[nodiscard]] bool wants(std::int32_t /*v*/) const override { return true; }
+  void take_variable(std::int32_t /*v*/, const RecordBlock* blocks, std::size_t count) override {
+    if (!in_begin_ && blocks[count - 1].first >= 1000) throw std::runtime_error("take_variable");
+  }
+
+ private:
+  bool in_begin_;
+};
+
+// What a visitor throws, on the calling thread or a worker, reaches the caller
+// once every worker has stopped, and the same blocks read the file again.
+TEST(RecordBlocks, AVisitorThatThrowsStopsTheReadingAndLeavesTheBlocksReadable) {
+  std::string text;
+  std::vector<double> values;
+  for (std::int32_t i = 0; i < 3000; ++i) {
+    text += std::to_string(i) + "\n";
+    values.push_back(i);
+  }
+  const TempDir dir;
+  const std::string path = dir.write("data.txt", text);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  RecordShape shape;
+  shape.num_obs = 3000;
+  shape.num_vars = 1;
+  shape.delin = kComma;
+  for (const bool in_begin : {true, false}) {
+    for (const unsigned threads : {1U, 2U, 8U}) {
+      SCOPED_TRACE(std::string(in_begin ? "begin_block" : "take_variable") + ", threads " +
+                   std::to_string(threads));
+      RecordBlocks blocks(shape, threads, 64, static_cast<long>(text.size()));
+      ASSERT_EQ(blocks.allocate(), kSuccess);
+      std::rewind(file);
+      ASSERT_EQ(blocks.start(file, false), kSuccess);
+      Throwing throwing(in_begin);
+      EXPECT_THROW((void)blocks.read(throwing), std::runtime_error);
+      std::rewind(file);
+      ASSERT_EQ(blocks.start(file, false), kSuccess);
+      Gathering gathering(1);
+      EXPECT_EQ(blocks.read(gathering), kSuccess);
+      EXPECT_EQ(gathering.columns[0], values);
+    }
+  }
+  std::fclose(file);
 }
 
 }  // namespace
