@@ -11,6 +11,7 @@
 
 #include "engine/common/values.h"
 #include "workflow/convert/stata_header.h"
+#include "workflow/convert/stata_tagged_header.h"
 
 namespace olvaren::convert {
 namespace {
@@ -232,6 +233,7 @@ std::optional<std::string> read_source_file(const std::string& path, SourceForma
   const std::string kind = std::string("the ") + format_name(format) + " file " + path;
   if (format == SourceFormat::kStata) {
     if (auto problem = binary_stata_header_problem(path)) return kind + " " + *problem;
+    if (auto problem = tagged_stata_header_problem(path)) return kind + " " + *problem;
   }
   const std::unique_ptr<readstat_parser_t, ParserDeleter> parser(readstat_parser_init());
   if (!parser) return "no memory to read " + path;

@@ -1,7 +1,6 @@
 #include "workflow/convert/stata_header.h"
 
 #include <array>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
+
+#include "workflow/convert/stata_file_bytes.h"
 
 namespace olvaren::convert {
 namespace {
@@ -142,50 +143,8 @@ std::string cut_inside(const char* field, std::uint64_t size) {
          field;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The file read forward from its start, knowing its length.
-class HeaderBytes {
- public:
-  HeaderBytes(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
-
-  [[nodiscard]] std::uint64_t size() const { return size_; }
-  [[nodiscard]] std::uint64_t left() const { return size_ - position_; }
-
-  [[nodiscard]] bool read(unsigned char* out, std::size_t length) {
-    if (length > left() || std::fread(out, 1, length, file_) != length) return false;
-    position_ += length;
-    return true;
-  }
-
-  [[nodiscard]] bool skip(std::uint64_t length) {
-    if (length > left() || length > static_cast<std::uint64_t>(LONG_MAX) ||
-        std::fseek(file_, static_cast<long>(length), SEEK_CUR) != 0) {
-      return false;
-    }
-    position_ += length;
-    return true;
-  }
-
- private:
-  std::FILE* file_;
-  std::uint64_t size_;
-  std::uint64_t position_ = 0;
-};
-
-// An unsigned number of width bytes in the file's byte order.
-std::uint64_t number_at(const unsigned char* bytes, std::size_t width, bool most_first) {
-  std::uint64_t number = 0;
-  for (std::size_t i = 0; i < width; ++i) {
-    number = (number << 8U) | bytes[most_first ? i : width - 1 - i];
-  }
-  return number;
-}
-
 // The bytes of a record from the variable types, or why a type is refused.
-std::optional<std::string> read_types(HeaderBytes& bytes, const Layout& layout, int release,
+std::optional<std::string> read_types(StataFileBytes& bytes, const Layout& layout, int release,
                                       std::uint64_t variables, std::uint64_t& record_width) {
   record_width = 0;
   for (std::uint64_t v = 0; v < variables; ++v) {
@@ -204,7 +163,7 @@ std::optional<std::string> read_types(HeaderBytes& bytes, const Layout& layout, 
 
 // Each variable's value-label name ends with a zero byte within its field:
 // the name is read up to that byte.
-std::optional<std::string> check_label_names(HeaderBytes& bytes, const Layout& layout,
+std::optional<std::string> check_label_names(StataFileBytes& bytes, const Layout& layout,
                                              std::uint64_t variables) {
   std::array<unsigned char, kLongestName> name{};
   for (std::uint64_t v = 0; v < variables; ++v) {
@@ -222,7 +181,7 @@ std::optional<std::string> check_label_names(HeaderBytes& bytes, const Layout& l
 // Steps over the expansion fields that follow the header, up to the one of
 // type 0 and length 0 that ends them. A field of another type is left for
 // ReadStat to refuse, and so are the records that follow: false then.
-bool skip_expansion_fields(HeaderBytes& bytes, const Layout& layout, bool most_first,
+bool skip_expansion_fields(StataFileBytes& bytes, const Layout& layout, bool most_first,
                            std::optional<std::string>& problem) {
   if (layout.expansion_length == 0) return true;
   std::array<unsigned char, 5> field{};
@@ -232,7 +191,7 @@ bool skip_expansion_fields(HeaderBytes& bytes, const Layout& layout, bool most_f
       problem = cut_inside("expansion fields", bytes.size());
       return false;
     }
-    const std::uint64_t length = number_at(&field[1], layout.expansion_length, most_first);
+    const std::uint64_t length = stata_number(&field[1], layout.expansion_length, most_first);
     if (field[0] == 0 && length == 0) return true;
     if (field[0] != 1) return false;
     if (!bytes.skip(length)) {
@@ -242,7 +201,7 @@ bool skip_expansion_fields(HeaderBytes& bytes, const Layout& layout, bool most_f
   }
 }
 
-std::optional<std::string> check_header(HeaderBytes& bytes, int release, const Layout& layout) {
+std::optional<std::string> check_header(StataFileBytes& bytes, int release, const Layout& layout) {
   std::array<unsigned char, kFixedBytes> fixed{};
   if (!bytes.read(fixed.data(), kFixedBytes) ||
       !bytes.skip(layout.data_label + layout.time_stamp)) {
@@ -256,8 +215,8 @@ std::optional<std::string> check_header(HeaderBytes& bytes, int release, const L
     return "is damaged: its file type is " + std::to_string(fixed[2]) + ", not 1";
   }
   const bool most_first = fixed[1] == kMostSignificantFirst;
-  const std::uint64_t variables = number_at(&fixed[4], 2, most_first);
-  const std::uint64_t records = number_at(&fixed[6], 4, most_first);
+  const std::uint64_t variables = stata_number(&fixed[4], 2, most_first);
+  const std::uint64_t records = stata_number(&fixed[6], 4, most_first);
   const auto sections = header_sections(layout, variables);
   if (header_length(sections) > bytes.size()) {
     return cut_inside(field_cut(sections, bytes.size()), bytes.size()) + "; a header of " +
@@ -290,7 +249,7 @@ std::optional<std::string> binary_stata_header_problem(const std::string& path) 
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error) return std::nullopt;
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  const std::unique_ptr<std::FILE, StataFileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return std::nullopt;
   const int release = std::fgetc(file.get());
   if (release < kFirstBinaryRelease || release > kLastBinaryRelease) return std::nullopt;
@@ -300,7 +259,7 @@ std::optional<std::string> binary_stata_header_problem(const std::string& path) 
            ", is not a release of a binary Stata file (104, 105, 108, 110 to 115)";
   }
   if (std::fseek(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
-  HeaderBytes bytes(file.get(), size);
+  StataFileBytes bytes(file.get(), size);
   return check_header(bytes, release, *layout);
 }
 

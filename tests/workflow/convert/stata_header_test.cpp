@@ -77,7 +77,7 @@ Read read_stata(const TempDir& folder, const std::string& bytes) {
 
 TEST(BinaryStataHeader, LeavesEveryReleaseThatStataWroteToBeRead) {
   TempDir folder;
-  for (const int release : {104, 105, 108, 110, 111, 112, 113, 114, 115}) {
+  for (const int release : {104, 105, 108, 110, 111, 112, 113, 114, 115, 117, 118, 119}) {
     const Read read = read_stata(folder, stata_file(release));
     ASSERT_FALSE(read.problem) << release << ": " << *read.problem;
     ASSERT_EQ(read.records.size(), 2U) << release;
@@ -151,6 +151,84 @@ TEST(BinaryStataHeader, RefusesADamagedHeaderBeforeReadStatReadsIt) {
   for (const Case& c : cases) {
     const Read read = read_stata(folder, c.bytes);
     ASSERT_TRUE(read.problem) << c.said;
+    const std::string expected = "the Stata file " + folder.path("survey.dta") + " is " + c.said;
+    EXPECT_EQ(read.problem->substr(0, expected.size()), expected);
+    EXPECT_TRUE(read.records.empty()) << c.said;
+  }
+}
+
+// The file with the bytes from at replaced by the text.
+std::string with_text(std::string bytes, std::size_t at, const std::string& text) {
+  return bytes.replace(at, text.size(), text);
+}
+
+// The first byte of the tag in the bytes, which hold it.
+std::size_t tag_at(const std::string& bytes, const std::string& tag) {
+  const std::size_t at = bytes.find(tag);
+  EXPECT_NE(at, std::string::npos) << tag;
+  return at;
+}
+
+TEST(TaggedStataHeader, RefusesADamagedHeaderBeforeReadStatReadsIt) {
+  struct Case {
+    std::string bytes;
+    std::string said;
+  };
+  std::vector<Case> cases;
+  for (const auto& [release, name_bytes] : {std::pair{117, 33}, {118, 129}, {119, 129}}) {
+    const std::string good = stata_file(release);
+    const std::size_t names = tag_at(good, "<value_label_names>") + 19;
+    const std::string ending = " does not end within its " + std::to_string(name_bytes) + " bytes";
+    cases.push_back({with_text(good, names, std::string(name_bytes, 'x')),
+                     "damaged: the name of the value labels of variable 1" + ending});
+    cases.push_back({with_text(good, names + 2 * name_bytes, std::string(name_bytes, 'x')),
+                     "damaged: the name of the value labels of variable 3" + ending});
+  }
+  const std::string good = stata_file(118);
+  ASSERT_NE(good.find("<byteorder>LSF</byteorder>"), std::string::npos)
+      << "the writer's byte order, least significant first";
+  const std::string size = std::to_string(good.size());
+  const std::size_t count = tag_at(good, "<K>") + 3;
+  const std::size_t map = tag_at(good, "<map>") + 5;
+  const std::size_t names = tag_at(good, "<varnames>");
+  const std::size_t label_names = tag_at(good, "<value_label_names>");
+  cases.push_back(
+      {with_text(good, 28, "116"), "damaged: its release tag holds neither 117, 118 nor 119"});
+  cases.push_back(
+      {with_text(good, 28, "114"), "damaged: its release tag holds neither 117, 118 nor 119"});
+  cases.push_back({with_text(good, 52, "BSF"), "damaged: its byte order is neither MSF"});
+  cases.push_back({with_count(good, count, 65535, 2),
+                   "cut short: its " + size +
+                       " bytes end inside its header, in its variable types; a header of 65535 "
+                       "variables takes "});
+  cases.push_back({with_text(good, names, "<varnamez>"),
+                   "damaged: it lacks the tag <varnames> at byte " + std::to_string(names)});
+  cases.push_back(
+      {with_text(good, label_names + 1, "V"),
+       "damaged: it lacks the tag <value_label_names> at byte " + std::to_string(label_names)});
+  // The map's offsets of the records, the value labels and the end.
+  cases.push_back({with_count(good, map + 8 * 9, 5, 4),
+                   "damaged: its map puts its <data> at byte 5, where the file does not hold"});
+  cases.push_back({with_count(good, map + 8 * 11, 4000000000U, 4),
+                   "damaged: its map puts its <value_labels> at byte 4000000000, where"});
+  cases.push_back({with_count(good, map + 8 * 13, static_cast<unsigned>(good.size()) + 1, 4),
+                   "damaged: its map puts its end at byte " + std::to_string(good.size() + 1) +
+                       ", not at its length of " + size + " bytes"});
+  const std::pair<std::size_t, const char*> cuts[] = {{20, "release"},
+                                                      {50, "byte order"},
+                                                      {count + 1, "count of variables"},
+                                                      {map + 20, "map"},
+                                                      {names + 50, "variable names"},
+                                                      {label_names + 140, "value-label names"}};
+  for (const auto& [length, field] : cuts) {
+    cases.push_back({good.substr(0, length), "cut short: its " + std::to_string(length) +
+                                                 " bytes end inside its header, in its " + field});
+  }
+  TempDir folder;
+  for (const Case& c : cases) {
+    const Read read = read_stata(folder, c.bytes);
+    EXPECT_TRUE(read.problem) << c.said;
+    if (!read.problem) continue;
     const std::string expected = "the Stata file " + folder.path("survey.dta") + " is " + c.said;
     EXPECT_EQ(read.problem->substr(0, expected.size()), expected);
     EXPECT_TRUE(read.records.empty()) << c.said;
