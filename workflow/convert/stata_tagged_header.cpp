@@ -20,6 +20,9 @@ constexpr std::string_view kOpening = "<stata_dta>";
 constexpr std::size_t kLongestTag = 32;
 constexpr std::size_t kLongestName = 129;
 constexpr std::size_t kMapEntries = 14;
+constexpr std::size_t kValueLabelsEntry = 11;  // the map's offset of the value labels
+constexpr std::uint64_t kTablePadding = 3;     // after the name of a value-label table
+constexpr std::uint64_t kTableCounts = 8;      // its counts of labels and of text bytes
 
 // The widths in bytes of a release's fields.
 struct Layout {
@@ -54,16 +57,32 @@ std::string cut_inside(const char* field, std::uint64_t size) {
          field;
 }
 
-// The tag at the reading's place, or why it is not there.
+enum class Tag { kHeld, kCut, kOther };
+
+// Whether the bytes at the reading's place hold the tag.
+Tag read_tag(StataFileBytes& bytes, std::string_view tag) {
+  std::array<unsigned char, kLongestTag> read{};
+  if (!bytes.read(read.data(), tag.size())) return Tag::kCut;
+  return std::memcmp(read.data(), tag.data(), tag.size()) == 0 ? Tag::kHeld : Tag::kOther;
+}
+
+std::string lacks_tag(std::string_view tag, std::uint64_t at) {
+  return "is damaged: it lacks the tag " + std::string(tag) + " at byte " + std::to_string(at);
+}
+
+// The tag of the header's field at the reading's place, or why it is not there.
 std::optional<std::string> expect_tag(StataFileBytes& bytes, std::string_view tag,
                                       const char* field) {
-  std::array<unsigned char, kLongestTag> read{};
   const std::uint64_t at = bytes.position();
-  if (!bytes.read(read.data(), tag.size())) return cut_inside(field, bytes.size());
-  if (std::memcmp(read.data(), tag.data(), tag.size()) != 0) {
-    return "is damaged: it lacks the tag " + std::string(tag) + " at byte " + std::to_string(at);
+  switch (read_tag(bytes, tag)) {
+    case Tag::kHeld:
+      return std::nullopt;
+    case Tag::kCut:
+      return cut_inside(field, bytes.size());
+    case Tag::kOther:
+      break;
   }
-  return std::nullopt;
+  return lacks_tag(tag, at);
 }
 
 // An unsigned number of width bytes, or why it cannot be read.
@@ -244,12 +263,120 @@ std::optional<std::string> check_map(StataFileBytes& bytes, const Header& header
   return std::nullopt;
 }
 
+std::string cut_in_value_labels(std::uint64_t size) {
+  return "is cut short: its " + std::to_string(size) + " bytes end inside its value labels";
+}
+
+// The tag of the value labels at the reading's place, or why it is not there.
+std::optional<std::string> expect_label_tag(StataFileBytes& bytes, std::string_view tag) {
+  const std::uint64_t at = bytes.position();
+  switch (read_tag(bytes, tag)) {
+    case Tag::kHeld:
+      return std::nullopt;
+    case Tag::kCut:
+      return cut_in_value_labels(bytes.size());
+    case Tag::kOther:
+      break;
+  }
+  return lacks_tag(tag, at);
+}
+
+// A signed number of 4 bytes in the file's byte order, or nothing when the
+// file ends first.
+std::optional<std::int64_t> read_int32(StataFileBytes& bytes, bool most_first) {
+  std::array<unsigned char, 4> read{};
+  if (!bytes.read(read.data(), read.size())) return std::nullopt;
+  const std::uint64_t number = stata_number(read.data(), read.size(), most_first);
+  constexpr std::uint64_t kSign = 0x80000000U;
+  return number >= kSign ? static_cast<std::int64_t>(number) - static_cast<std::int64_t>(2 * kSign)
+                         : static_cast<std::int64_t>(number);
+}
+
+// The counts and label offsets of a table of table_length bytes: the counts
+// fit the table, and every label begins within or after the start of the
+// table's text, whose last byte is zero. ReadStat hands each label on from
+// its offset, up to a zero byte.
+std::optional<std::string> check_table_text(StataFileBytes& bytes, const Header& header,
+                                            const std::string& table, std::uint64_t table_length) {
+  if (table_length < kTableCounts) {
+    return "is damaged: " + table + " is " + std::to_string(table_length) +
+           " bytes long, too short for its counts of labels and text";
+  }
+  const std::optional<std::int64_t> labels = read_int32(bytes, header.most_first);
+  const std::optional<std::int64_t> text = read_int32(bytes, header.most_first);
+  if (!labels || !text) return cut_in_value_labels(bytes.size());
+  if (*labels < 0 || *text < 0 ||
+      kTableCounts + 8 * static_cast<std::uint64_t>(*labels) + static_cast<std::uint64_t>(*text) >
+          table_length) {
+    return "is damaged: " + table + " declares " + std::to_string(*labels) + " labels and " +
+           std::to_string(*text) + " bytes of text, more than its " + std::to_string(table_length) +
+           " bytes hold";
+  }
+  for (std::int64_t label = 0; label < *labels; ++label) {
+    const std::optional<std::int64_t> offset = read_int32(bytes, header.most_first);
+    if (!offset) return cut_in_value_labels(bytes.size());
+    if (*offset < 0) {
+      return "is damaged: label " + std::to_string(label + 1) + " of " + table +
+             " begins before the table's text";
+    }
+  }
+  if (!bytes.skip(4 * static_cast<std::uint64_t>(*labels))) {
+    return cut_in_value_labels(bytes.size());
+  }
+  unsigned char last = 0;
+  if (*text > 0 && (!bytes.skip(static_cast<std::uint64_t>(*text) - 1) || !bytes.read(&last, 1))) {
+    return cut_in_value_labels(bytes.size());
+  }
+  if (last != 0) return "is damaged: the text of " + table + " does not end with a zero byte";
+  return std::nullopt;
+}
+
+// A value-label table from just after its opening tag to its closing tag.
+std::optional<std::string> check_table(StataFileBytes& bytes, const Header& header,
+                                       std::uint64_t number) {
+  const std::string table = "value-label table " + std::to_string(number);
+  const std::optional<std::int64_t> length = read_int32(bytes, header.most_first);
+  std::array<unsigned char, kLongestName> name{};
+  if (!length || !bytes.read(name.data(), header.layout.name) || !bytes.skip(kTablePadding)) {
+    return cut_in_value_labels(bytes.size());
+  }
+  if (std::memchr(name.data(), 0, header.layout.name) == nullptr) {
+    return "is damaged: the name of " + table + " does not end within its " +
+           std::to_string(header.layout.name) + " bytes";
+  }
+  const std::uint64_t start = bytes.position();
+  if (*length < 0 || static_cast<std::uint64_t>(*length) > bytes.left()) {
+    return cut_in_value_labels(bytes.size());
+  }
+  const auto table_length = static_cast<std::uint64_t>(*length);
+  if (auto problem = check_table_text(bytes, header, table, table_length)) return problem;
+  if (!bytes.move_to(start + table_length)) return cut_in_value_labels(bytes.size());
+  return expect_label_tag(bytes, "</lbl>");
+}
+
+// The value-label tables, from the map's offset of the value labels to their
+// closing tag.
+std::optional<std::string> check_value_labels(StataFileBytes& bytes, const Header& header) {
+  constexpr std::string_view kTable = "<lbl>";
+  if (!bytes.move_to(header.map[kValueLabelsEntry])) return cut_in_value_labels(bytes.size());
+  if (auto problem = expect_label_tag(bytes, "<value_labels>")) return problem;
+  for (std::uint64_t number = 1;; ++number) {
+    const std::uint64_t at = bytes.position();
+    if (read_tag(bytes, kTable) != Tag::kHeld) {
+      if (!bytes.move_to(at)) return cut_in_value_labels(bytes.size());
+      return expect_label_tag(bytes, "</value_labels>");
+    }
+    if (auto problem = check_table(bytes, header, number)) return problem;
+  }
+}
+
 std::optional<std::string> check_tagged_header(StataFileBytes& bytes) {
   Header header;
   if (auto problem = read_release_and_order(bytes, header)) return problem;
   if (auto problem = read_counts_and_map(bytes, header)) return problem;
   if (auto problem = check_descriptors(bytes, header)) return problem;
-  return check_map(bytes, header);
+  if (auto problem = check_map(bytes, header)) return problem;
+  return check_value_labels(bytes, header);
 }
 
 }  // namespace

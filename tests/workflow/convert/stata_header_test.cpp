@@ -214,6 +214,32 @@ TEST(TaggedStataHeader, RefusesADamagedHeaderBeforeReadStatReadsIt) {
   cases.push_back({with_count(good, map + 8 * 13, static_cast<unsigned>(good.size()) + 1, 4),
                    "damaged: its map puts its end at byte " + std::to_string(good.size() + 1) +
                        ", not at its length of " + size + " bytes"});
+  // The value-label table of regions: its length, name, counts, offsets, values and text.
+  for (const auto& [release, name_bytes] : {std::pair{117, 33}, {118, 129}}) {
+    const std::string labelled = stata_file(release);
+    const std::size_t table = tag_at(labelled, "<lbl>") + 5;
+    cases.push_back({with_text(labelled, table + 4, std::string(name_bytes, 'x')),
+                     "damaged: the name of value-label table 1 does not end within its " +
+                         std::to_string(name_bytes) + " bytes"});
+  }
+  const std::size_t table = tag_at(good, "<lbl>") + 5;
+  const std::size_t counts = table + 4 + 129 + 3;
+  const std::size_t table_end = tag_at(good, "</lbl>");
+  const std::string table_bytes = std::to_string(table_end - counts);
+  cases.push_back({with_byte(good, table_end - 1, 'x'),
+                   "damaged: the text of value-label table 1 does not end with a zero byte"});
+  cases.push_back({with_count(good, counts + 8, 0xfffffff0U, 4),
+                   "damaged: label 1 of value-label table 1 begins before the table's text"});
+  cases.push_back({with_count(good, counts, 0x20000000U, 4),
+                   "damaged: value-label table 1 declares 536870912 labels and 12 bytes of text, "
+                   "more than its " +
+                       table_bytes + " bytes hold"});
+  cases.push_back({with_count(good, table, 4, 4),
+                   "damaged: value-label table 1 is 4 bytes long, too short for its counts"});
+  cases.push_back({with_count(good, table, 100000, 4),
+                   "cut short: its " + size + " bytes end inside its value labels"});
+  cases.push_back({with_text(good, table_end, "</lbx>"),
+                   "damaged: it lacks the tag </lbl> at byte " + std::to_string(table_end)});
   const std::pair<std::size_t, const char*> cuts[] = {{20, "release"},
                                                       {50, "byte order"},
                                                       {count + 1, "count of variables"},
