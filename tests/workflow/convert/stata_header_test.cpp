@@ -181,39 +181,17 @@ TEST(TaggedStataHeader, RefusesADamagedHeaderBeforeReadStatReadsIt) {
     const std::string ending = " does not end within its " + std::to_string(name_bytes) + " bytes";
     cases.push_back({with_text(good, names, std::string(name_bytes, 'x')),
                      "damaged: the name of the value labels of variable 1" + ending});
-    cases.push_back({with_text(good, names + 2 * name_bytes, std::string(name_bytes, 'x')),
+    cases.push_back({with_text(good, names + 2 * static_cast<std::size_t>(name_bytes),
+                               std::string(name_bytes, 'x')),
                      "damaged: the name of the value labels of variable 3" + ending});
   }
   const std::string good = stata_file(118);
   ASSERT_NE(good.find("<byteorder>LSF</byteorder>"), std::string::npos)
       << "the writer's byte order, least significant first";
-  const std::string size = std::to_string(good.size());
-  const std::size_t count = tag_at(good, "<K>") + 3;
-  const std::size_t map = tag_at(good, "<map>") + 5;
-  const std::size_t names = tag_at(good, "<varnames>");
-  const std::size_t label_names = tag_at(good, "<value_label_names>");
   cases.push_back(
       {with_text(good, 28, "116"), "damaged: its release tag holds neither 117, 118 nor 119"});
   cases.push_back(
-      {with_text(good, 28, "114"), "damaged: its release tag holds neither 117, 118 nor 119"});
-  cases.push_back({with_text(good, 52, "BSF"), "damaged: its byte order is neither MSF"});
-  cases.push_back({with_count(good, count, 65535, 2),
-                   "cut short: its " + size +
-                       " bytes end inside its header, in its variable types; a header of 65535 "
-                       "variables takes "});
-  cases.push_back({with_text(good, names, "<varnamez>"),
-                   "damaged: it lacks the tag <varnames> at byte " + std::to_string(names)});
-  cases.push_back(
-      {with_text(good, label_names + 1, "V"),
-       "damaged: it lacks the tag <value_label_names> at byte " + std::to_string(label_names)});
-  // The map's offsets of the records, the value labels and the end.
-  cases.push_back({with_count(good, map + 8 * 9, 5, 4),
-                   "damaged: its map puts its <data> at byte 5, where the file does not hold"});
-  cases.push_back({with_count(good, map + 8 * 11, 4000000000U, 4),
-                   "damaged: its map puts its <value_labels> at byte 4000000000, where"});
-  cases.push_back({with_count(good, map + 8 * 13, static_cast<unsigned>(good.size()) + 1, 4),
-                   "damaged: its map puts its end at byte " + std::to_string(good.size() + 1) +
-                       ", not at its length of " + size + " bytes"});
+      {with_text(good, 28, "1?4"), "damaged: its release tag holds neither 117, 118 nor 119"});
   // The value-label table of regions: its length, name, counts, offsets, values and text.
   for (const auto& [release, name_bytes] : {std::pair{117, 33}, {118, 129}}) {
     const std::string labelled = stata_file(release);
@@ -236,20 +214,6 @@ TEST(TaggedStataHeader, RefusesADamagedHeaderBeforeReadStatReadsIt) {
                        table_bytes + " bytes hold"});
   cases.push_back({with_count(good, table, 4, 4),
                    "damaged: value-label table 1 is 4 bytes long, too short for its counts"});
-  cases.push_back({with_count(good, table, 100000, 4),
-                   "cut short: its " + size + " bytes end inside its value labels"});
-  cases.push_back({with_text(good, table_end, "</lbx>"),
-                   "damaged: it lacks the tag </lbl> at byte " + std::to_string(table_end)});
-  const std::pair<std::size_t, const char*> cuts[] = {{20, "release"},
-                                                      {50, "byte order"},
-                                                      {count + 1, "count of variables"},
-                                                      {map + 20, "map"},
-                                                      {names + 50, "variable names"},
-                                                      {label_names + 140, "value-label names"}};
-  for (const auto& [length, field] : cuts) {
-    cases.push_back({good.substr(0, length), "cut short: its " + std::to_string(length) +
-                                                 " bytes end inside its header, in its " + field});
-  }
   TempDir folder;
   for (const Case& c : cases) {
     const Read read = read_stata(folder, c.bytes);
@@ -258,6 +222,28 @@ TEST(TaggedStataHeader, RefusesADamagedHeaderBeforeReadStatReadsIt) {
     const std::string expected = "the Stata file " + folder.path("survey.dta") + " is " + c.said;
     EXPECT_EQ(read.problem->substr(0, expected.size()), expected);
     EXPECT_TRUE(read.records.empty()) << c.said;
+  }
+}
+
+// A tag, an offset of the map or a count that ReadStat checks as it reads is
+// left to it: the file is refused with its message, as before the check.
+TEST(TaggedStataHeader, LeavesToReadStatWhatItRefusesItself) {
+  const std::string good = stata_file(118);
+  const std::size_t map = tag_at(good, "<map>") + 5;
+  const std::size_t names = tag_at(good, "<varnames>");
+  const std::string cases[] = {
+      with_text(good, 28, "999"),
+      with_text(good, names, "<varnamez>"),
+      with_count(good, map + std::size_t{8} * 9, 5, 4),
+      with_count(good, map + std::size_t{8} * 11, 4000000000U, 4),
+      with_text(good, tag_at(good, "</lbl>"), "</lbx>"),
+      good.substr(0, tag_at(good, "<value_label_names>") + 140),
+  };
+  TempDir folder;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Read read = read_stata(folder, cases[i]);
+    ASSERT_TRUE(read.problem) << i;
+    EXPECT_NE(read.problem->find(" cannot be read: "), std::string::npos) << *read.problem;
   }
 }
 
