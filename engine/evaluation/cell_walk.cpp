@@ -58,6 +58,7 @@ class Walker {
     bool continuous;
   };
 
+  [[nodiscard]] ErrorPair walk_records();
   [[nodiscard]] ErrorPair walk_record(std::int32_t k);
   [[nodiscard]] ErrorPair visit(std::int32_t k, std::int32_t i, Cell& cell);
   void count_record();
@@ -70,6 +71,7 @@ class Walker {
   [[nodiscard]] std::int32_t out_of_step_records_from(std::int32_t k) const;
   void add_untouched_records(std::int32_t count);
   void add_out_of_step_records(std::int32_t count);
+  void add_untouched_runs();
   [[nodiscard]] std::int32_t pass_over_untouched_cells(std::int32_t k, std::int32_t i,
                                                        double weight, bool probabilities_apply);
 
@@ -93,6 +95,13 @@ class Walker {
   double total_weight_;
   double total_squared_weight_;
   bool shortcuts_;
+  // Every untouched cell adds 1 to its variable's count and 1.0 to its weight sum
+  // (unit weights, no probabilities): the runs of untouched cells passed over are
+  // kept as their two ends, +1 at the first variable and -1 after the last, and
+  // added up once the walk is over. The weight sums stay whole numbers, so they
+  // come out the same in any order of addition.
+  bool unit_cells_ = false;
+  WorkArray<std::int64_t> untouched_edges_;
   std::int32_t state_ = kAdvancedNone;
   bool no_change_ = true;
   bool no_error_ = true;
@@ -395,6 +404,18 @@ ErrorPair Walker::visit(std::int32_t k, std::int32_t i, Cell& cell) {
 
 // Walks the records in order; records that need no visit are passed over.
 ErrorPair Walker::run() {
+  if (shortcuts_ && !walk_.weights->weighted && walk_.probabilities == nullptr) {
+    if (!untouched_edges_.allocate(static_cast<std::size_t>(summary_.num_vars) + 1))
+      return no_memory(kVariableTotals);
+    unit_cells_ = true;
+  }
+  const ErrorPair outcome = walk_records();
+  // A walk that stopped early leaves what it gathered up to there.
+  if (unit_cells_) add_untouched_runs();
+  return outcome;
+}
+
+ErrorPair Walker::walk_records() {
   for (std::int32_t k = 0; k < summary_.num_obs;) {
     if (const std::int32_t passed = shortcuts_ ? pass_over_records(k) : 0; passed > 0) {
       k += passed;
@@ -405,6 +426,16 @@ ErrorPair Walker::run() {
     ++k;
   }
   return kSuccess;
+}
+
+void Walker::add_untouched_runs() {
+  std::int64_t open_runs = 0;
+  for (std::int32_t j = 1; j < summary_.num_vars; ++j) {
+    open_runs += untouched_edges_[static_cast<std::size_t>(j)];
+    VariableTotals& totals = walk_.variables[static_cast<std::size_t>(j)];
+    totals.n_untouched += open_runs;
+    totals.w_untouched += static_cast<double>(open_runs);
+  }
 }
 
 // Visits every cell of record k in variable order; runs of untouched cells are
@@ -564,13 +595,18 @@ std::int32_t Walker::pass_over_untouched_cells(std::int32_t k, std::int32_t i, d
   const std::int32_t num_vars = summary_.num_vars;
   const std::int32_t stop =
       next >= record_start + num_vars ? num_vars : static_cast<std::int32_t>(next - record_start);
+  state_ = kAdvancedNone;
+  if (unit_cells_) {
+    untouched_edges_[static_cast<std::size_t>(i)] += 1;
+    untouched_edges_[static_cast<std::size_t>(stop)] -= 1;
+    return stop - i;
+  }
   for (std::int32_t j = i; j < stop; ++j) {
     VariableTotals& totals = walk_.variables[static_cast<std::size_t>(j)];
     totals.n_untouched += 1;
     totals.w_untouched += weight;
     if (probabilities_apply) walk_.run.prob_score += walk_.probabilities->probability(j);
   }
-  state_ = kAdvancedNone;
   return stop - i;
 }
 
