@@ -23,13 +23,15 @@ constexpr std::size_t kMostWorkspaces = 64;
 constexpr std::size_t kChunkShareForThreads = 16;
 
 // The order of the imputed pairs by variable: variable i's pairs, in recorded
-// order, are pair_list[order[j]] for j in [offsets[i], offsets[i + 1]).
+// order, are pair_list[order[j]] for j in [offsets[i], offsets[i + 1]). Each
+// variable's job fills its own part of order (fill_order).
 struct PairsByVariable {
   WorkArray<std::size_t> order;
   WorkArray<std::size_t> offsets;
   std::size_t largest = 0;
 };
 
+// Counts the pairs of each variable and places their parts of order.
 ErrorPair group_pairs(const CellWalk& walk, std::int32_t num_vars, PairsByVariable& grouped) {
   const std::size_t count = static_cast<std::size_t>(num_vars);
   if (!grouped.offsets.allocate(count + 1)) return no_memory(kPairOffsets);
@@ -46,14 +48,24 @@ ErrorPair group_pairs(const CellWalk& walk, std::int32_t num_vars, PairsByVariab
     if (in_variable > grouped.largest) grouped.largest = in_variable;
     grouped.offsets[v + 1] += grouped.offsets[v];
   }
-  // Each variable's next free slot, kept in the first entries while filling.
-  std::size_t* order = grouped.order.data();
-  for (std::size_t j = 0; j < pairs; ++j) {
-    order[grouped.offsets[static_cast<std::size_t>(variables[j])]++] = j;
-  }
-  for (std::size_t v = count; v > 0; --v) grouped.offsets[v] = grouped.offsets[v - 1];
-  grouped.offsets[0] = 0;
   return kSuccess;
+}
+
+// Writes the places of variable v's pairs in pair_list, in recorded order, into
+// its part of order.
+void fill_order(const CellWalk& walk, std::size_t v, PairsByVariable& grouped) {
+  const std::size_t first = grouped.offsets[v];
+  const std::size_t end = grouped.offsets[v + 1];
+  if (first == end) return;
+  const std::int32_t* variables = walk.pair_variables.data();
+  const std::size_t pairs = walk.pair_variables.size();
+  const auto wanted = static_cast<std::int32_t>(v);
+  std::size_t* order = grouped.order.data();
+  std::size_t next = first;
+  for (std::size_t j = 0; j < pairs && next < end; ++j) {
+    order[next] = j;
+    next += static_cast<std::size_t>(variables[j] == wanted);
+  }
 }
 
 // What the jobs share: job j computes variable j + 1 in a work space no other
@@ -61,7 +73,7 @@ ErrorPair group_pairs(const CellWalk& walk, std::int32_t num_vars, PairsByVariab
 struct ImputationJobs {
   const CellWalk* walk = nullptr;
   const RunWeights* weights = nullptr;
-  const PairsByVariable* grouped = nullptr;
+  PairsByVariable* grouped = nullptr;
   ResultsTable* table = nullptr;
   std::array<ImputationWorkspace, kMostWorkspaces> workspaces;
   std::array<std::atomic<bool>, kMostWorkspaces> taken{};
@@ -101,6 +113,7 @@ struct ImputationJobs {
     ImputationRows rows{};
     bool fitted = true;
     if (info.ncat == 0) {
+      fill_order(*walk, v, *grouped);
       const std::size_t first = grouped->offsets[v];
       fitted = continuous_imputation_rows(walk->pair_list.data(), grouped->order.data() + first,
                                           grouped->offsets[v + 1] - first, sums, *weights,
