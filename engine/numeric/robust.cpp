@@ -62,9 +62,19 @@ namespace {
 // long list two values of an evenly spaced sample bracket rank k, and the one pass
 // that writes the values gathers those between them, so that only those are
 // selected from. The result is the same for any order of the values.
+//
+// Where the bracket held rank k, narrowed tells so: values[0, kept) are then the
+// values between the two, and of the others `below` lie under the lower one and
+// the rest over the upper one.
+struct Bracket {
+  bool narrowed = false;
+  std::int32_t kept = 0;
+  std::int32_t below = 0;
+};
+
 template <class ValueAt>
 bool select_rank_of(double* values, std::int32_t n, std::int32_t k, ValueAt value_at,
-                    double& result) {
+                    double& result, Bracket* bracket = nullptr) {
   constexpr std::int32_t kSample = 1024;
   constexpr std::int32_t kMargin = 64;  // four standard errors of the rank in the sample
   bool finite = true;
@@ -102,6 +112,7 @@ bool select_rank_of(double* values, std::int32_t n, std::int32_t k, ValueAt valu
     if (below <= k && k < below + kept) {
       std::nth_element(values, values + (k - below), values + kept);
       result = values[k - below];
+      if (bracket != nullptr) *bracket = Bracket{true, kept, below};
       return true;
     }
   } else {
@@ -215,17 +226,27 @@ std::int32_t mad_by_selection(std::int32_t n, double* values, ValueAt value_at, 
   if (n < 2) return 1;
   const std::int32_t h = (n + 1) / 2;
   double at_middle = 0.0;
-  if (!select_rank_of(values, n, h - 1, value_at, at_middle)) return kMadNeedsOrdering;
+  Bracket bracket;
+  if (!select_rank_of(values, n, h - 1, value_at, at_middle, &bracket)) return kMadNeedsOrdering;
   double median = at_middle;
   if (n % 2 == 0) {
     // The value of rank h is at_middle again when more than h values reach it.
-    std::int32_t up_to_middle = 0;
+    // Outside a bracket every value lies under at_middle or over the bracket, so
+    // only the values in it are counted, and the values over it are searched
+    // only when none in it lies over at_middle.
+    std::int32_t up_to_middle = bracket.narrowed ? bracket.below : 0;
+    const std::int32_t counted = bracket.narrowed ? bracket.kept : n;
     double above = std::numeric_limits<double>::infinity();
-    for (std::int32_t i = 0; i < n; ++i) {
+    for (std::int32_t i = 0; i < counted; ++i) {
       if (values[i] <= at_middle) {
         ++up_to_middle;
       } else if (values[i] < above) {
         above = values[i];
+      }
+    }
+    if (above == std::numeric_limits<double>::infinity()) {
+      for (std::int32_t i = counted; i < n; ++i) {
+        if (values[i] > at_middle && values[i] < above) above = values[i];
       }
     }
     median = (at_middle + (up_to_middle > h ? at_middle : above)) * 0.5;

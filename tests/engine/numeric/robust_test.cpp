@@ -332,6 +332,11 @@ std::vector<double> mad_column(int kind, std::int32_t n, std::mt19937_64& random
       case 9:
         v = static_cast<double>(k);  // in order
         break;
+      case 10:
+        // Every eighth value, all an evenly spaced sample sees, at the middle
+        // value, three in eight under it and half the column over it.
+        v = k % 8 == 0 ? 1.0 : k % 8 <= 3 ? 0.5 : 2.0;
+        break;
       default:
         // Every 64th value far out: an evenly spaced sample may see only outliers.
         v = k % 64 == 0 ? 1e6 + uniform(random) : uniform(random);
@@ -346,7 +351,7 @@ TEST(ScaledMadBySelection, GivesTheOrderedWalksValueBitForBit) {
   int selected = 0;
   for (const std::int32_t n :
        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 33, 64, 1000, 1001, 8192, 8193, 40000, 40001}) {
-    for (int kind = 0; kind <= 10; ++kind) {
+    for (int kind = 0; kind <= 11; ++kind) {
       for (int trial = 0; trial < (n > 5000 ? 2 : 12); ++trial) {
         SCOPED_TRACE("n " + std::to_string(n) + " kind " + std::to_string(kind) + " trial " +
                      std::to_string(trial));
