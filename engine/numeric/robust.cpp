@@ -313,10 +313,12 @@ template <class Weights>
   double sxx = 0.0;
   for (std::int32_t i = 0; i < n; ++i) {
     const double r = std::fabs(y[i] - b * x[i]) * q;
-    // Both sides are computed, so that the choice is a select and not a branch
-    // that mispredicts on every residual near the cap.
-    const double capped = c / r;
-    const double f = weights.times(r > c ? capped : 1.0, i);
+    // The weight is c / r where r is over c and 1 elsewhere. Taken as the smaller
+    // of 1 and c / r it is the same number (c / r rounds under 1 exactly where r is
+    // over c, and a NaN quotient gives 1), and the choice is a minimum, not a
+    // branch that a compiler may keep and that mispredicts on residuals that fall
+    // either side of the cap without a pattern.
+    const double f = weights.times(std::min(1.0, c / r), i);
     sxy += f * x[i] * y[i];
     sxx += f * x[i] * x[i];
   }
