@@ -10,6 +10,7 @@
 #include "engine/common/output_file.h"
 #include "engine/common/progress.h"
 #include "engine/common/values.h"
+#include "engine/common/workers.h"
 #include "engine/evaluation/cell_walk.h"
 #include "engine/evaluation/diff_stream.h"
 #include "engine/evaluation/editing_measures.h"
@@ -228,10 +229,19 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
                        kPertReaderBuffer);
   DiffStream edited(imp_source, code(EvaluationCode::kImputedDifferences), imp_count,
                     summary.num_obs, summary.num_vars, reserved_code_is_missing, kImpReaderBuffer);
-  outcome = perturbed.start();
+  // Each stream reads its first block while the other reads its own; the
+  // perturbed file's failure comes first, as it would one after the other.
+  ErrorPair edited_start = kSuccess;
+  {
+    BackgroundJob beside;
+    DiffStream* edited_stream = &edited;
+    ErrorPair* edited_outcome = &edited_start;
+    beside.start([edited_stream, edited_outcome] { *edited_outcome = edited_stream->start(); });
+    outcome = perturbed.start();
+    beside.wait();
+  }
   if (!outcome.ok()) return outcome;
-  outcome = edited.start();
-  if (!outcome.ok()) return outcome;
+  if (!edited_start.ok()) return edited_start;
 
   outcome = walk_cells(walk, perturbed, edited,
                        request.visit_every_cell ? CellVisits::kEveryCell : CellVisits::kShortcuts);

@@ -429,6 +429,12 @@ TEST_F(EvaluationTest, ReportsEveryInputErrorWithItsItem) {
          f.pert = "<Number of Edits>\n 5              \n<Start of Edits>\n<End of Edits>";
        },
        {1, 5}},
+      {"no first record in either file: the perturbed file's error",
+       [](Files& f, Request&) {
+         f.pert = "<Number of Edits>\n 5              \n<Start of Edits>\n<End of Edits>";
+         f.imp = "<Number of Edits>\n 2              \n<Start of Edits>\n<End of Edits>";
+       },
+       {1, 5}},
       {"fewer records than stated",
        [](Files& f, Request&) { in(f.pert, " 5              ", " 7              "); },
        {1, 6}},
