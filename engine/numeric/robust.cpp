@@ -54,6 +54,15 @@ std::int32_t scaled_mad(std::int32_t n, const double* values, double* mad) {
 
 namespace {
 
+// The values of values[0, n) as they stand.
+template <bool kFinite>
+struct StoredValues {
+  static constexpr bool kFiniteOnly = kFinite;
+  const double* values;
+  double peek(std::int32_t i) const { return values[i]; }
+  double operator()(std::int32_t i) const { return values[i]; }
+};
+
 // The value of rank k (0-based) of the n values value_at(0) .. value_at(n - 1),
 // which are written into values[0, n) in an order of their own; false, with
 // values[0, n) unspecified, when one of them is not finite and ValueAt::kFiniteOnly
@@ -72,11 +81,17 @@ struct Bracket {
   std::int32_t below = 0;
 };
 
-template <class ValueAt>
+// The values between the bracket are selected from the same way, by a smaller
+// sample of their own, when there are many of them.
+constexpr std::int32_t kInnerSample = 256;
+
+template <class ValueAt, std::int32_t kSample = 1024>
 bool select_rank_of(double* values, std::int32_t n, std::int32_t k, ValueAt value_at,
                     double& result, Bracket* bracket = nullptr) {
-  constexpr std::int32_t kSample = 1024;
-  constexpr std::int32_t kMargin = 64;  // four standard errors of the rank in the sample
+  // Four standard errors of the rank in the sample (at most the square root of
+  // the sample over 4).
+  constexpr std::int32_t kMargin = kSample == 1024 ? 64 : 32;
+  static_assert(kSample == 1024 || kSample == kInnerSample);
   bool finite = true;
   if (n >= 8 * kSample) {
     double sample[kSample];
@@ -110,8 +125,14 @@ bool select_rank_of(double* values, std::int32_t n, std::int32_t k, ValueAt valu
     }
     if (!finite) return false;
     if (below <= k && k < below + kept) {
-      std::nth_element(values, values + (k - below), values + kept);
-      result = values[k - below];
+      if constexpr (kSample > kInnerSample) {
+        // The values kept are reordered among themselves only.
+        (void)select_rank_of<StoredValues<false>, kInnerSample>(
+            values, kept, k - below, StoredValues<false>{values}, result);
+      } else {
+        std::nth_element(values, values + (k - below), values + kept);
+        result = values[k - below];
+      }
       if (bracket != nullptr) *bracket = Bracket{true, kept, below};
       return true;
     }
@@ -126,15 +147,6 @@ bool select_rank_of(double* values, std::int32_t n, std::int32_t k, ValueAt valu
   result = values[k];
   return true;
 }
-
-// The values of values[0, n) as they stand.
-template <bool kFinite>
-struct StoredValues {
-  static constexpr bool kFiniteOnly = kFinite;
-  const double* values;
-  double peek(std::int32_t i) const { return values[i]; }
-  double operator()(std::int32_t i) const { return values[i]; }
-};
 
 // The residuals y - b x.
 struct Residuals {
