@@ -147,6 +147,63 @@ ErrorPair read_record_weights(TextCursor& sum_source, const SummaryStatistics& s
   return kSuccess;
 }
 
+// The two differences files after their headers: their cursors and the records
+// their headers state.
+struct DiffSources {
+  TextCursor* perturbed;
+  TextCursor* edited;
+  std::int64_t perturbed_count;
+  std::int64_t edited_count;
+  bool reserved_code_is_missing;
+};
+
+// Writes into the room taken for the imputed pairs once, a value to a few
+// hundred bytes, so that the walk does not wait for the system to hand it that
+// memory page by page; the walk writes over them.
+void touch_pair_room(CellWalk& walk) {
+  constexpr std::size_t kStep = 64;
+  ImputedPair* pairs = walk.pair_list.data();
+  std::int32_t* variables = walk.pair_variables.data();
+  for (std::size_t j = 0; j < walk.most_pairs; j += kStep) {
+    pairs[j] = ImputedPair{0.0, 0.0, 0.0};
+    variables[j] = 0;
+  }
+}
+
+// Reads the records of both differences files and walks the cells; the streams
+// and their blocks are gone before the measures take their memory.
+ErrorPair read_and_walk(const DiffSources& sources, CellVisits visits, CellWalk& walk) {
+  const SummaryStatistics& summary = *walk.summary;
+  DiffStream perturbed(*sources.perturbed, code(EvaluationCode::kPerturbedDifferences),
+                       sources.perturbed_count, summary.num_obs, summary.num_vars,
+                       sources.reserved_code_is_missing, kPertReaderBuffer);
+  DiffStream edited(*sources.edited, code(EvaluationCode::kImputedDifferences),
+                    sources.edited_count, summary.num_obs, summary.num_vars,
+                    sources.reserved_code_is_missing, kImpReaderBuffer);
+  // Each stream reads its first block while the other reads its own, and the room
+  // for the pairs is touched meanwhile; the perturbed file's failure comes first,
+  // as it would one after the other.
+  ErrorPair outcome = kSuccess;
+  ErrorPair edited_start = kSuccess;
+  {
+    BackgroundJob toucher;
+    if (walk.imputed && walk.most_pairs > 0) {
+      CellWalk* touched = &walk;
+      toucher.start([touched] { touch_pair_room(*touched); });
+    }
+    BackgroundJob beside;
+    DiffStream* edited_stream = &edited;
+    ErrorPair* edited_outcome = &edited_start;
+    beside.start([edited_stream, edited_outcome] { *edited_outcome = edited_stream->start(); });
+    outcome = perturbed.start();
+    beside.wait();
+    toucher.wait();
+  }
+  if (!outcome.ok()) return outcome;
+  if (!edited_start.ok()) return edited_start;
+  return walk_cells(walk, perturbed, edited, visits);
+}
+
 }  // namespace
 
 ErrorPair compute_evaluation(const EvaluationRequest& request) {
@@ -223,28 +280,10 @@ ErrorPair compute_evaluation(const EvaluationRequest& request) {
   outcome = prepare_cell_walk(walk);
   if (!outcome.ok()) return outcome;
 
-  const bool reserved_code_is_missing = request.na_bound > kReservedMissingCode;
-  DiffStream perturbed(pert_source, code(EvaluationCode::kPerturbedDifferences), pert_count,
-                       summary.num_obs, summary.num_vars, reserved_code_is_missing,
-                       kPertReaderBuffer);
-  DiffStream edited(imp_source, code(EvaluationCode::kImputedDifferences), imp_count,
-                    summary.num_obs, summary.num_vars, reserved_code_is_missing, kImpReaderBuffer);
-  // Each stream reads its first block while the other reads its own; the
-  // perturbed file's failure comes first, as it would one after the other.
-  ErrorPair edited_start = kSuccess;
-  {
-    BackgroundJob beside;
-    DiffStream* edited_stream = &edited;
-    ErrorPair* edited_outcome = &edited_start;
-    beside.start([edited_stream, edited_outcome] { *edited_outcome = edited_stream->start(); });
-    outcome = perturbed.start();
-    beside.wait();
-  }
-  if (!outcome.ok()) return outcome;
-  if (!edited_start.ok()) return edited_start;
-
-  outcome = walk_cells(walk, perturbed, edited,
-                       request.visit_every_cell ? CellVisits::kEveryCell : CellVisits::kShortcuts);
+  DiffSources sources{&pert_source, &imp_source, pert_count, imp_count,
+                      request.na_bound > kReservedMissingCode};
+  outcome = read_and_walk(
+      sources, request.visit_every_cell ? CellVisits::kEveryCell : CellVisits::kShortcuts, walk);
   if (!outcome.ok()) return outcome;
 
   ResultsTable table;
