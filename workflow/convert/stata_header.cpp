@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "workflow/convert/stata_file_bytes.h"
+#include "workflow/convert/stata_value_label_table.h"
 
 namespace olvaren::convert {
 namespace {
@@ -24,6 +25,8 @@ constexpr unsigned kLeastSignificantFirst = 2;
 constexpr unsigned kDataset = 1;         // the only file type
 constexpr std::size_t kFixedBytes = 10;  // release, byte order, file type, unused, counts
 constexpr std::size_t kLongestName = 33;
+constexpr std::size_t kOldTableName = 12;  // the name of a value-label table in 104
+constexpr int kFirstCountedTables = 105;   // tables with counts of labels and text
 
 // The widths in bytes of a release's header fields.
 struct Layout {
@@ -201,6 +204,37 @@ bool skip_expansion_fields(StataFileBytes& bytes, const Layout& layout, bool mos
   }
 }
 
+// The value-label tables after the records, up to the file's end, as ReadStat
+// reads them: from release 105 each is its length (4 bytes), name (33),
+// padding (3), counts, label offsets, values and text; in 104 its length (2),
+// name (12), padding (2) and labels of 8 bytes. ReadStat reads tables while
+// a length is left, and takes a table cut short for the end of the labels.
+std::optional<std::string> check_value_labels(StataFileBytes& bytes, int release, bool most_first) {
+  const bool counted = release >= kFirstCountedTables;
+  const std::size_t length_bytes = counted ? 4 : 2;
+  const std::size_t name_bytes = counted ? kLongestName : kOldTableName;
+  const std::uint64_t padding = counted ? 3 : 2;
+  std::array<unsigned char, kLongestName> name{};
+  for (std::uint64_t number = 1; bytes.left() >= length_bytes; ++number) {
+    const std::string table = "value-label table " + std::to_string(number);
+    const std::string cut =
+        "is cut short: its " + std::to_string(bytes.size()) + " bytes end inside its " + table;
+    std::array<unsigned char, 4> field{};
+    if (!bytes.read(field.data(), length_bytes) || !bytes.read(name.data(), name_bytes)) {
+      return cut;
+    }
+    if (auto problem = table_name_problem(name.data(), name_bytes, table)) return problem;
+    const std::uint64_t length = stata_number(field.data(), length_bytes, most_first);
+    if (!bytes.skip(padding) || length > bytes.left()) return cut;
+    const std::uint64_t end = bytes.position() + length;
+    if (counted) {
+      if (auto problem = table_text_problem(bytes, most_first, table, length)) return problem;
+    }
+    if (!bytes.move_to(end)) return cut;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> check_header(StataFileBytes& bytes, int release, const Layout& layout) {
   std::array<unsigned char, kFixedBytes> fixed{};
   if (!bytes.read(fixed.data(), kFixedBytes) ||
@@ -240,7 +274,8 @@ std::optional<std::string> check_header(StataFileBytes& bytes, int release, cons
            std::to_string(record_width) + " bytes, and the " + std::to_string(bytes.left()) +
            " bytes after its header hold at most " + std::to_string(bytes.left() / record_width);
   }
-  return std::nullopt;
+  if (!bytes.skip(records * record_width)) return std::nullopt;
+  return check_value_labels(bytes, release, most_first);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "workflow/convert/stata_file_bytes.h"
+#include "workflow/convert/stata_value_label_table.h"
 
 namespace olvaren::convert {
 namespace {
@@ -23,7 +24,6 @@ constexpr std::size_t kLongestName = 129;
 constexpr std::size_t kMapEntries = 14;
 constexpr std::size_t kValueLabelsEntry = 11;  // the map's offset of the value labels
 constexpr std::uint64_t kTablePadding = 3;     // after the name of a value-label table
-constexpr std::uint64_t kTableCounts = 8;      // its counts of labels and of text bytes
 
 // Where the check ends before the file's end: at a fault that ReadStat meets
 // at the same place and refuses the file for (a tag that is not where the
@@ -214,45 +214,6 @@ Step check_descriptors(StataFileBytes& bytes, const Header& header) {
   return std::nullopt;
 }
 
-// The counts and label offsets of a table of table_length bytes: the counts
-// fit the table, every label begins within or after the start of the
-// table's text, and the text's last byte is zero. ReadStat trusts the counts
-// and hands each label on from its offset, up to a zero byte.
-Step check_table_text(StataFileBytes& bytes, bool most_first, const std::string& table,
-                      std::uint64_t table_length) {
-  if (table_length < kTableCounts) {
-    return refused("is damaged: " + table + " is " + std::to_string(table_length) +
-                   " bytes long, too short for its counts of labels and text");
-  }
-  std::int64_t labels = 0;
-  std::int64_t text = 0;
-  if (auto stop = read_int32(bytes, most_first, labels)) return stop;
-  if (auto stop = read_int32(bytes, most_first, text)) return stop;
-  if (labels < 0 || text < 0 ||
-      kTableCounts + 8 * static_cast<std::uint64_t>(labels) + static_cast<std::uint64_t>(text) >
-          table_length) {
-    return refused("is damaged: " + table + " declares " + std::to_string(labels) + " labels and " +
-                   std::to_string(text) + " bytes of text, more than its " +
-                   std::to_string(table_length) + " bytes hold");
-  }
-  for (std::int64_t label = 0; label < labels; ++label) {
-    std::int64_t offset = 0;
-    if (auto stop = read_int32(bytes, most_first, offset)) return stop;
-    if (offset < 0) {
-      return refused("is damaged: label " + std::to_string(label + 1) + " of " + table +
-                     " begins before the table's text");
-    }
-  }
-  unsigned char last = 0;
-  if (!bytes.skip(4 * static_cast<std::uint64_t>(labels))) return left_to_reader();
-  if (text > 0 && (!bytes.skip(static_cast<std::uint64_t>(text) - 1) || !bytes.read(&last, 1))) {
-    return left_to_reader();
-  }
-  if (last != 0)
-    return refused("is damaged: the text of " + table + " does not end with a zero byte");
-  return std::nullopt;
-}
-
 // A value-label table from just after its opening tag to its closing tag.
 Step check_table(StataFileBytes& bytes, const Header& header, std::uint64_t number) {
   const std::string table = "value-label table " + std::to_string(number);
@@ -260,9 +221,8 @@ Step check_table(StataFileBytes& bytes, const Header& header, std::uint64_t numb
   if (auto stop = read_int32(bytes, header.most_first, length)) return stop;
   std::array<unsigned char, kLongestName> name{};
   if (!bytes.read(name.data(), header.layout.name)) return left_to_reader();
-  if (std::memchr(name.data(), 0, header.layout.name) == nullptr) {
-    return refused("is damaged: the name of " + table + " does not end within its " +
-                   std::to_string(header.layout.name) + " bytes");
+  if (auto problem = table_name_problem(name.data(), header.layout.name, table)) {
+    return refused(std::move(*problem));
   }
   if (!bytes.skip(kTablePadding) || length < 0 ||
       static_cast<std::uint64_t>(length) > bytes.left()) {
@@ -270,7 +230,9 @@ Step check_table(StataFileBytes& bytes, const Header& header, std::uint64_t numb
   }
   const std::uint64_t start = bytes.position();
   const auto table_length = static_cast<std::uint64_t>(length);
-  if (auto stop = check_table_text(bytes, header.most_first, table, table_length)) return stop;
+  if (auto problem = table_text_problem(bytes, header.most_first, table, table_length)) {
+    return refused(std::move(*problem));
+  }
   if (!bytes.move_to(start + table_length)) return left_to_reader();
   return expect_tag(bytes, "</lbl>");
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <readstat.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -167,6 +169,57 @@ std::size_t tag_at(const std::string& bytes, const std::string& tag) {
   const std::size_t at = bytes.find(tag);
   EXPECT_NE(at, std::string::npos) << tag;
   return at;
+}
+
+// The value-label table of regions after the two records of the release-114
+// file: its length (4 bytes), name (33), padding (3), counts of labels and
+// text (8), label offsets (8), values (8) and text (12). In release 104: its
+// length (2), name (12), padding (2) and three labels of 8 bytes.
+constexpr std::size_t kTable = kRecords + 2 * 16;
+constexpr std::size_t kOldTable = 256;
+
+TEST(BinaryStataHeader, RefusesADamagedValueLabelTable) {
+  const std::string good = stata_file(114);
+  ASSERT_EQ(good.size(), kTable + 40 + 36);
+  const std::string old = stata_file(104);
+  ASSERT_EQ(old.size(), kOldTable + 16 + 24);
+  const std::size_t counts = kTable + 40;
+  const std::string size = std::to_string(good.size());
+  const std::string named_table_2 =
+      good + good.substr(kTable, 4) + std::string(33, 'y') + good.substr(kTable + 37);
+  const std::pair<std::string, std::string> cases[] = {
+      {with_text(good, kTable + 4, std::string(33, 'x')),
+       "damaged: the name of value-label table 1 does not end within its 33 bytes"},
+      {named_table_2, "damaged: the name of value-label table 2 does not end within its 33 bytes"},
+      {with_text(old, kOldTable + 2, std::string(12, 'x')),
+       "damaged: the name of value-label table 1 does not end within its 12 bytes"},
+      {with_byte(good, good.size() - 1, 'x'),
+       "damaged: the text of value-label table 1 does not end with a zero byte"},
+      {with_count(good, counts + 8, 0xfffffff0U, 4),
+       "damaged: label 1 of value-label table 1 begins before the table's text"},
+      {with_count(good, counts, 0x20000000U, 4),
+       "damaged: value-label table 1 declares 536870912 labels and 12 bytes of text, more than "
+       "its 36 bytes hold"},
+      {with_count(good, kTable, 4, 4),
+       "damaged: value-label table 1 is 4 bytes long, too short for its counts"},
+      {with_count(good, kTable, 1000, 4),
+       "cut short: its " + size + " bytes end inside its value-label table 1"},
+      {with_count(good, kTable, 0xffffffffU, 4),
+       "cut short: its " + size + " bytes end inside its value-label table 1"},
+      {with_count(old, kOldTable, 1000, 2),
+       "cut short: its 296 bytes end inside its value-label table 1"},
+      {good + std::string(10, '\0'), "cut short: its " + std::to_string(good.size() + 10) +
+                                         " bytes end inside its value-label table 2"},
+  };
+  TempDir folder;
+  for (const auto& [bytes, said] : cases) {
+    const Read read = read_stata(folder, bytes);
+    EXPECT_TRUE(read.problem) << said;
+    if (!read.problem) continue;
+    const std::string expected = "the Stata file " + folder.path("survey.dta") + " is " + said;
+    EXPECT_EQ(read.problem->substr(0, expected.size()), expected);
+    EXPECT_TRUE(read.records.empty()) << said;
+  }
 }
 
 TEST(TaggedStataHeader, RefusesADamagedHeaderBeforeReadStatReadsIt) {
