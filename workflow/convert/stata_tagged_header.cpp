@@ -23,7 +23,9 @@ constexpr std::size_t kLongestTag = 32;
 constexpr std::size_t kLongestName = 129;
 constexpr std::size_t kMapEntries = 14;
 constexpr std::size_t kValueLabelsEntry = 11;  // the map's offset of the value labels
+constexpr std::size_t kLongStringsEntry = 10;  // the map's offset of the long strings
 constexpr std::uint64_t kTablePadding = 3;     // after the name of a value-label table
+constexpr unsigned kTextBlock = 130;           // a long string's block of text, not binary
 
 // Where the check ends before the file's end: at a fault that ReadStat meets
 // at the same place and refuses the file for (a tag that is not where the
@@ -42,7 +44,8 @@ struct Layout {
   std::size_t variable_count = 2;
   std::size_t record_count = 4;
   std::size_t data_label_length = 1;
-  std::uint64_t name = 33;  // a variable's name, and a name of value labels
+  std::uint64_t name = 33;       // a variable's name, and a name of value labels
+  std::size_t block_record = 4;  // the record's number in a long string's block
   std::uint64_t sort_entry = 2;
   std::uint64_t display_format = 49;
   std::uint64_t variable_label = 81;
@@ -54,6 +57,7 @@ std::optional<Layout> layout_of(std::string_view release) {
   if (release == "117") return layout;
   if (release != "118" && release != "119") return std::nullopt;
   layout.record_count = 8;
+  layout.block_record = 8;
   layout.data_label_length = 2;
   layout.name = kLongestName;
   layout.display_format = 57;
@@ -214,6 +218,42 @@ Step check_descriptors(StataFileBytes& bytes, const Header& header) {
   return std::nullopt;
 }
 
+// The blocks of the long strings (strL) from the map's offset, where ReadStat
+// reads them. It keeps each block of text and hands it over as a string, read
+// up to a zero byte: the block's last byte must be zero. It steps over the
+// bytes of no other block, and reads the next block's header from them.
+Step check_long_strings(StataFileBytes& bytes, const Header& header) {
+  if (!bytes.move_to(header.map[kLongStringsEntry])) return left_to_reader();
+  if (auto stop = expect_tag(bytes, "<strls>")) return stop;
+  constexpr std::string_view kBlock = "GSO";
+  for (;;) {
+    std::array<unsigned char, kBlock.size()> tag{};
+    if (!bytes.read(tag.data(), tag.size())) return left_to_reader();
+    if (std::memcmp(tag.data(), kBlock.data(), kBlock.size()) != 0) {
+      if (std::memcmp(tag.data(), "</s", tag.size()) != 0) return left_to_reader();
+      return expect_tag(bytes, "trls>");
+    }
+    std::uint64_t variable = 0;
+    std::uint64_t record = 0;
+    std::uint64_t type = 0;
+    std::uint64_t length = 0;
+    if (auto stop = read_number(bytes, 4, header.most_first, variable)) return stop;
+    if (auto stop = read_number(bytes, header.layout.block_record, header.most_first, record)) {
+      return stop;
+    }
+    if (auto stop = read_number(bytes, 1, header.most_first, type)) return stop;
+    if (auto stop = read_number(bytes, 4, header.most_first, length)) return stop;
+    if (type != kTextBlock) continue;
+    if (length > bytes.left()) return left_to_reader();
+    unsigned char last = 1;
+    if (length > 0 && (!bytes.skip(length - 1) || !bytes.read(&last, 1))) return left_to_reader();
+    if (last != 0) {
+      return refused("is damaged: the long string of variable " + std::to_string(variable) +
+                     " in record " + std::to_string(record) + " does not end with a zero byte");
+    }
+  }
+}
+
 // A value-label table from just after its opening tag to its closing tag.
 Step check_table(StataFileBytes& bytes, const Header& header, std::uint64_t number) {
   const std::string table = "value-label table " + std::to_string(number);
@@ -253,6 +293,7 @@ Step check_tagged_file(StataFileBytes& bytes) {
   if (auto stop = read_release_and_order(bytes, header)) return stop;
   if (auto stop = read_counts_and_map(bytes, header)) return stop;
   if (auto stop = check_descriptors(bytes, header)) return stop;
+  if (auto stop = check_long_strings(bytes, header)) return stop;
   return check_value_labels(bytes, header);
 }
 

@@ -1,8 +1,8 @@
 // A Stata file of the tagged layout (releases 117, 118 and 119) walked as
 // ReadStat reads it, before ReadStat parses it: ReadStat hands the names of
-// value labels and the labels on as pointers into its buffers, and trusts the
-// release and the counts of a value-label table, reading past its buffers on
-// some damaged ones.
+// value labels, the labels and the long strings on as pointers into its
+// buffers, and trusts the release and the counts of a value-label table,
+// reading past its buffers on some damaged ones.
 #ifndef OLVAREN_WORKFLOW_CONVERT_STATA_TAGGED_HEADER_H
 #define OLVAREN_WORKFLOW_CONVERT_STATA_TAGGED_HEADER_H
 

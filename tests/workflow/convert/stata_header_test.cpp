@@ -92,6 +92,49 @@ TEST(BinaryStataHeader, LeavesEveryReleaseThatStataWroteToBeRead) {
   }
 }
 
+// A Stata file of a tagged release with a long string, written by ReadStat's
+// writer: remark (strL) and region (int16, labelled), two records, the remark
+// of the first of the given length.
+std::string stata_file_with_strl(int release, std::size_t first_remark = 13) {
+  std::string bytes;
+  readstat_writer_t* writer = readstat_writer_init();
+  readstat_set_data_writer(writer, append_bytes);
+  readstat_variable_t* remark =
+      readstat_add_variable(writer, "remark", READSTAT_TYPE_STRING_REF, 0);
+  readstat_variable_t* region = readstat_add_variable(writer, "region", READSTAT_TYPE_INT16, 0);
+  readstat_label_set_t* regions = readstat_add_label_set(writer, READSTAT_TYPE_INT16, "regions");
+  readstat_label_int32_value(regions, 1, "North");
+  readstat_variable_set_label_set(region, regions);
+  const std::string remarks[] = {std::string(first_remark, 'r'), "another"};
+  readstat_string_ref_t* refs[] = {readstat_add_string_ref(writer, remarks[0].c_str()),
+                                   readstat_add_string_ref(writer, remarks[1].c_str())};
+  readstat_writer_set_file_format_version(writer, static_cast<uint8_t>(release));
+  EXPECT_EQ(readstat_begin_writing_dta(writer, &bytes, 2), READSTAT_OK) << release;
+  for (int record = 0; record < 2; ++record) {
+    EXPECT_EQ(readstat_begin_row(writer), READSTAT_OK);
+    EXPECT_EQ(readstat_insert_string_ref(writer, remark, refs[record]), READSTAT_OK);
+    EXPECT_EQ(readstat_insert_int16_value(writer, region, static_cast<int16_t>(record + 1)),
+              READSTAT_OK);
+    EXPECT_EQ(readstat_end_row(writer), READSTAT_OK);
+  }
+  EXPECT_EQ(readstat_end_writing(writer), READSTAT_OK);
+  readstat_writer_free(writer);
+  return bytes;
+}
+
+TEST(TaggedStataHeader, LeavesLongStringsToBeRead) {
+  TempDir folder;
+  for (const int release : {117, 118, 119}) {
+    const Read read = read_stata(folder, stata_file_with_strl(release));
+    ASSERT_FALSE(read.problem) << release << ": " << *read.problem;
+    ASSERT_EQ(read.records.size(), 2U) << release;
+    EXPECT_EQ(read.records[0].texts[0], std::string(13, 'r')) << release;
+    EXPECT_EQ(read.records[1].texts[0], "another") << release;
+    EXPECT_EQ(read.records[1].numbers[1], 2.0) << release;
+    EXPECT_EQ(read.description.label_sets.count("regions"), 1U) << release;
+  }
+}
+
 // The fields of the release-114 file above (three variables), by their first byte.
 constexpr std::size_t kVariableCount = 4;
 constexpr std::size_t kRecordCount = 6;
@@ -275,6 +318,58 @@ TEST(TaggedStataHeader, RefusesADamagedHeaderBeforeReadStatReadsIt) {
     const std::string expected = "the Stata file " + folder.path("survey.dta") + " is " + c.said;
     EXPECT_EQ(read.problem->substr(0, expected.size()), expected);
     EXPECT_TRUE(read.records.empty()) << c.said;
+  }
+}
+
+// The file with count bytes from at taken out, and the map's offsets past them
+// moved back (the writer's byte order, least significant first).
+std::string without_bytes(std::string bytes, std::size_t at, std::size_t count) {
+  const std::size_t map = tag_at(bytes, "<map>") + 5;
+  for (std::size_t entry = 0; entry < 14; ++entry) {
+    const std::size_t field = map + 8 * entry;
+    std::uint64_t offset = 0;
+    for (std::size_t i = 8; i-- > 0;) {
+      offset = (offset << 8U) | static_cast<unsigned char>(bytes[field + i]);
+    }
+    if (offset <= at) continue;
+    offset -= count;
+    for (std::size_t i = 0; i < 8; ++i) bytes[field + i] = static_cast<char>(offset >> (8 * i));
+  }
+  return bytes.erase(at, count);
+}
+
+// ReadStat hands a long string over as the bytes of its block of text up to
+// a zero byte, and reads the next block from the bytes of a binary block.
+TEST(TaggedStataHeader, RefusesALongStringWithoutItsZeroByte) {
+  std::vector<std::pair<std::string, std::string>> cases;
+  const std::string damaged = "damaged: the long string of variable 1 in record ";
+  for (const auto& [release, record_bytes] : {std::pair{117, 4}, {118, 8}, {119, 8}}) {
+    const std::string good = stata_file_with_strl(release);
+    // "GSO", variable, record, type, length.
+    const std::size_t header = 3 + 4 + static_cast<std::size_t>(record_bytes) + 1 + 4;
+    const std::size_t first = tag_at(good, "GSO") + header;
+    const std::size_t second = good.find("GSO", first) + header;
+    cases.emplace_back(with_byte(good, first + 13, 'x'), damaged + "1 does not end");
+    cases.emplace_back(with_byte(good, second + 7, 'x'), damaged + "2 does not end");
+    cases.emplace_back(with_count(without_bytes(good, first, 14), first - 4, 0, 4),
+                       damaged + "1 does not end");
+  }
+  // A binary block of 41 bytes that holds a block of text of 21 bytes.
+  const std::string longer = stata_file_with_strl(118, 40);
+  const std::size_t block = tag_at(longer, "GSO");
+  std::string inner = with_count(with_count(std::string(41, 'y'), 3, 1, 4), 7, 1, 4);
+  inner = with_count(with_count(with_text(inner, 0, "GSO"), 11, 0, 4), 16, 21, 4);
+  inner[15] = static_cast<char>(130);
+  cases.emplace_back(with_text(with_byte(longer, block + 15, 129), block + 20, inner),
+                     damaged + "1 does not end");
+  TempDir folder;
+  for (const auto& [bytes, said] : cases) {
+    const Read read = read_stata(folder, bytes);
+    EXPECT_TRUE(read.problem) << said;
+    if (!read.problem) continue;
+    const std::string expected = "the Stata file " + folder.path("survey.dta") + " is " + said;
+    EXPECT_EQ(read.problem->substr(0, expected.size()), expected);
+    EXPECT_TRUE(read.records.empty()) << said;
   }
 }
 
