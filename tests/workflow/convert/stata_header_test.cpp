@@ -218,7 +218,7 @@ std::size_t tag_at(const std::string& bytes, const std::string& tag) {
 // file: its length (4 bytes), name (33), padding (3), counts of labels and
 // text (8), label offsets (8), values (8) and text (12). In release 104: its
 // length (2), name (12), padding (2) and three labels of 8 bytes.
-constexpr std::size_t kTable = kRecords + 2 * 16;
+constexpr std::size_t kTable = kRecords + std::size_t{2} * 16;
 constexpr std::size_t kOldTable = 256;
 
 TEST(BinaryStataHeader, RefusesADamagedValueLabelTable) {
