@@ -18,6 +18,14 @@ namespace {
 // waits for the parse of the next chunk in record order while others run.
 constexpr std::size_t kSlotsPerThread = 8;
 
+// The first step of the reading past a range's end to the end of the line
+// that runs over it: most lines end within it, and a longer line takes steps
+// twice as long each time.
+constexpr std::size_t kFirstLineStep = 512;
+
+// A file whose length has changed since its reading started.
+constexpr ErrorPair kFileChanged{code(SummaryCode::kDataFile), 1};
+
 // Text room for size bytes, keeping the first kept of those held.
 [[nodiscard]] bool grow_text(WorkArray<char>& text, std::size_t kept, std::size_t size) {
   WorkArray<char> grown;
@@ -75,6 +83,9 @@ ErrorPair RecordBlocks::start(std::FILE* file, bool header) {
   carry_begin_ = 0;
   carry_length_ = 0;
   records_done_ = 0;
+  chunks_read_ = 0;
+  at_offsets_ = offsets_.open(file) && offsets_.length() / chunk_bytes_ < SIZE_MAX / 2;
+  if (at_offsets_) return start_at_offsets(header);
   if (!header) return kSuccess;
   Slot& slot = slot_[0];
   slot.size = 0;
@@ -103,6 +114,112 @@ ErrorPair RecordBlocks::start(std::FILE* file, bool header) {
   }
 }
 
+// Skips the header line of a regular file, read at its offsets, and cuts the
+// bytes after it into ranges of a chunk's bytes.
+ErrorPair RecordBlocks::start_at_offsets(bool header) {
+  const std::uint64_t length = offsets_.length();
+  lines_begin_ = 0;
+  if (header) {
+    if (length == 0) return ErrorPair{code(SummaryCode::kDataFile), 2};
+    lines_begin_ = length;
+    Slot& slot = slot_[0];
+    slot.size = 0;
+    if (!hold_text(slot, chunk_bytes_)) return ErrorPair{code(SummaryCode::kNoMemory), 2};
+    char* const text = slot.text.data();
+    for (std::uint64_t at = 0; at < length;) {
+      const auto step =
+          static_cast<std::size_t>(std::min<std::uint64_t>(chunk_bytes_, length - at));
+      const std::size_t got = offsets_.read(at, text, step);
+      if (got < step) return kFileChanged;
+      const void* found = std::memchr(text, '\n', got);
+      if (found != nullptr) {
+        lines_begin_ = at + static_cast<std::size_t>(static_cast<const char*>(found) - text) + 1;
+        break;
+      }
+      at += got;
+    }
+  }
+  ranges_ = static_cast<std::size_t>((length - lines_begin_ + chunk_bytes_ - 1) / chunk_bytes_);
+  return kSuccess;
+}
+
+// Room in slot's text for size bytes and the padding after them, keeping the
+// bytes held.
+bool RecordBlocks::hold_text(Slot& slot, std::size_t size) {
+  if (slot.text.size() >= size + kRecordPadding) return true;
+  return grow_text(slot.text, slot.size, std::max(2 * slot.text.size(), size + kRecordPadding));
+}
+
+// Range slot.range of a regular file into slot, with the byte before it, which
+// tells whether its first byte starts a line, and the bytes after it up to the
+// end of the line that runs over its end: the chunk is the lines that start in
+// the range. A fault leaves the chunk the lines before it.
+ErrorPair RecordBlocks::read_range(Slot& slot) {
+  const std::uint64_t length = offsets_.length();
+  const std::uint64_t begin = lines_begin_ + static_cast<std::uint64_t>(slot.range) * chunk_bytes_;
+  const std::uint64_t end = std::min<std::uint64_t>(begin + chunk_bytes_, length);
+  const std::uint64_t origin = begin == lines_begin_ ? begin : begin - 1;
+  const auto held = static_cast<std::size_t>(end - origin);
+  slot.size = 0;
+  slot.begin = 0;
+  slot.chunk = 0;
+  if (!hold_text(slot, held)) return ErrorPair{code(SummaryCode::kNoMemory), 2};
+  char* text = slot.text.data();
+  if (offsets_.read(origin, text, held) < held) return kFileChanged;
+  slot.size = held;
+  if (origin < begin) {
+    // A line starts after each line end, from the byte before the range on.
+    const void* found = std::memchr(text, '\n', held - 1);
+    slot.begin = found == nullptr
+                     ? held
+                     : static_cast<std::size_t>(static_cast<const char*>(found) - text) + 1;
+  }
+  slot.chunk = held;
+  ErrorPair fault = kSuccess;
+  if (slot.begin < held && text[held - 1] != '\n' && end < length)
+    fault = read_to_line_end(slot, origin);
+  // Bytes after the length the file had at the start would be read by no range.
+  char after = 0;
+  if (fault.ok() && origin + slot.size == length && offsets_.read(length, &after, 1) > 0) {
+    slot.chunk = slot.begin;
+    fault = kFileChanged;
+  }
+  text = slot.text.data();
+  std::memset(text + slot.size, 0, kRecordPadding);
+  return fault;
+}
+
+// The bytes after slot's range, at offset origin + slot.size of the file, up
+// to the first line end or the file's end; for no memory, the chunk ends
+// before the line.
+ErrorPair RecordBlocks::read_to_line_end(Slot& slot, std::uint64_t origin) {
+  const std::uint64_t length = offsets_.length();
+  std::size_t step = std::min(chunk_bytes_, kFirstLineStep);
+  for (std::uint64_t at = origin + slot.size; at < length; at = origin + slot.size) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(step, length - at));
+    if (!hold_text(slot, slot.size + wanted)) {
+      std::size_t line = slot.size;
+      while (line > slot.begin && slot.text[line - 1] != '\n') --line;
+      slot.chunk = line;
+      return ErrorPair{code(SummaryCode::kNoMemory), 2};
+    }
+    char* const bytes = slot.text.data() + slot.size;
+    if (offsets_.read(at, bytes, wanted) < wanted) {
+      slot.chunk = slot.begin;
+      return kFileChanged;
+    }
+    slot.size += wanted;
+    const void* found = std::memchr(bytes, '\n', wanted);
+    if (found != nullptr) {
+      slot.chunk = static_cast<std::size_t>(static_cast<const char*>(found) - slot.text.data()) + 1;
+      return kSuccess;
+    }
+    step = std::min(2 * step, SIZE_MAX / 4);
+  }
+  slot.chunk = slot.size;
+  return kSuccess;
+}
+
 // Moves the bytes after the last chunk's line end to the front of slot, with
 // room behind them for a chunk's bytes.
 bool RecordBlocks::take_carry(Slot& slot) {
@@ -123,8 +240,19 @@ bool RecordBlocks::take_carry(Slot& slot) {
 
 // The next chunk into slot: the carried bytes and as many more as make whole
 // lines of about a chunk's bytes (more for a longer line); at the end of the
-// file, all that is left. filled is false when nothing is left.
+// file, all that is left; of a regular file, the next range, whose fault is
+// left in the slot. filled is false when nothing is left.
 ErrorPair RecordBlocks::fill(Slot& slot, bool& filled) {
+  slot.begin = 0;
+  slot.read_fault = kSuccess;
+  if (at_offsets_) {
+    filled = chunks_read_ < ranges_;
+    if (filled) {
+      slot.range = chunks_read_++;
+      slot.read_fault = read_range(slot);
+    }
+    return kSuccess;
+  }
   filled = false;
   if (!take_carry(slot)) return ErrorPair{code(SummaryCode::kNoMemory), 2};
   std::size_t searched = slot.size;  // the carried bytes hold no line end
@@ -196,6 +324,17 @@ void RecordBlocks::parse(Slot& slot, std::size_t from) {
   slot.fault = fault;
 }
 
+// Parses slot's chunk from byte from on, once its range is read when it is
+// still to be read.
+void RecordBlocks::read_and_parse(Slot& slot, std::size_t from) {
+  if (slot.to_read) {
+    slot.to_read = false;
+    slot.read_fault = read_range(slot);
+    from = slot.begin;
+  }
+  parse(slot, from);
+}
+
 RecordBlock RecordBlocks::block_of(Slot& slot, std::int32_t records) const {
   RecordBlock block;
   block.values = slot.values.data();
@@ -217,7 +356,7 @@ ErrorPair RecordBlocks::read_in_turn(BlockVisitor& visitor) {
     bool got = false;
     if (const ErrorPair read = fill(slot, got); !read.ok()) return read;
     if (!got) return ErrorPair{code(SummaryCode::kDataFile), records_done_};
-    parse(slot, 0);
+    parse(slot, slot.begin);
     // A chunk whose values filled before its end is handed on and parsed on
     // from there.
     for (;;) {
@@ -235,7 +374,8 @@ ErrorPair RecordBlocks::read_in_turn(BlockVisitor& visitor) {
       if (slot.parsed_to >= slot.chunk) break;
       parse(slot, slot.parsed_to);
     }
-    report_progress(slot.chunk);
+    if (records_done_ < shape_.num_obs && !slot.read_fault.ok()) return slot.read_fault;
+    report_progress(slot.chunk - slot.begin);
   }
   return kSuccess;
 }
@@ -283,12 +423,13 @@ void RecordBlocks::begin_pipeline(BlockVisitor& visitor) {
   for (std::size_t s = 0; s < ring_; ++s) {
     slot_[s].stage = Stage::kFree;
     slot_[s].parse_on = false;
+    slot_[s].to_read = false;
     slot_[s].waiting = 0;
   }
   blocks_ready_ = 0;
   chunks_read_ = 0;
   chunks_done_ = 0;
-  file_done_ = false;
+  file_done_ = at_offsets_ && ranges_ == 0;
   read_fault_ = kSuccess;
   records_done_all_ = false;
   stopping_ = false;
@@ -355,13 +496,16 @@ bool RecordBlocks::hand_on_head(std::unique_lock<std::mutex>& lock, BlockVisitor
   } else if (head.parsed_to < head.chunk) {
     head.from = head.parsed_to;
     head.parse_on = true;
+  } else if (!head.read_fault.ok()) {
+    outcome = head.read_fault;
+    return true;
   } else {
     ++chunks_done_;
     whole = true;
   }
   if (head.waiting == 0) pass(head);
   if (whole) {
-    const std::size_t chunk = head.chunk;
+    const std::size_t chunk = head.chunk - head.begin;
     lock.unlock();
     report_progress(chunk);
     lock.lock();
@@ -369,9 +513,19 @@ bool RecordBlocks::hand_on_head(std::unique_lock<std::mutex>& lock, BlockVisitor
   return false;
 }
 
-// Reads the next chunk into its slot, outside the lock, and leaves it to parse.
+// Reads the next chunk into its slot, outside the lock, and leaves it to parse;
+// the next range of a regular file is left to the thread that parses it.
 void RecordBlocks::fill_next(std::unique_lock<std::mutex>& lock) {
   Slot& slot = slot_[chunks_read_ % ring_];
+  if (at_offsets_) {
+    slot.range = chunks_read_;
+    slot.to_read = true;
+    slot.from = 0;
+    slot.stage = Stage::kRead;
+    file_done_ = ++chunks_read_ == ranges_;
+    work_ready_.notify_one();
+    return;
+  }
   lock.unlock();
   bool got = false;
   const ErrorPair read = fill(slot, got);
@@ -445,7 +599,7 @@ void RecordBlocks::run_task(std::unique_lock<std::mutex>& lock, const Task& task
   std::exception_ptr thrown;
   try {
     if (task.count == 0) {
-      parse(slot_[task.slot], task.first);
+      read_and_parse(slot_[task.slot], task.first);
     } else {
       const auto variable = static_cast<std::int32_t>(task.part / BlockVisitor::kParts);
       const auto part = static_cast<std::int32_t>(task.part % BlockVisitor::kParts);

@@ -1,7 +1,10 @@
-// The data file of the summary statistics engine read in blocks of records:
-// the calling thread cuts the file into chunks at line ends, in file order,
-// into a ring of slots; worker threads turn the lines of each chunk into
-// values as soon as it is read; the chunks are handed on in record order, and
+// The data file of the summary statistics engine read in blocks of records,
+// in a ring of slots. A regular file is cut into ranges of bytes, and each
+// thread reads a range of its own at its offset and turns the lines that start
+// in it into values; any other file (a pipe) is read in file order by the
+// calling thread, cut into chunks at line ends, and turned into values by the
+// worker threads as soon as a chunk is read. The chunks are handed on in
+// record order, and
 // each variable's part takes them in that order on one thread at a time, so
 // that sums over them add in the order of the file. A slot is read into again
 // once every variable has passed its chunk: memory stays the ring whatever the
@@ -18,6 +21,7 @@
 #include <mutex>
 
 #include "engine/common/error_pair.h"
+#include "engine/common/file_at_offsets.h"
 #include "engine/common/work_array.h"
 #include "engine/common/workers.h"
 
@@ -91,15 +95,16 @@ class RecordBlocks {
 
   // Starts a reading of file, opened at its first byte, skipping one header
   // line when header: (1, 2) the file is empty, (99, 2) no memory for a longer
-  // line.
+  // line, (1, 1) a regular file that is no longer as long as it was.
   [[nodiscard]] ErrorPair start(std::FILE* file, bool header);
 
   // Reads num_obs records after the header (lines after the last are not
   // read), handing them to visitor. "." counts as a digit in the inner fields
   // of tab- and comma-delimited lines. (1, k) the file ends after k complete
   // records; (70, i) record i holds an unbalanced double quote; (53, i) it has
-  // fewer fields than variables; (99, 2) no memory for a longer line. A
-  // failure stops the reading at once.
+  // fewer fields than variables; (99, 2) no memory for a longer line; (1, 1)
+  // a regular file whose length changed since start. A failure stops the
+  // reading at once.
   [[nodiscard]] ErrorPair read(BlockVisitor& visitor);
 
  private:
@@ -113,8 +118,12 @@ class RecordBlocks {
   };
   struct Slot {
     WorkArray<char> text;
-    std::size_t size = 0;   // bytes of text held
-    std::size_t chunk = 0;  // bytes of whole lines, the chunk; the rest starts the next
+    std::size_t size = 0;             // bytes of text held
+    std::size_t begin = 0;            // where the chunk's lines begin in the text
+    std::size_t chunk = 0;            // where they end; the rest starts the next
+    std::size_t range = 0;            // the range of bytes read at its offset, or none
+    bool to_read = false;             // the range is still to be read, then parsed
+    ErrorPair read_fault = kSuccess;  // the reading's fault after the chunk's lines
     WorkArray<double> values;
     WorkArray<double> weights;
     std::size_t parsed_to = 0;  // where the parse of the chunk stopped
@@ -135,9 +144,14 @@ class RecordBlocks {
   };
   static constexpr std::size_t kMostSlots = 64;
 
+  [[nodiscard]] ErrorPair start_at_offsets(bool header);
   [[nodiscard]] bool take_carry(Slot& slot);
   [[nodiscard]] ErrorPair fill(Slot& slot, bool& filled);
+  [[nodiscard]] bool hold_text(Slot& slot, std::size_t size);
+  [[nodiscard]] ErrorPair read_range(Slot& slot);
+  [[nodiscard]] ErrorPair read_to_line_end(Slot& slot, std::uint64_t origin);
   void parse(Slot& slot, std::size_t from);
+  void read_and_parse(Slot& slot, std::size_t from);
   [[nodiscard]] RecordBlock block_of(Slot& slot, std::int32_t records) const;
   // The reading of a file of one chunk, or on one thread: each chunk is read,
   // parsed and summed in turn on the calling thread.
@@ -166,6 +180,11 @@ class RecordBlocks {
   Slot slot_[kMostSlots];
   std::FILE* file_ = nullptr;
   bool at_end_ = false;
+  // A regular file: read in ranges of chunk_bytes_ from lines_begin_ on.
+  FileAtOffsets offsets_;
+  bool at_offsets_ = false;
+  std::uint64_t lines_begin_ = 0;  // the first byte after the header line
+  std::size_t ranges_ = 0;
   // The bytes read after the last chunk's line end: in slot carry_slot_ from carry_begin_.
   std::size_t carry_slot_ = 0;
   std::size_t carry_begin_ = 0;
