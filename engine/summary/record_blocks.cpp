@@ -518,11 +518,8 @@ bool RecordBlocks::hand_on_head(std::unique_lock<std::mutex>& lock, BlockVisitor
 void RecordBlocks::fill_next(std::unique_lock<std::mutex>& lock) {
   Slot& slot = slot_[chunks_read_ % ring_];
   if (at_offsets_) {
-    slot.range = chunks_read_;
-    slot.to_read = true;
-    slot.from = 0;
+    claim_range(slot);
     slot.stage = Stage::kRead;
-    file_done_ = ++chunks_read_ == ranges_;
     work_ready_.notify_one();
     return;
   }
@@ -539,6 +536,15 @@ void RecordBlocks::fill_next(std::unique_lock<std::mutex>& lock) {
   slot.stage = Stage::kRead;
   ++chunks_read_;
   work_ready_.notify_one();
+}
+
+// The next range of a regular file for slot, to be read by the thread that
+// parses it.
+void RecordBlocks::claim_range(Slot& slot) {
+  slot.range = chunks_read_;
+  slot.to_read = true;
+  slot.from = 0;
+  file_done_ = ++chunks_read_ == ranges_;
 }
 
 // Makes block, of slot, the next for every part; the idle parts wait for it.
@@ -567,7 +573,8 @@ void RecordBlocks::pass(Slot& slot) {
 }
 
 // The next task, under the lock: the parts waiting for blocks first, so that
-// slots come free, then the parses in chunk order.
+// slots come free, then the parses in chunk order, then the next range of a
+// regular file into a free slot.
 bool RecordBlocks::take_task(Task& task) {
   if (queued_ > 0) {
     const std::uint32_t part = part_lists_[queue_head_];
@@ -589,7 +596,12 @@ bool RecordBlocks::take_task(Task& task) {
       return true;
     }
   }
-  return false;
+  if (!at_offsets_ || file_done_ || slot_[chunks_read_ % ring_].stage != Stage::kFree) return false;
+  const std::size_t at = chunks_read_ % ring_;
+  claim_range(slot_[at]);
+  slot_[at].stage = Stage::kParsing;
+  task = Task{at, 0, 0, 0};
+  return true;
 }
 
 // Runs task outside the lock; what it throws stops the reading, to be thrown

@@ -164,6 +164,7 @@ class RecordBlocks {
   [[nodiscard]] bool hand_on_head(std::unique_lock<std::mutex>& lock, BlockVisitor& visitor,
                                   ErrorPair& outcome);
   void fill_next(std::unique_lock<std::mutex>& lock);
+  void claim_range(Slot& slot);
   void publish(Slot& slot, const RecordBlock& block);
   void pass(Slot& slot);
   [[nodiscard]] bool take_task(Task& task);
