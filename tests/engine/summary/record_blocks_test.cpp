@@ -1,8 +1,10 @@
 #include "engine/summary/record_blocks.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +40,30 @@ class Gathering final : public BlockVisitor {
   std::int32_t next_first = 0;
 };
 
+// A pipe that holds text and then ends, open for reading: a file that can only
+// be read in turn.
+std::FILE* pipe_holding(const std::string& text) {
+  int ends[2] = {-1, -1};
+  if (::pipe(ends) != 0) return nullptr;
+  // The texts are small enough for the pipe to hold them without a reader.
+  const bool written =
+      ::write(ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(ends[1]);
+  if (!written) {
+    ::close(ends[0]);
+    return nullptr;
+  }
+  return ::fdopen(ends[0], "rb");
+}
+
+// The values of the records, by variable.
+std::vector<double> values_of(const Gathering& gathering) {
+  std::vector<double> values;
+  for (const std::vector<double>& column : gathering.columns)
+    values.insert(values.end(), column.begin(), column.end());
+  return values;
+}
+
 struct BlocksCase {
   std::string what;
   std::string text;
@@ -53,7 +79,8 @@ struct BlocksCase {
 // lines (it reads as 0), not in a last field and not between blanks. Every
 // case is read with 1, 2, 3 and 8 threads and with chunks of 1 byte up, which
 // split records, quotes and line ends anywhere and fill a chunk's values
-// before its end.
+// before its end. A regular file is read in ranges at their offsets, a pipe
+// in turn.
 TEST(RecordBlocks, ReadsTheRecordsInOrderWhateverTheChunksAndThreads) {
   const std::vector<BlocksCase> cases = {
       {"comma", "1,.,.\r\n.5,2,3\r\n", 2, 3, kComma, false, kSuccess, {1, 0.5, 0, 2, M, 3}},
@@ -98,29 +125,134 @@ TEST(RecordBlocks, ReadsTheRecordsInOrderWhateverTheChunksAndThreads) {
   for (const BlocksCase& c : cases) {
     const TempDir dir;
     const std::string path = dir.write("data.txt", c.text);
+    for (const bool piped : {false, true}) {
+      for (const unsigned threads : {1U, 2U, 3U, 8U}) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                        std::size_t{5}, std::size_t{64}, std::size_t{1} << 20}) {
+          SCOPED_TRACE(c.what + (piped ? ", a pipe" : ", a file") + ", threads " +
+                       std::to_string(threads) + ", chunk " + std::to_string(chunk));
+          std::FILE* file = piped ? pipe_holding(c.text) : std::fopen(path.c_str(), "rb");
+          ASSERT_NE(file, nullptr);
+          RecordShape shape;
+          shape.num_obs = c.num_obs;
+          shape.num_vars = c.num_vars;
+          shape.delin = c.delin;
+          RecordBlocks blocks(shape, threads, chunk,
+                              piped ? -1L : static_cast<long>(c.text.size()));
+          ASSERT_EQ(blocks.allocate(), kSuccess);
+          Gathering gathering(c.num_vars);
+          ErrorPair outcome = blocks.start(file, c.header);
+          if (outcome.ok()) outcome = blocks.read(gathering);
+          std::fclose(file);
+          EXPECT_EQ(outcome, c.expected);
+          if (c.expected.ok()) {
+            EXPECT_EQ(values_of(gathering), c.values);
+          }
+        }
+      }
+    }
+  }
+}
+
+// A regular file is cut into ranges of a chunk's bytes after the header line,
+// and each record belongs to the range its line starts in: ranges that start
+// at a line start, at a line end, one byte after a line start or between CR
+// and LF, ranges in which no line starts, a line over several ranges, a
+// header longer than a range, a last line without a line end and a fault in a
+// range that starts inside the line before.
+TEST(RecordBlocks, EachRecordOfAFileReadInRangesIsTheRangeWhereItsLineStarts) {
+  struct RangeCase {
+    std::string what;
+    std::string text;
+    std::size_t chunk;
+    bool header;
+    std::int32_t num_obs;
+    ErrorPair expected;
+    std::vector<double> values;  // by variable, checked on success
+  };
+  const std::vector<RangeCase> cases = {
+      {"ranges at line starts", "1,2\n3,4\n5,6\n", 4, false, 3, kSuccess, {1, 3, 5, 2, 4, 6}},
+      {"a range at a line end", "1,2\n3,4\n", 3, false, 2, kSuccess, {1, 3, 2, 4}},
+      {"a range one byte after a line start", "1,2\n3,4\n", 5, false, 2, kSuccess, {1, 3, 2, 4}},
+      {"a range between CR and LF", "1,2\r\n3,4\r\n", 4, false, 2, kSuccess, {1, 3, 2, 4}},
+      {"a line over several ranges",
+       "1,2\n333333333333333333,4\n5,6\n",
+       3,
+       false,
+       3,
+       kSuccess,
+       {1, 333333333333333333.0, 5, 2, 4, 6}},
+      {"a header longer than a range",
+       "variable_one,variable_two\n1,2\n3,4\n",
+       4,
+       true,
+       2,
+       kSuccess,
+       {1, 3, 2, 4}},
+      {"a last line without a line end", "1,2\n3,4", 3, false, 2, kSuccess, {1, 3, 2, 4}},
+      {"a header line alone", "a,b\n", 2, true, 1, {1, 0}, {}},
+      {"a fault in a range that starts inside a line",
+       "1,2\n3,4\n5\n7,8\n",
+       6,
+       false,
+       4,
+       {53, 3},
+       {}},
+      {"the file ends in the middle of a range", "1,2\n3,4\n", 5, false, 3, {1, 2}, {}},
+  };
+  for (const RangeCase& c : cases) {
+    const TempDir dir;
+    const std::string path = dir.write("data.txt", c.text);
     for (const unsigned threads : {1U, 2U, 3U, 8U}) {
-      for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3},
-                                      std::size_t{5}, std::size_t{64}, std::size_t{1} << 20}) {
-        SCOPED_TRACE(c.what + ", threads " + std::to_string(threads) + ", chunk " +
-                     std::to_string(chunk));
+      SCOPED_TRACE(c.what + ", threads " + std::to_string(threads));
+      std::FILE* file = std::fopen(path.c_str(), "rb");
+      ASSERT_NE(file, nullptr);
+      RecordShape shape;
+      shape.num_obs = c.num_obs;
+      shape.num_vars = 2;
+      shape.delin = kComma;
+      RecordBlocks blocks(shape, threads, c.chunk, static_cast<long>(c.text.size()));
+      ASSERT_EQ(blocks.allocate(), kSuccess);
+      Gathering gathering(2);
+      ErrorPair outcome = blocks.start(file, c.header);
+      if (outcome.ok()) outcome = blocks.read(gathering);
+      std::fclose(file);
+      EXPECT_EQ(outcome, c.expected);
+      if (c.expected.ok()) {
+        EXPECT_EQ(values_of(gathering), c.values);
+      }
+    }
+  }
+}
+
+// A regular file that grows or shrinks once its reading has started cannot
+// be read as it was: the reading fails as (1, 1), never with a wrong record.
+TEST(RecordBlocks, AFileThatChangesLengthAfterTheStartFailsAsOneOne) {
+  const std::string text = "1,2\n3,4\n5,6\n";
+  for (const bool grows : {true, false}) {
+    for (const unsigned threads : {1U, 2U, 8U}) {
+      for (const std::size_t chunk : {std::size_t{4}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(std::string(grows ? "grows" : "shrinks") + ", threads " +
+                     std::to_string(threads) + ", chunk " + std::to_string(chunk));
+        const TempDir dir;
+        const std::string path = dir.write("data.txt", text);
         std::FILE* file = std::fopen(path.c_str(), "rb");
         ASSERT_NE(file, nullptr);
         RecordShape shape;
-        shape.num_obs = c.num_obs;
-        shape.num_vars = c.num_vars;
-        shape.delin = c.delin;
-        RecordBlocks blocks(shape, threads, chunk, static_cast<long>(c.text.size()));
+        shape.num_obs = 3;
+        shape.num_vars = 2;
+        shape.delin = kComma;
+        RecordBlocks blocks(shape, threads, chunk, static_cast<long>(text.size()));
         ASSERT_EQ(blocks.allocate(), kSuccess);
-        Gathering gathering(c.num_vars);
-        ErrorPair outcome = blocks.start(file, c.header);
-        if (outcome.ok()) outcome = blocks.read(gathering);
+        ASSERT_EQ(blocks.start(file, false), kSuccess);
+        if (grows) {
+          (void)dir.write("data.txt", text + "7,8\n");
+        } else {
+          std::filesystem::resize_file(path, text.size() - 3);
+        }
+        Gathering gathering(2);
+        EXPECT_EQ(blocks.read(gathering), (ErrorPair{1, 1}));
         std::fclose(file);
-        EXPECT_EQ(outcome, c.expected);
-        if (!c.expected.ok()) continue;
-        std::vector<double> values;
-        for (const std::vector<double>& column : gathering.columns)
-          values.insert(values.end(), column.begin(), column.end());
-        EXPECT_EQ(values, c.values);
       }
     }
   }
