@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/common/allocation_faults.h"
 #include "engine/common/records.h"
 #include "engine/common/values.h"
 #include "tests/support/temp_dir.h"
@@ -257,6 +258,47 @@ TEST(RecordBlocks, AFileThatChangesLengthAfterTheStartFailsAsOneOne) {
     }
   }
 }
+
+#if defined(OLVAREN_ALLOCATION_FAULTS)
+// No memory for a line that runs over its range fails as (99, 2) once the
+// line is needed, and the records before it in the range are handed on first:
+// the first record alone reads whichever allocation fails after the start.
+TEST(RecordBlocks, NoMemoryForALongLineFailsOnlyOnceTheLineIsNeeded) {
+  const std::string text = "1,2\n" + std::string(200, '5') + ",6\n7,8\n";
+  const TempDir dir;
+  const std::string path = dir.write("data.txt", text);
+  for (const std::int32_t num_obs : {1, 2}) {
+    for (long k = 1;; ++k) {
+      SCOPED_TRACE("num_obs " + std::to_string(num_obs) + ", allocation " + std::to_string(k));
+      std::FILE* file = std::fopen(path.c_str(), "rb");
+      ASSERT_NE(file, nullptr);
+      RecordShape shape;
+      shape.num_obs = num_obs;
+      shape.num_vars = 2;
+      shape.delin = kComma;
+      RecordBlocks blocks(shape, 1, 8, static_cast<long>(text.size()));
+      ASSERT_EQ(blocks.allocate(), kSuccess);
+      ASSERT_EQ(blocks.start(file, false), kSuccess);
+      Gathering gathering(2);
+      fail_allocation_at(k);
+      const ErrorPair outcome = blocks.read(gathering);
+      const long counted = allocations_counted();
+      fail_allocation_at(0);
+      std::fclose(file);
+      if (counted < k) {
+        EXPECT_EQ(outcome, kSuccess);
+        break;
+      }
+      if (num_obs == 1 && k > 1) {
+        EXPECT_EQ(outcome, kSuccess);
+        EXPECT_EQ(values_of(gathering), (std::vector<double>{1, 2}));
+      } else {
+        EXPECT_EQ(outcome, (ErrorPair{99, 2}));
+      }
+    }
+  }
+}
+#endif
 
 // Reads the file at path with visitor as a reading of shape does.
 ErrorPair read_file_with(const std::string& path, const RecordShape& shape, unsigned threads,
