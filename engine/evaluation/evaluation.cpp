@@ -3,6 +3,7 @@
 // files, walk the cells, compute the measures and write the results table.
 #include "engine/evaluation/evaluation.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/common/codes.h"
@@ -157,6 +158,11 @@ struct DiffSources {
   bool reserved_code_is_missing;
 };
 
+// Below these counts of stated difference records and of room for imputed
+// pairs, the first reads and the touch of the room run on the calling thread.
+constexpr std::int64_t kRecordsWorthAThread = 4096;
+constexpr std::size_t kPairsWorthAThread = std::size_t{1} << 16;
+
 // Writes into the room taken for the imputed pairs once, a value to a few
 // hundred bytes, so that the walk does not wait for the system to hand it that
 // memory page by page; the walk writes over them.
@@ -182,20 +188,25 @@ ErrorPair read_and_walk(const DiffSources& sources, CellVisits visits, CellWalk&
                     sources.reserved_code_is_missing, kImpReaderBuffer);
   // Each stream reads its first block while the other reads its own, and the room
   // for the pairs is touched meanwhile; the perturbed file's failure comes first,
-  // as it would one after the other.
+  // as it would one after the other. Small files start no thread, which would
+  // cost more than it saves and take memory beyond the work arrays.
   ErrorPair outcome = kSuccess;
   ErrorPair edited_start = kSuccess;
   {
     BackgroundJob toucher;
-    if (walk.imputed && walk.most_pairs > 0) {
+    if (walk.imputed && walk.most_pairs >= kPairsWorthAThread) {
       CellWalk* touched = &walk;
       toucher.start([touched] { touch_pair_room(*touched); });
     }
     BackgroundJob beside;
     DiffStream* edited_stream = &edited;
     ErrorPair* edited_outcome = &edited_start;
-    beside.start([edited_stream, edited_outcome] { *edited_outcome = edited_stream->start(); });
+    const bool side_by_side =
+        std::min(sources.perturbed_count, sources.edited_count) >= kRecordsWorthAThread;
+    if (side_by_side)
+      beside.start([edited_stream, edited_outcome] { *edited_outcome = edited_stream->start(); });
     outcome = perturbed.start();
+    if (!side_by_side && outcome.ok()) edited_start = edited.start();
     beside.wait();
     toucher.wait();
   }
