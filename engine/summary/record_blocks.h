@@ -53,10 +53,10 @@ class BlockVisitor {
   // of every one of them. Calls for different variables may run at the same
   // time on different threads.
   virtual void take_variable(std::int32_t v, const RecordBlock* blocks, std::size_t count) = 0;
-  // Part part (0 to kParts - 1) of the taking of variable v, so that the sums
+  // One part (0 to kParts - 1) of the taking of variable v, so that the sums
   // of a few variables spread over more threads: the parts of a variable take
   // what take_variable takes, and calls for different parts may run at the
-  // same time. Part 0 takes the whole variable unless a visitor splits it.
+  // same time. Unless a visitor splits a variable, its part 0 takes all of it.
   static constexpr std::int32_t kParts = 2;
   virtual void take_part(std::int32_t v, std::int32_t part, const RecordBlock* blocks,
                          std::size_t count) {
