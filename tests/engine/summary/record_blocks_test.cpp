@@ -65,6 +65,30 @@ std::vector<double> values_of(const Gathering& gathering) {
   return values;
 }
 
+// Reads file (of length bytes, -1 when it cannot be told) with visitor as a
+// reading of shape does, after one header line when header.
+ErrorPair read_with(std::FILE* file, long length, const RecordShape& shape, unsigned threads,
+                    std::size_t chunk, bool header, BlockVisitor& visitor) {
+  RecordBlocks blocks(shape, threads, chunk, length);
+  ErrorPair outcome = blocks.allocate();
+  if (outcome.ok()) outcome = blocks.start(file, header);
+  if (outcome.ok()) outcome = blocks.read(visitor);
+  return outcome;
+}
+
+// Reads the file at path with visitor as a reading of shape does.
+ErrorPair read_file_with(const std::string& path, const RecordShape& shape, unsigned threads,
+                         std::size_t chunk, BlockVisitor& visitor, bool header = false) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return ErrorPair{-1, -1};
+  std::fseek(file, 0, SEEK_END);
+  const long length = std::ftell(file);
+  std::rewind(file);
+  const ErrorPair outcome = read_with(file, length, shape, threads, chunk, header, visitor);
+  std::fclose(file);
+  return outcome;
+}
+
 struct BlocksCase {
   std::string what;
   std::string text;
@@ -138,12 +162,9 @@ TEST(RecordBlocks, ReadsTheRecordsInOrderWhateverTheChunksAndThreads) {
           shape.num_obs = c.num_obs;
           shape.num_vars = c.num_vars;
           shape.delin = c.delin;
-          RecordBlocks blocks(shape, threads, chunk,
-                              piped ? -1L : static_cast<long>(c.text.size()));
-          ASSERT_EQ(blocks.allocate(), kSuccess);
           Gathering gathering(c.num_vars);
-          ErrorPair outcome = blocks.start(file, c.header);
-          if (outcome.ok()) outcome = blocks.read(gathering);
+          const ErrorPair outcome = read_with(file, piped ? -1L : static_cast<long>(c.text.size()),
+                                              shape, threads, chunk, c.header, gathering);
           std::fclose(file);
           EXPECT_EQ(outcome, c.expected);
           if (c.expected.ok()) {
@@ -206,19 +227,12 @@ TEST(RecordBlocks, EachRecordOfAFileReadInRangesIsTheRangeWhereItsLineStarts) {
     const std::string path = dir.write("data.txt", c.text);
     for (const unsigned threads : {1U, 2U, 3U, 8U}) {
       SCOPED_TRACE(c.what + ", threads " + std::to_string(threads));
-      std::FILE* file = std::fopen(path.c_str(), "rb");
-      ASSERT_NE(file, nullptr);
       RecordShape shape;
       shape.num_obs = c.num_obs;
       shape.num_vars = 2;
       shape.delin = kComma;
-      RecordBlocks blocks(shape, threads, c.chunk, static_cast<long>(c.text.size()));
-      ASSERT_EQ(blocks.allocate(), kSuccess);
       Gathering gathering(2);
-      ErrorPair outcome = blocks.start(file, c.header);
-      if (outcome.ok()) outcome = blocks.read(gathering);
-      std::fclose(file);
-      EXPECT_EQ(outcome, c.expected);
+      EXPECT_EQ(read_file_with(path, shape, threads, c.chunk, gathering, c.header), c.expected);
       if (c.expected.ok()) {
         EXPECT_EQ(values_of(gathering), c.values);
       }
@@ -300,22 +314,6 @@ TEST(RecordBlocks, NoMemoryForALongLineFailsOnlyOnceTheLineIsNeeded) {
 }
 #endif
 
-// Reads the file at path with visitor as a reading of shape does.
-ErrorPair read_file_with(const std::string& path, const RecordShape& shape, unsigned threads,
-                         std::size_t chunk, BlockVisitor& visitor) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return ErrorPair{-1, -1};
-  std::fseek(file, 0, SEEK_END);
-  const long length = std::ftell(file);
-  std::rewind(file);
-  RecordBlocks blocks(shape, threads, chunk, length);
-  ErrorPair outcome = blocks.allocate();
-  if (outcome.ok()) outcome = blocks.start(file, false);
-  if (outcome.ok()) outcome = blocks.read(visitor);
-  std::fclose(file);
-  return outcome;
-}
-
 // Lines of two variables, fewer than four bytes a value, so that a chunk's
 // values fill before its end and it is parsed on from there: with thousands of
 // records the ring of chunks is read into many times over while the variables
@@ -365,9 +363,7 @@ TEST(RecordBlocks, KeepsRecordOrderAndTheFirstFaultOverManyTurnsOfTheRing) {
         Gathering gathering(2);
         EXPECT_EQ(read_file_with(path, shape, threads, chunk, gathering), c.expected);
         if (!c.expected.ok()) continue;
-        std::vector<double> values = gathering.columns[0];
-        values.insert(values.end(), gathering.columns[1].begin(), gathering.columns[1].end());
-        EXPECT_EQ(values, first);
+        EXPECT_EQ(values_of(gathering), first);
       }
     }
   }
