@@ -9,11 +9,37 @@ namespace olvaren {
 
 void FourthSearch::start(const FourthSpace& space) {
   space_ = space;
+  std::memset(space_.first_marks, 0, first_mark_count(space_.first_bits));
   pass_ = 0;
   valid_ = 0;
   places_ = 0;
   brackets_ = 0;
   done_ = false;
+}
+
+void FourthSearch::clear_first_counts(std::uint64_t mark) const {
+  const std::size_t counts = std::size_t{1} << std::min(space_.first_bits, kMarkedCountBits);
+  std::memset(space_.first_counts + mark * counts, 0, counts * sizeof(std::uint32_t));
+  space_.first_marks[mark] = 1;
+}
+
+void FourthSearch::take_values(const double* x, const double* w, std::int32_t count,
+                               double na_bound) {
+  if (pass_ == 0) {
+    // The work space in locals: a count's store could otherwise be the
+    // search's own members, which the loop would then load again.
+    std::uint32_t* const counts = space_.first_counts;
+    std::uint8_t* const marks = space_.first_marks;
+    const int shift = 64 - space_.first_bits;
+    for (std::int32_t i = 0; i < count; ++i) {
+      if ((w == nullptr || w[i] > 0.0) && x[i] >= na_bound)
+        count_first(counts, marks, order_key(x[i]) >> shift);
+    }
+    return;
+  }
+  for (std::int32_t i = 0; i < count; ++i) {
+    if ((w == nullptr || w[i] > 0.0) && x[i] >= na_bound) take(x[i]);
+  }
 }
 
 bool FourthSearch::end_pass(std::int32_t valid) {
@@ -55,9 +81,15 @@ bool FourthSearch::end_pass(std::int32_t valid) {
 // places come in rising rank, so one walk over the groups finds them all.
 bool FourthSearch::place_from_first_counts() {
   const std::size_t groups = std::size_t{1} << space_.first_bits;
+  const std::size_t per_mark = std::size_t{1} << std::min(space_.first_bits, kMarkedCountBits);
   std::int64_t before = 0;
   int k = 0;
   for (std::size_t g = 0; g < groups && k < places_; ++g) {
+    // The counts of a group no value fell in were never cleared: all are 0.
+    if (g % per_mark == 0 && space_.first_marks[g / per_mark] == 0) {
+      g += per_mark - 1;
+      continue;
+    }
     const std::uint32_t count = space_.first_counts[g];
     while (k < places_ && place_[k].rank < before + count) {
       Place& place = place_[k++];

@@ -35,8 +35,19 @@ namespace olvaren {
 // The most order statistics the spread needs.
 inline constexpr int kFourthPlaces = 4;
 
+// The first pass's counts are cleared a group of 2^kMarkedCountBits at a
+// time, when a value first falls in the group, so that a variable touches only
+// the memory of the leading bits its values have.
+inline constexpr int kMarkedCountBits = 8;
+
+// The marks of a first pass of first_bits leading bits: one per group of counts.
+[[nodiscard]] inline std::size_t first_mark_count(int first_bits) {
+  return first_bits <= kMarkedCountBits ? 1 : std::size_t{1} << (first_bits - kMarkedCountBits);
+}
+
 // The work space of one search, owned by the caller: first_counts holds
-// 2^first_bits counts (1 to 63 bits), digit_counts kFourthPlaces *
+// 2^first_bits counts (1 to 63 bits), whatever their content, first_marks
+// first_mark_count(first_bits) marks, digit_counts kFourthPlaces *
 // 2^digit_bits (1 to 32 bits; none needed when key_room is at least the
 // number of values), keys kFourthPlaces * key_room keys.
 struct FourthSpace {
@@ -46,24 +57,29 @@ struct FourthSpace {
   int digit_bits = 12;
   std::uint64_t* keys = nullptr;
   std::int32_t key_room = 0;
+  std::uint8_t* first_marks = nullptr;
 };
 
 // The search for one variable's fourths. Plain data: it points into the
 // caller's work space.
 class FourthSearch {
  public:
-  // Starts a search in space, whose first counts must be all 0.
+  // Starts a search in space.
   void start(const FourthSpace& space);
 
   // One valid value of the current pass.
   void take(double x) {
     const std::uint64_t key = order_key(x);
     if (pass_ == 0) {
-      ++space_.first_counts[key >> (64 - space_.first_bits)];
+      count_first(space_.first_counts, space_.first_marks, key >> (64 - space_.first_bits));
       return;
     }
     for (int b = 0; b < brackets_; ++b) take_in_bracket(bracket_[b], key);
   }
+
+  // The valid values among x[0, count) of the current pass: those of a weight
+  // above 0 (w[i]; every weight when w is null) that are at least na_bound.
+  void take_values(const double* x, const double* w, std::int32_t count, double na_bound);
 
   // Ends a pass; valid is the number of values the first pass took. False when
   // a pass saw other values than the first (the data changed between passes).
@@ -95,6 +111,14 @@ class FourthSearch {
     std::uint32_t* digits = nullptr;
     std::uint64_t* keys = nullptr;
   };
+
+  void count_first(std::uint32_t* counts, std::uint8_t* marks, std::uint64_t group) const {
+    const std::uint64_t mark = group >> kMarkedCountBits;
+    if (marks[mark] == 0) clear_first_counts(mark);
+    ++counts[group];
+  }
+
+  void clear_first_counts(std::uint64_t mark) const;
 
   void take_in_bracket(Bracket& bracket, std::uint64_t key) const {
     if ((key >> (64 - bracket.bits)) != bracket.prefix) return;

@@ -115,6 +115,7 @@ struct StatisticsWork {
   WorkArray<VariableSums> sums;
   WorkArray<FourthSearch> searches;
   PagedArray<std::uint32_t> first_counts;
+  PagedArray<std::uint8_t> first_marks;
   PagedArray<std::uint32_t> digit_counts;
   PagedArray<std::uint64_t> keys;
   int first_bits = 12;
@@ -131,6 +132,7 @@ struct StatisticsWork {
     space.digit_bits = digit_bits;
     space.keys = keys.item(at);
     space.key_room = key_room;
+    space.first_marks = first_marks.item(at);
     return space;
   }
 };
@@ -165,7 +167,8 @@ int bits_within(std::uint64_t budget, std::uint64_t items, int most) {
   work.key_room = static_cast<std::int32_t>(room);
   work.digits = room < observations;
   return work.sums.allocate(num_vars) && work.searches.allocate(num_vars) &&
-         work.first_counts.allocate(num_vars, std::size_t{1} << work.first_bits, true) &&
+         work.first_counts.allocate(num_vars, std::size_t{1} << work.first_bits, false) &&
+         work.first_marks.allocate(num_vars, first_mark_count(work.first_bits), false) &&
          (!work.digits ||
           work.digit_counts.allocate(num_vars, kFourthPlaces << work.digit_bits, false)) &&
          work.keys.allocate(num_vars, kFourthPlaces * static_cast<std::size_t>(room), false);
@@ -174,14 +177,8 @@ int bits_within(std::uint64_t budget, std::uint64_t items, int most) {
 // Hands every valid value of variable v in the blocks to its search.
 void search_values(FourthSearch& search, std::int32_t v, const RecordBlock* blocks,
                    std::size_t count, double na_bound) {
-  for (std::size_t k = 0; k < count; ++k) {
-    const RecordBlock& block = blocks[k];
-    const double* x = block.column(v);
-    const double* w = block.weights;
-    for (std::int32_t i = 0; i < block.records; ++i) {
-      if ((w == nullptr || w[i] > 0.0) && x[i] >= na_bound) search.take(x[i]);
-    }
-  }
+  for (std::size_t k = 0; k < count; ++k)
+    search.take_values(blocks[k].column(v), blocks[k].weights, blocks[k].records, na_bound);
 }
 
 // What the readings of the data share: the request, the statistics and the

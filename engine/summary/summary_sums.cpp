@@ -20,23 +20,26 @@ ContinuousPass sum_continuous(const Column& column, const double* weights, doubl
 
 void add_continuous(ContinuousPass& pass, const Column& column, const double* weights,
                     double na_bound) {
-  ContinuousSums& sums = pass.sums;
+  // The sums are carried in locals: the compiler cannot tell that the column
+  // does not overlap them, and would store and load each one for every value.
+  ContinuousPass sum = pass;
   for (std::int32_t i = 0; i < column.num_obs; ++i) {
     const double w = weights == nullptr ? 1.0 : weights[i];
     const double x = column[i];
     if (!(w > 0.0)) continue;
-    pass.total_weight += w;
+    sum.total_weight += w;
     if (!(x >= na_bound)) continue;
-    ++pass.valid;
+    ++sum.valid;
     const double w2 = w * w;
-    sums.s1 += w * x;
-    sums.s2 += w * (x * x);
-    pass.weight_squares += w2;
-    const double d = x - sums.m;
-    const double share = w2 / pass.weight_squares;
-    sums.m += share * d;
-    sums.q += share * (d * d) * (pass.weight_squares - w2);
+    sum.sums.s1 += w * x;
+    sum.sums.s2 += w * (x * x);
+    sum.weight_squares += w2;
+    const double d = x - sum.sums.m;
+    const double share = w2 / sum.weight_squares;
+    sum.sums.m += share * d;
+    sum.sums.q += share * (d * d) * (sum.weight_squares - w2);
   }
+  pass = sum;
 }
 
 std::int32_t keep_valid_values(double* values, std::int32_t num_obs, const double* weights,

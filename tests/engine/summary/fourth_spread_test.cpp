@@ -16,19 +16,21 @@ namespace {
 
 // The spread as the engine finds it: the search's passes over the values, in
 // a work space of first_bits leading bits, digits of digit_bits and room for
-// key_room keys in a bracket; passes counts the passes taken.
+// key_room keys in a bracket; passes counts the passes taken. The first counts
+// start as garbage, which the search must clear where it counts.
 double fourth_spread(const std::vector<double>& values, int first_bits = 12,
                      std::int32_t key_room = 1 << 16, int* passes = nullptr, int digit_bits = 12) {
-  std::vector<std::uint32_t> first_counts(std::size_t{1} << first_bits);
+  std::vector<std::uint32_t> first_counts(std::size_t{1} << first_bits, 0xA5A5A5A5);
   std::vector<std::uint32_t> digit_counts(kFourthPlaces << digit_bits);
   std::vector<std::uint64_t> keys(kFourthPlaces * static_cast<std::size_t>(key_room) + 1);
-  const FourthSpace space{first_counts.data(), first_bits,  digit_counts.data(),
-                          digit_bits,          keys.data(), key_room};
+  std::vector<std::uint8_t> marks(first_mark_count(first_bits));
+  const FourthSpace space{first_counts.data(), first_bits, digit_counts.data(), digit_bits,
+                          keys.data(),         key_room,   marks.data()};
   FourthSearch search;
   search.start(space);
   int pass = 0;
   do {
-    for (const double x : values) search.take(x);
+    search.take_values(values.data(), nullptr, static_cast<std::int32_t>(values.size()), -HUGE_VAL);
     EXPECT_TRUE(search.end_pass(static_cast<std::int32_t>(values.size())));
     ++pass;
   } while (!search.done() && pass < 40);
