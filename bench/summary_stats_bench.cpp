@@ -3,7 +3,9 @@
 // reading floor (the file read with read(2), lines counted) and the conversion
 // floor (every field converted with std::from_chars), in one run. Also the peak
 // memory of one call at 1,000,000 and at 10,000,000 observations streamed from
-// a FIFO, which must not grow, and optionally at 100,000,000 (--huge).
+// a FIFO, which must not grow, and optionally at 100,000,000 (--huge): the
+// smaller data set is measured with its records held (within the budget) and
+// read again, and the larger, beyond the budget, is always read again.
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -27,6 +29,7 @@
 
 #include "bench/reading_floor.h"
 #include "engine/common/workers.h"
+#include "engine/summary/held_records.h"
 #include "engine/summary/summary_stats.h"
 
 namespace {
@@ -279,6 +282,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   Tables tables = make_tables();
+  // The peaks first, while this process holds little: a child's peak counts
+  // the pages it shares with its parent.
+  const double peak_held = fifo_peak_mib(folder, tag, num_obs, tables);
+  olvaren::set_summary_held_bytes(1);
+  const double peak = fifo_peak_mib(folder, tag, num_obs, tables);
+  olvaren::set_summary_held_bytes(0);
+  const double peak_ten = fifo_peak_mib(folder, tag, num_obs * 10, tables);
+  const double peak_huge = huge ? fifo_peak_mib(folder, tag, 100000000, tables) : 0.0;
 
   long fields = 0;
   double checksum = read_floor(data, fields);  // also brings the file into the cache
@@ -307,10 +318,6 @@ int main(int argc, char** argv) {
   std::remove(data.c_str());
   std::remove(sum.c_str());
 
-  const double peak = fifo_peak_mib(folder, tag, num_obs, tables);
-  const double peak_ten = fifo_peak_mib(folder, tag, num_obs * 10, tables);
-  const double peak_huge = huge ? fifo_peak_mib(folder, tag, 100000000, tables) : 0.0;
-
   const double floor_read = median(reading);
   const double floor_convert = median(converting);
   const double stats = median(all_cores);
@@ -318,6 +325,8 @@ int main(int argc, char** argv) {
   const double ratio = stats / floor_read;
   const bool time_met = ratio <= kTimeTarget;
   const bool memory_met = peak > 0.0 && peak_ten > 0.0 && peak_ten <= peak * kMemoryTolerance;
+  const double held_mib = static_cast<double>(olvaren::summary_held_bytes()) / (1024.0 * 1024.0);
+  const bool held_met = peak_held > 0.0 && peak_held <= peak * kMemoryTolerance + held_mib;
   const bool huge_met = !huge || (peak_huge > 0.0 && peak_huge <= kHugeMemoryMib);
   std::printf(
       "summary_stats_bench: %d observations x %d variables (%d continuous), %ld fields "
@@ -333,13 +342,17 @@ int main(int argc, char** argv) {
       "es_stats, one thread: %.3f s = %.2fx the reading floor, %.2fx the conversion floor\n",
       stats_one, stats_one / floor_read, stats_one / floor_convert);
   std::printf(
-      "peak memory (from a FIFO): %.1f MiB at %d observations, %.1f MiB at %d "
+      "peak memory (from a FIFO): %.1f MiB at %d observations read again, %.1f MiB at %d "
       "(target: no more, %.0f%% for noise)%s\n",
       peak, num_obs, peak_ten, num_obs * 10, (kMemoryTolerance - 1.0) * 100.0,
       memory_met ? "" : "  MISSED");
+  std::printf(
+      "peak memory (from a FIFO): %.1f MiB at %d observations held (target: at most %.0f MiB "
+      "more)%s\n",
+      peak_held, num_obs, held_mib, held_met ? "" : "  MISSED");
   if (huge) {
     std::printf("peak memory at 100000000 observations: %.1f MiB (target at most %.0f MiB)%s\n",
                 peak_huge, kHugeMemoryMib, huge_met ? "" : "  MISSED");
   }
-  return time_met && memory_met && huge_met ? 0 : 1;
+  return time_met && memory_met && held_met && huge_met ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "engine/common/work_array.h"
 #include "engine/common/workers.h"
 #include "engine/summary/fourth_spread.h"
+#include "engine/summary/held_records.h"
 #include "engine/summary/record_blocks.h"
 #include "engine/summary/summary_file.h"
 #include "engine/summary/summary_sums.h"
@@ -181,11 +182,12 @@ void search_values(FourthSearch& search, std::int32_t v, const RecordBlock* bloc
     search.take_values(blocks[k].column(v), blocks[k].weights, blocks[k].records, na_bound);
 }
 
-// What the readings of the data share: the request, the statistics and the
-// weights of a weights file.
+// What the readings of the data share: the request, the statistics, the
+// records held for the later readings and the weights of a weights file.
 struct Readings {
   const SummaryRequest& request;
   StatisticsWork& work;
+  HeldRecords& held;
   WeightsStream* weights_stream = nullptr;  // the weights file, in step with the data
   ErrorPair weights_fault = kSuccess;
 
@@ -210,7 +212,10 @@ class FirstReading final : public BlockVisitor {
 
   void begin_block(RecordBlock& block) override {
     const std::int32_t use_weights = readings_.request.use_weights;
-    if (use_weights < 0) readings_.read_file_weights(block);
+    if (use_weights < 0) {
+      readings_.read_file_weights(block);
+      if (readings_.held.holding()) readings_.held.hold_weights(block);
+    }
     if (use_weights == 0 || !readings_.weights_fault.ok()) return;
     for (std::int32_t i = 0; i < block.records; ++i) {
       // A missing weight is negative infinity, so it is refused here as well.
@@ -229,24 +234,30 @@ class FirstReading final : public BlockVisitor {
     take_part(v, 1, blocks, count);
   }
 
-  // A continuous variable's sums, then its search; a categorical variable's scores.
+  // A continuous variable's sums, or a categorical variable's scores; then
+  // the search of a continuous variable's fourths, and the holding of every
+  // variable's values.
   void take_part(std::int32_t v, std::int32_t part, const RecordBlock* blocks,
                  std::size_t count) override {
     const SummaryRequest& request = readings_.request;
-    VariableSums& sums = readings_.work.sums[static_cast<std::size_t>(v)];
-    if (readings_.continuous(v)) {
-      if (part == 0) {
-        for (std::size_t k = 0; k < count; ++k) {
-          const Column column{blocks[k].column(v), 1, blocks[k].records};
-          add_continuous(sums.pass, column, blocks[k].weights, request.na_bound);
-        }
-      } else {
+    const bool continuous = readings_.continuous(v);
+    if (part != 0) {
+      if (continuous)
         search_values(readings_.work.searches[static_cast<std::size_t>(v)], v, blocks, count,
                       request.na_bound);
+      if (readings_.held.holding()) {
+        for (std::size_t k = 0; k < count; ++k) readings_.held.hold_column(v, blocks[k]);
       }
       return;
     }
-    if (part != 0) return;
+    VariableSums& sums = readings_.work.sums[static_cast<std::size_t>(v)];
+    if (continuous) {
+      for (std::size_t k = 0; k < count; ++k) {
+        const Column column{blocks[k].column(v), 1, blocks[k].records};
+        add_continuous(sums.pass, column, blocks[k].weights, request.na_bound);
+      }
+      return;
+    }
     const std::int32_t categories = request.cat_counts[v];
     const std::int32_t* codes =
         categories > 0 ? request.cat_values + static_cast<std::ptrdiff_t>(v) * request.max_cats
@@ -345,11 +356,15 @@ void write_variable(OutputFile& out, const SummaryRequest& request, std::int32_t
   write_variance(out, finish_variance(sums.variance_terms, request.num_obs));
 }
 
-// Opens the data file again for another reading, with the weights file when it
-// is read in step, and reads it with visitor.
+// Another reading with visitor: of the held records, or else of the data file
+// opened again, with the weights file when it is read in step.
 [[nodiscard]] ErrorPair read_again(const SummaryRequest& request, InputFile& data_file,
                                    InputFile& weights_file, RecordBlocks& blocks,
                                    Readings& readings, BlockVisitor& visitor) {
+  if (readings.held.holding()) {
+    readings.held.read(visitor, engine_threads());
+    return kSuccess;
+  }
   if (!data_file.open(request.data_file)) return ErrorPair{code(SummaryCode::kDataFile), 1};
   if (const long length = data_file.length(); length > 0)
     report_progress_total(static_cast<std::uint64_t>(length));
@@ -429,6 +444,9 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
   StatisticsWork work;
   if (!allocate_statistics(num_obs, num_vars, work))
     return ErrorPair{code(SummaryCode::kNoMemory), 2};
+  // Without room to hold the records, every reading reads the file.
+  HeldRecords held;
+  held.allocate(shape);
   // The tables are read once the counts have proved allocatable, so that a
   // count beyond any memory fails as code 99 before an entry is read.
   if (const ErrorPair names = check_names(request); !names.ok()) return names;
@@ -444,7 +462,7 @@ ErrorPair compute_summary_stats(const SummaryRequest& request) {
     work.searches[static_cast<std::size_t>(v)].start(work.space(v));
 
   // The first reading finds every fault of the data before any weight's.
-  Readings readings{request, work};
+  Readings readings{request, work, held};
   WeightsStream first_weights(weights_file.get());
   readings.weights_stream = weights_in_file ? &first_weights : nullptr;
   FirstReading first(readings);

@@ -19,6 +19,7 @@
 #include "engine/comparison/comparison.h"
 #include "engine/evaluation/eval_allocations.h"
 #include "engine/evaluation/evaluation.h"
+#include "engine/summary/held_records.h"
 #include "engine/summary/summary_stats.h"
 #include "tests/support/allocation_probe.h"
 #include "tests/support/temp_dir.h"
@@ -39,13 +40,15 @@ int open_descriptors() {
 
 // Runs call with its 1st, 2nd, ... allocation failing until a run makes no
 // more allocations than k; each failing run must give code 99 with an item of
-// items and leave no file open. The last run must give success and must have
-// taken every block through the engine's work arrays. check_files looks at
-// what each run left on disk. Returns the number of allocations of a complete
-// run.
+// items and leave no file open, except that the allocations in falls_back are
+// of memory the call can do without, and their failure must give success. The
+// last run must give success and must have taken every block through the
+// engine's work arrays. check_files looks at what each run left on disk.
+// Returns the number of allocations of a complete run.
 long expect_every_allocation_failure(
     const std::function<ErrorPair()>& call, const std::set<std::int32_t>& items,
-    const std::function<void(ErrorPair)>& check_files = [](ErrorPair) {}) {
+    const std::function<void(ErrorPair)>& check_files = [](ErrorPair) {},
+    const std::set<long>& falls_back = {}) {
   const int descriptors = open_descriptors();
   for (long k = 1;; ++k) {
     fail_allocation_at(k);
@@ -64,6 +67,10 @@ long expect_every_allocation_failure(
       EXPECT_EQ(outcome, kSuccess) << "run without a failing allocation";
       EXPECT_EQ(blocks, counted) << "blocks taken past the work arrays";
       return counted;
+    }
+    if (falls_back.count(k) == 1) {
+      EXPECT_EQ(outcome, kSuccess) << "allocation " << k << " falls back";
+      continue;
     }
     EXPECT_EQ(outcome.code, 99) << "allocation " << k << " of " << counted;
     EXPECT_TRUE(items.count(outcome.item) == 1)
@@ -99,13 +106,17 @@ TEST(AllocationFaults, LineReaderReportsEveryFailedBuffer) {
   EXPECT_GE(allocations, 4);
 }
 
-// es_stats with weights from a file and from a variable. Its allocations in
-// order: the values of the data's chunks (item 1), their text and one line's
-// values (item 2), the room for weights of a weights file (item 3), the sums,
-// the searches of the fourths, their counts and their keys (item 2), and the
+// es_stats with weights from a file and from a variable, its later readings
+// going to the file. Its allocations in order: the values of the data's
+// chunks (item 1), their text and one line's values (item 2), the room for
+// weights of a weights file (item 3), the sums, the searches of the fourths,
+// their counts, the marks of their counts and their keys (item 2), and the
 // read buffer of the weights file at each reading (item 2). A failure before
 // the head lines leaves the summary file empty; the weights file's buffer
 // fails after them, at the second reading after the sum of weights too.
+// With the records held, their values (and the weights of a weights file) come
+// after the keys; without them the call reads the file again, to the same
+// summary file, and a weights file is read once.
 TEST(AllocationFaults, SummaryStatsReportsEveryFailedArray) {
   const TempDir dir;
   const std::string data = dir.write("true.csv", "Id,Sex\r\n1,2\r\n2,1\r\n3,2\r\n");
@@ -133,24 +144,43 @@ TEST(AllocationFaults, SummaryStatsReportsEveryFailedArray) {
   const auto call = [&request]() { return compute_summary_stats(request); };
 
   request.use_weights = 1;
-  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}), 6);
+  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}, [](ErrorPair) {}, {8}), 8);
+  const std::string in_variable = olvaren::testing::read_file(sum);
   request.use_weights = -1;
-  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}), 9);
+  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}, [](ErrorPair) {}, {9, 10}), 11);
+  const std::string in_file = olvaren::testing::read_file(sum);
+  for (const long k : {9L, 10L}) {
+    fail_allocation_at(k);
+    EXPECT_EQ(compute_summary_stats(request), kSuccess) << "allocation " << k;
+    fail_allocation_at(0);
+    EXPECT_EQ(olvaren::testing::read_file(sum), in_file) << "allocation " << k;
+  }
+
+  set_summary_held_bytes(1);
+  request.use_weights = 1;
+  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}), 7);
+  EXPECT_EQ(olvaren::testing::read_file(sum), in_variable);
+  request.use_weights = -1;
+  EXPECT_EQ(expect_every_allocation_failure(call, {1, 2, 3}), 10);
+  EXPECT_EQ(olvaren::testing::read_file(sum), in_file);
 
   const std::string head =
       "//Summary Statistics \r\n//Number of Observations \r\n 3 \r\n"
       "//Number of Variables  \r\n 2 \r\n//Sum of weights \r\n";
   const std::pair<ErrorPair, std::string> outcomes[] = {
-      {{99, 1}, ""}, {{99, 2}, ""},   {{99, 3}, ""},
-      {{99, 2}, ""}, {{99, 2}, ""},   {{99, 2}, ""},
-      {{99, 2}, ""}, {{99, 2}, head}, {{99, 2}, head + " 3.500000 \r\n"}};
-  for (long k = 1; k <= 9; ++k) {
+      {{99, 1}, ""},   {{99, 2}, ""},
+      {{99, 3}, ""},   {{99, 2}, ""},
+      {{99, 2}, ""},   {{99, 2}, ""},
+      {{99, 2}, ""},   {{99, 2}, ""},
+      {{99, 2}, head}, {{99, 2}, head + " 3.500000 \r\n"}};
+  for (long k = 1; k <= 10; ++k) {
     fail_allocation_at(k);
     const ErrorPair outcome = compute_summary_stats(request);
     fail_allocation_at(0);
     EXPECT_EQ(outcome, outcomes[k - 1].first) << "allocation " << k;
     EXPECT_EQ(olvaren::testing::read_file(sum), outcomes[k - 1].second) << "allocation " << k;
   }
+  set_summary_held_bytes(0);
 }
 
 // df_comp, delimited with header lines and in free format. Its allocations:

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/common/codes.h"
+#include "engine/common/progress.h"
 #include "engine/common/workers.h"
+#include "engine/summary/held_records.h"
 #include "tests/support/temp_dir.h"
 
 namespace olvaren {
@@ -584,9 +586,11 @@ struct ThreadCase {
 };
 
 // The summary file and the error pair of one call with the given threads and
-// chunk size (0: the default).
+// chunk size (0: the default) and the bytes the held records may take (0: the
+// default; 1 reads the file at every reading).
 std::pair<std::string, ErrorPair> summary_with(const TempDir& dir, const ThreadCase& c,
-                                               unsigned threads, std::size_t chunk) {
+                                               unsigned threads, std::size_t chunk,
+                                               std::size_t held_bytes = 0) {
   const std::string data = dir.write("data.csv", c.data);
   const std::string weights = dir.write("w.txt", c.weights);
   const std::string sum = dir.path("sum.txt");
@@ -598,16 +602,19 @@ std::pair<std::string, ErrorPair> summary_with(const TempDir& dir, const ThreadC
   request.na_bound = -1e300;
   set_engine_threads(threads);
   set_engine_chunk_bytes(chunk);
+  set_summary_held_bytes(held_bytes);
   const ErrorPair outcome = compute_summary_stats(request);
   set_engine_threads(0);
   set_engine_chunk_bytes(0);
+  set_summary_held_bytes(0);
   return {read_file(sum), outcome};
 }
 
 // Every thread count and chunk size gives the bytes and the error pair of one
-// thread: chunks of a few bytes split records, quotes, CR LF line ends and
-// faulty lines anywhere; the fourths cover ties, no valid value, one value,
-// n = 2 to 5, zeros of both signs and values over the whole range of doubles.
+// thread, with the records held or read again: chunks of a few bytes split
+// records, quotes, CR LF line ends and faulty lines anywhere; the fourths cover
+// ties, no valid value, one value, n = 2 to 5, zeros of both signs and values
+// over the whole range of doubles.
 TEST(SummaryStats, EveryThreadCountAndChunkSizeGivesTheSameFile) {
   const std::vector<ThreadCase> cases = {
       {"mixed, CR LF, quotes", "1,2,-0\r\n\"4,5\",1,0\r\n3,3,-0\r\n0,2,1e-300\r\n", 4},
@@ -631,19 +638,52 @@ TEST(SummaryStats, EveryThreadCountAndChunkSizeGivesTheSameFile) {
     const auto [expected_file, expected_outcome] = summary_with(dir, c, 1, 0);
     for (const unsigned threads : {1U, 2U, 3U, 8U}) {
       for (const std::size_t chunk : {1, 2, 3, 7, 64}) {
-        SCOPED_TRACE(c.what + ", threads " + std::to_string(threads) + ", chunk " +
-                     std::to_string(chunk));
-        const auto [file, outcome] = summary_with(dir, c, threads, chunk);
-        EXPECT_EQ(outcome, expected_outcome);
-        EXPECT_EQ(file, expected_file);
+        for (const std::size_t held_bytes : {0, 1}) {
+          SCOPED_TRACE(c.what + ", threads " + std::to_string(threads) + ", chunk " +
+                       std::to_string(chunk) + (held_bytes == 0 ? ", held" : ", read again"));
+          const auto [file, outcome] = summary_with(dir, c, threads, chunk, held_bytes);
+          EXPECT_EQ(outcome, expected_outcome);
+          EXPECT_EQ(file, expected_file);
+        }
       }
     }
   }
 }
 
+// Records whose values (and weights from a file) fit the held budget are read
+// from the file once, the later readings going over memory; a byte less and
+// the file is read at every reading. Both give the same file.
+TEST(SummaryStats, RecordsWithinTheHeldBudgetAreReadOnce) {
+  const TempDir dir;
+  const ThreadCase cases[] = {
+      {"no weights", "1,2,3\n4,1,6\n7,3,9\n2,2,2\n", 4},
+      {"weights from a file", "1,2,3\n4,1,6\n7,3,9\n2,2,2\n", 4, -1, "1 2 0.5 3\n"},
+  };
+  for (const ThreadCase& c : cases) {
+    const std::size_t length = c.data.size();
+    const std::size_t columns = 3 + (c.use_weights < 0 ? 1 : 0);
+    const std::size_t needed = static_cast<std::size_t>(c.num_obs) * columns * sizeof(double);
+    std::string expected_file;
+    for (const auto& [budget, readings] :
+         {std::pair{needed, std::size_t{1}}, std::pair{needed - 1, std::size_t{2}}}) {
+      SCOPED_TRACE(c.what + ", budget " + std::to_string(budget));
+      ProgressMeter meter;
+      set_progress_meter(&meter);
+      const auto [file, outcome] = summary_with(dir, c, 1, 0, budget);
+      set_progress_meter(nullptr);
+      ASSERT_EQ(outcome, kSuccess);
+      EXPECT_EQ(meter.total(), readings * length);
+      EXPECT_EQ(meter.done(), readings * length);
+      if (expected_file.empty()) expected_file = file;
+      EXPECT_EQ(file, expected_file);
+    }
+  }
+}
+
 // Enough records that groups of large chunks follow one another, their sums
-// taken on worker threads while the next group is parsed: every thread count
-// gives the bytes of one thread, with weights in a variable and from a file.
+// taken on worker threads while the next group is parsed, and that the held
+// records are taken on worker threads: every thread count gives the bytes of
+// one thread, with weights in a variable and from a file.
 TEST(SummaryStats, GroupsSummedOnWorkerThreadsGiveTheSameFile) {
   std::mt19937_64 random(20261226);
   std::string data;
@@ -675,11 +715,13 @@ TEST(SummaryStats, GroupsSummedOnWorkerThreadsGiveTheSameFile) {
     ASSERT_EQ(expected_outcome, kSuccess) << c.what;
     for (const unsigned threads : {2U, 3U, 8U}) {
       for (const std::size_t chunk : {std::size_t{1} << 16, std::size_t{1} << 18}) {
-        SCOPED_TRACE(c.what + ", threads " + std::to_string(threads) + ", chunk " +
-                     std::to_string(chunk));
-        const auto [file, outcome] = summary_with(dir, c, threads, chunk);
-        EXPECT_EQ(outcome, expected_outcome);
-        EXPECT_EQ(file, expected_file);
+        for (const std::size_t held_bytes : {0, 1}) {
+          SCOPED_TRACE(c.what + ", threads " + std::to_string(threads) + ", chunk " +
+                       std::to_string(chunk) + (held_bytes == 0 ? ", held" : ", read again"));
+          const auto [file, outcome] = summary_with(dir, c, threads, chunk, held_bytes);
+          EXPECT_EQ(outcome, expected_outcome);
+          EXPECT_EQ(file, expected_file);
+        }
       }
     }
   }
@@ -701,7 +743,7 @@ std::string iqr_line(std::vector<double> values) {
 
 // Random columns of many kinds, more values than a search keeps at once, so
 // that brackets are narrowed over further readings: every IQR is that of a
-// sorted copy, on 1 and on 8 threads.
+// sorted copy, on 1 and on 8 threads, over the held records and the file.
 TEST(SummaryStats, TheFourthsAreThoseOfASortedCopy) {
   constexpr std::int32_t kVars = 40;
   constexpr std::int32_t kObs = 9000;
@@ -737,17 +779,22 @@ TEST(SummaryStats, TheFourthsAreThoseOfASortedCopy) {
   SummaryRequest request = tables.request(path, sum, kObs, 2);
   request.na_bound = -1e300;
   for (const unsigned threads : {1U, 8U}) {
-    set_engine_threads(threads);
-    ASSERT_EQ(compute_summary_stats(request), kSuccess);
-    set_engine_threads(0);
-    const std::string written = read_file(sum);
-    std::size_t at = 0;
-    for (std::int32_t v = 0; v < kVars; ++v) {
-      at = written.find("//IQR \r\n", at);
-      ASSERT_NE(at, std::string::npos);
-      at += 8;
-      const std::string expected = iqr_line(columns[static_cast<std::size_t>(v)]);
-      EXPECT_EQ(written.substr(at, expected.size()), expected) << "variable " << v + 1;
+    for (const std::size_t held_bytes : {std::size_t{0}, std::size_t{1}}) {
+      set_engine_threads(threads);
+      set_summary_held_bytes(held_bytes);
+      ASSERT_EQ(compute_summary_stats(request), kSuccess);
+      set_engine_threads(0);
+      set_summary_held_bytes(0);
+      const std::string written = read_file(sum);
+      std::size_t at = 0;
+      for (std::int32_t v = 0; v < kVars; ++v) {
+        at = written.find("//IQR \r\n", at);
+        ASSERT_NE(at, std::string::npos);
+        at += 8;
+        const std::string expected = iqr_line(columns[static_cast<std::size_t>(v)]);
+        EXPECT_EQ(written.substr(at, expected.size()), expected)
+            << "variable " << v + 1 << ", threads " << threads << ", held bytes " << held_bytes;
+      }
     }
   }
 }
