@@ -31,12 +31,12 @@ std::size_t summary_held_bytes() noexcept {
 void HeldRecords::allocate(const RecordShape& shape) {
   shape_ = shape;
   holding_ = false;
-  const auto records = static_cast<std::size_t>(std::max(shape.num_obs, 1));
-  const std::size_t columns =
-      static_cast<std::size_t>(std::max(shape.num_vars, 1)) + (shape.weights_room ? 1 : 0);
-  const std::size_t budget = summary_held_bytes() / sizeof(double);
-  if (records > budget / columns) return;
-  const std::size_t values = records * static_cast<std::size_t>(std::max(shape.num_vars, 1));
+  // The call has refused counts below 1 already.
+  const auto records = static_cast<std::size_t>(shape.num_obs);
+  const auto variables = static_cast<std::size_t>(shape.num_vars);
+  const std::size_t columns = variables + (shape.weights_room ? 1 : 0);
+  if (records > summary_held_bytes() / sizeof(double) / columns) return;
+  const std::size_t values = records * variables;
   if (!values_.allocate_for_overwrite(values)) return;
   advise_large_pages(values_.data(), values * sizeof(double));
   if (shape.weights_room && !weights_.allocate_for_overwrite(records)) return;

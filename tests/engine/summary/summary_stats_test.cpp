@@ -610,6 +610,20 @@ std::pair<std::string, ErrorPair> summary_with(const TempDir& dir, const ThreadC
   return {read_file(sum), outcome};
 }
 
+// The summary file and error pair of threads and chunk, over the held records
+// and over the file, are the expected ones.
+void expect_held_and_read_again(const TempDir& dir, const ThreadCase& c, unsigned threads,
+                                std::size_t chunk, const std::string& expected_file,
+                                ErrorPair expected_outcome) {
+  for (const std::size_t held_bytes : {0, 1}) {
+    SCOPED_TRACE(c.what + ", threads " + std::to_string(threads) + ", chunk " +
+                 std::to_string(chunk) + (held_bytes == 0 ? ", held" : ", read again"));
+    const auto [file, outcome] = summary_with(dir, c, threads, chunk, held_bytes);
+    EXPECT_EQ(outcome, expected_outcome);
+    EXPECT_EQ(file, expected_file);
+  }
+}
+
 // Every thread count and chunk size gives the bytes and the error pair of one
 // thread, with the records held or read again: chunks of a few bytes split
 // records, quotes, CR LF line ends and faulty lines anywhere; the fourths cover
@@ -638,13 +652,7 @@ TEST(SummaryStats, EveryThreadCountAndChunkSizeGivesTheSameFile) {
     const auto [expected_file, expected_outcome] = summary_with(dir, c, 1, 0);
     for (const unsigned threads : {1U, 2U, 3U, 8U}) {
       for (const std::size_t chunk : {1, 2, 3, 7, 64}) {
-        for (const std::size_t held_bytes : {0, 1}) {
-          SCOPED_TRACE(c.what + ", threads " + std::to_string(threads) + ", chunk " +
-                       std::to_string(chunk) + (held_bytes == 0 ? ", held" : ", read again"));
-          const auto [file, outcome] = summary_with(dir, c, threads, chunk, held_bytes);
-          EXPECT_EQ(outcome, expected_outcome);
-          EXPECT_EQ(file, expected_file);
-        }
+        expect_held_and_read_again(dir, c, threads, chunk, expected_file, expected_outcome);
       }
     }
   }
@@ -715,13 +723,7 @@ TEST(SummaryStats, GroupsSummedOnWorkerThreadsGiveTheSameFile) {
     ASSERT_EQ(expected_outcome, kSuccess) << c.what;
     for (const unsigned threads : {2U, 3U, 8U}) {
       for (const std::size_t chunk : {std::size_t{1} << 16, std::size_t{1} << 18}) {
-        for (const std::size_t held_bytes : {0, 1}) {
-          SCOPED_TRACE(c.what + ", threads " + std::to_string(threads) + ", chunk " +
-                       std::to_string(chunk) + (held_bytes == 0 ? ", held" : ", read again"));
-          const auto [file, outcome] = summary_with(dir, c, threads, chunk, held_bytes);
-          EXPECT_EQ(outcome, expected_outcome);
-          EXPECT_EQ(file, expected_file);
-        }
+        expect_held_and_read_again(dir, c, threads, chunk, expected_file, expected_outcome);
       }
     }
   }
