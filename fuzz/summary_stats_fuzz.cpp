@@ -2,7 +2,8 @@
 // the arguments (numbers of observations and variables, delineator, header
 // flag, weights, valid value lower bound), the next 2 bytes per variable its
 // type and categories; the rest is the data file and the weights file,
-// separated by byte 0x1e.
+// separated by byte 0x1e. Each input runs twice, its later readings over the
+// held records and over the file, which must give the same outcome and bytes.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/common/codes.h"
+#include "engine/summary/held_records.h"
 #include "engine/summary/summary_stats.h"
 #include "fuzz/support/memory_file.h"
 
@@ -90,10 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.na_bound = kBounds[data[5] % 6];
 
   const ErrorPair outcome = compute_summary_stats(request);
+  const std::string written = sum_file.read();
+  sum_file.write("");
+  set_summary_held_bytes(1);
+  const ErrorPair read_again = compute_summary_stats(request);
+  set_summary_held_bytes(0);
+  if (!(read_again == outcome) || sum_file.read() != written)
+    fail("the held records and the file read again differ", outcome.code, outcome.item);
   if (!is_one_of(outcome.code, kSummaryCodes))
     fail("unknown error code", outcome.code, outcome.item);
   if (outcome.code == code(SummaryCode::kOk)) {
-    const std::string written = sum_file.read();
     if (written.compare(0, 23, "//Summary Statistics \r\n") != 0) {
       fail("summary file without its title", outcome.code, outcome.item);
     }
