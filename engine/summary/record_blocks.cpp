@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 #include "engine/common/codes.h"
 #include "engine/common/padded_record.h"
@@ -18,23 +17,6 @@ namespace {
 // waits for the parse of the next chunk in record order while others run.
 constexpr std::size_t kSlotsPerThread = 8;
 
-// The first step of the reading past a range's end to the end of the line
-// that runs over it: most lines end within it, and a longer line takes steps
-// twice as long each time.
-constexpr std::size_t kFirstLineStep = 512;
-
-// A file whose length has changed since its reading started.
-constexpr ErrorPair kFileChanged{code(SummaryCode::kDataFile), 1};
-
-// Text room for size bytes, keeping the first kept of those held.
-[[nodiscard]] bool grow_text(WorkArray<char>& text, std::size_t kept, std::size_t size) {
-  WorkArray<char> grown;
-  if (!grown.allocate_for_overwrite(size)) return false;
-  if (kept > 0) std::memcpy(grown.data(), text.data(), kept);
-  text = std::move(grown);
-  return true;
-}
-
 }  // namespace
 
 RecordBlocks::RecordBlocks(const RecordShape& shape, unsigned threads, std::size_t chunk_bytes,
@@ -42,7 +24,8 @@ RecordBlocks::RecordBlocks(const RecordShape& shape, unsigned threads, std::size
     : shape_(shape),
       threads_(threads < 1 ? 1 : threads),
       chunk_bytes_(std::clamp<std::size_t>(chunk_bytes, 1, SIZE_MAX / 4)),
-      ring_(threads_ == 1 ? 1 : std::min<std::size_t>(kSlotsPerThread * threads_, kMostSlots)) {
+      ring_(threads_ == 1 ? 1 : std::min<std::size_t>(kSlotsPerThread * threads_, kMostSlots)),
+      chunks_(chunk_bytes_) {
   if (file_length >= 0)
     ring_ = std::min(ring_, static_cast<std::size_t>(file_length) / chunk_bytes_ + 1);
   // A record takes at least one byte a variable (its delineators and line
@@ -77,216 +60,25 @@ ErrorPair RecordBlocks::allocate() {
 }
 
 ErrorPair RecordBlocks::start(std::FILE* file, bool header) {
-  file_ = file;
-  at_end_ = false;
-  carry_slot_ = 0;
-  carry_begin_ = 0;
-  carry_length_ = 0;
   records_done_ = 0;
   chunks_read_ = 0;
-  at_offsets_ = offsets_.open(file) && offsets_.length() / chunk_bytes_ < SIZE_MAX / 2;
-  if (at_offsets_) return start_at_offsets(header);
-  if (!header) return kSuccess;
-  Slot& slot = slot_[0];
-  slot.size = 0;
-  for (;;) {
-    const std::size_t searched = slot.size;
-    if (!at_end_) {
-      if (slot.text.size() - slot.size < chunk_bytes_ &&
-          !grow_text(slot.text, slot.size, 2 * slot.text.size() + chunk_bytes_)) {
-        return ErrorPair{code(SummaryCode::kNoMemory), 2};
-      }
-      const std::size_t got = std::fread(slot.text.data() + slot.size, 1, chunk_bytes_, file_);
-      if (got < chunk_bytes_) at_end_ = true;
-      slot.size += got;
-    }
-    const void* found = std::memchr(slot.text.data() + searched, '\n', slot.size - searched);
-    if (found != nullptr) {
-      carry_begin_ =
-          static_cast<std::size_t>(static_cast<const char*>(found) - slot.text.data()) + 1;
-      carry_length_ = slot.size - carry_begin_;
-      return kSuccess;
-    }
-    if (at_end_) {
-      if (slot.size == 0) return ErrorPair{code(SummaryCode::kDataFile), 2};
-      return kSuccess;
-    }
-  }
+  return chunks_.start(file, header, slot_[0]);
 }
 
-// Skips the header line of a regular file, read at its offsets, and cuts the
-// bytes after it into ranges of a chunk's bytes.
-ErrorPair RecordBlocks::start_at_offsets(bool header) {
-  const std::uint64_t length = offsets_.length();
-  lines_begin_ = 0;
-  if (header) {
-    if (length == 0) return ErrorPair{code(SummaryCode::kDataFile), 2};
-    lines_begin_ = length;
-    Slot& slot = slot_[0];
-    slot.size = 0;
-    if (!hold_text(slot, chunk_bytes_)) return ErrorPair{code(SummaryCode::kNoMemory), 2};
-    char* const text = slot.text.data();
-    for (std::uint64_t at = 0; at < length;) {
-      const auto step =
-          static_cast<std::size_t>(std::min<std::uint64_t>(chunk_bytes_, length - at));
-      const std::size_t got = offsets_.read(at, text, step);
-      if (got < step) return kFileChanged;
-      const void* found = std::memchr(text, '\n', got);
-      if (found != nullptr) {
-        lines_begin_ = at + static_cast<std::size_t>(static_cast<const char*>(found) - text) + 1;
-        break;
-      }
-      at += got;
-    }
-  }
-  ranges_ = static_cast<std::size_t>((length - lines_begin_ + chunk_bytes_ - 1) / chunk_bytes_);
-  return kSuccess;
-}
-
-// Room in slot's text for size bytes and the padding after them, keeping the
-// bytes held.
-bool RecordBlocks::hold_text(Slot& slot, std::size_t size) {
-  if (slot.text.size() >= size + kRecordPadding) return true;
-  return grow_text(slot.text, slot.size, std::max(2 * slot.text.size(), size + kRecordPadding));
-}
-
-// Range slot.range of a regular file into slot, with the byte before it, which
-// tells whether its first byte starts a line, and the bytes after it up to the
-// end of the line that runs over its end: the chunk is the lines that start in
-// the range. A fault leaves the chunk the lines before it.
-ErrorPair RecordBlocks::read_range(Slot& slot) {
-  const std::uint64_t length = offsets_.length();
-  const std::uint64_t begin = lines_begin_ + static_cast<std::uint64_t>(slot.range) * chunk_bytes_;
-  const std::uint64_t end = std::min<std::uint64_t>(begin + chunk_bytes_, length);
-  const std::uint64_t origin = begin == lines_begin_ ? begin : begin - 1;
-  const auto held = static_cast<std::size_t>(end - origin);
-  slot.size = 0;
-  slot.begin = 0;
-  slot.chunk = 0;
-  if (!hold_text(slot, held)) return ErrorPair{code(SummaryCode::kNoMemory), 2};
-  char* text = slot.text.data();
-  if (offsets_.read(origin, text, held) < held) return kFileChanged;
-  slot.size = held;
-  if (origin < begin) {
-    // A line starts after each line end, from the byte before the range on.
-    const void* found = std::memchr(text, '\n', held - 1);
-    slot.begin = found == nullptr
-                     ? held
-                     : static_cast<std::size_t>(static_cast<const char*>(found) - text) + 1;
-  }
-  slot.chunk = held;
-  ErrorPair fault = kSuccess;
-  if (slot.begin < held && text[held - 1] != '\n' && end < length)
-    fault = read_to_line_end(slot, origin);
-  // Bytes after the length the file had at the start would be read by no range.
-  char after = 0;
-  if (fault.ok() && origin + slot.size == length && offsets_.read(length, &after, 1) > 0) {
-    slot.chunk = slot.begin;
-    fault = kFileChanged;
-  }
-  text = slot.text.data();
-  std::memset(text + slot.size, 0, kRecordPadding);
-  return fault;
-}
-
-// The bytes after slot's range, at offset origin + slot.size of the file, up
-// to the first line end or the file's end; for no memory, the chunk ends
-// before the line.
-ErrorPair RecordBlocks::read_to_line_end(Slot& slot, std::uint64_t origin) {
-  const std::uint64_t length = offsets_.length();
-  std::size_t step = std::min(chunk_bytes_, kFirstLineStep);
-  for (std::uint64_t at = origin + slot.size; at < length; at = origin + slot.size) {
-    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(step, length - at));
-    if (!hold_text(slot, slot.size + wanted)) {
-      std::size_t line = slot.size;
-      while (line > slot.begin && slot.text[line - 1] != '\n') --line;
-      slot.chunk = line;
-      return ErrorPair{code(SummaryCode::kNoMemory), 2};
-    }
-    char* const bytes = slot.text.data() + slot.size;
-    if (offsets_.read(at, bytes, wanted) < wanted) {
-      slot.chunk = slot.begin;
-      return kFileChanged;
-    }
-    slot.size += wanted;
-    const void* found = std::memchr(bytes, '\n', wanted);
-    if (found != nullptr) {
-      slot.chunk = static_cast<std::size_t>(static_cast<const char*>(found) - slot.text.data()) + 1;
-      return kSuccess;
-    }
-    step = std::min(2 * step, SIZE_MAX / 4);
-  }
-  slot.chunk = slot.size;
-  return kSuccess;
-}
-
-// Moves the bytes after the last chunk's line end to the front of slot, with
-// room behind them for a chunk's bytes.
-bool RecordBlocks::take_carry(Slot& slot) {
-  Slot& from = slot_[carry_slot_];
-  const std::size_t length = carry_length_;
-  const std::size_t needed = length + chunk_bytes_ + kRecordPadding;
-  if (&from == &slot) {
-    std::memmove(slot.text.data(), slot.text.data() + carry_begin_, length);
-    if (slot.text.size() < needed && !grow_text(slot.text, length, needed)) return false;
-  } else {
-    if (slot.text.size() < needed && !slot.text.allocate_for_overwrite(needed)) return false;
-    if (length > 0) std::memcpy(slot.text.data(), from.text.data() + carry_begin_, length);
-  }
-  slot.size = length;
-  carry_length_ = 0;
-  return true;
-}
-
-// The next chunk into slot: the carried bytes and as many more as make whole
-// lines of about a chunk's bytes (more for a longer line); at the end of the
-// file, all that is left; of a regular file, the next range, whose fault is
-// left in the slot. filled is false when nothing is left.
+// The next chunk into slot: of a file read in turn, the next lines; of a
+// regular file, the next range, whose fault is left in the slot. filled is
+// false when nothing is left.
 ErrorPair RecordBlocks::fill(Slot& slot, bool& filled) {
-  slot.begin = 0;
   slot.read_fault = kSuccess;
-  if (at_offsets_) {
-    filled = chunks_read_ < ranges_;
+  if (chunks_.at_offsets()) {
+    filled = chunks_read_ < chunks_.ranges();
     if (filled) {
       slot.range = chunks_read_++;
-      slot.read_fault = read_range(slot);
+      slot.read_fault = chunks_.read_range(slot, slot.range);
     }
     return kSuccess;
   }
-  filled = false;
-  if (!take_carry(slot)) return ErrorPair{code(SummaryCode::kNoMemory), 2};
-  std::size_t searched = slot.size;  // the carried bytes hold no line end
-  for (;;) {
-    if (!at_end_) {
-      if (slot.text.size() - slot.size < chunk_bytes_ + kRecordPadding &&
-          !grow_text(slot.text, slot.size,
-                     std::max(2 * slot.text.size(), slot.size + kRecordPadding) + chunk_bytes_)) {
-        return ErrorPair{code(SummaryCode::kNoMemory), 2};
-      }
-      const std::size_t got = std::fread(slot.text.data() + slot.size, 1, chunk_bytes_, file_);
-      if (got < chunk_bytes_) at_end_ = true;
-      slot.size += got;
-    }
-    // The room after the bytes held, which the parse of a line may look into.
-    std::memset(slot.text.data() + slot.size, 0, kRecordPadding);
-    std::size_t end = slot.size;
-    while (end > searched && slot.text[end - 1] != '\n') --end;
-    if (end > searched) {
-      slot.chunk = end;
-      carry_slot_ = static_cast<std::size_t>(&slot - slot_);
-      carry_begin_ = end;
-      carry_length_ = slot.size - end;
-      filled = true;
-      return kSuccess;
-    }
-    if (at_end_) {
-      // The last line of a file that does not end with a line end.
-      slot.chunk = slot.size;
-      filled = slot.size > 0;
-      return kSuccess;
-    }
-    searched = slot.size;
-  }
+  return chunks_.read_next(slot, filled);
 }
 
 // Parses the lines of slot's chunk from byte from on, until the chunk ends,
@@ -329,7 +121,7 @@ void RecordBlocks::parse(Slot& slot, std::size_t from) {
 void RecordBlocks::read_and_parse(Slot& slot, std::size_t from) {
   if (slot.to_read) {
     slot.to_read = false;
-    slot.read_fault = read_range(slot);
+    slot.read_fault = chunks_.read_range(slot, slot.range);
     from = slot.begin;
   }
   parse(slot, from);
@@ -429,7 +221,7 @@ void RecordBlocks::begin_pipeline(BlockVisitor& visitor) {
   blocks_ready_ = 0;
   chunks_read_ = 0;
   chunks_done_ = 0;
-  file_done_ = at_offsets_ && ranges_ == 0;
+  file_done_ = chunks_.at_offsets() && chunks_.ranges() == 0;
   read_fault_ = kSuccess;
   records_done_all_ = false;
   stopping_ = false;
@@ -517,7 +309,7 @@ bool RecordBlocks::hand_on_head(std::unique_lock<std::mutex>& lock, BlockVisitor
 // the next range of a regular file is left to the thread that parses it.
 void RecordBlocks::fill_next(std::unique_lock<std::mutex>& lock) {
   Slot& slot = slot_[chunks_read_ % ring_];
-  if (at_offsets_) {
+  if (chunks_.at_offsets()) {
     claim_range(slot);
     slot.stage = Stage::kRead;
     work_ready_.notify_one();
@@ -544,7 +336,7 @@ void RecordBlocks::claim_range(Slot& slot) {
   slot.range = chunks_read_;
   slot.to_read = true;
   slot.from = 0;
-  file_done_ = ++chunks_read_ == ranges_;
+  file_done_ = ++chunks_read_ == chunks_.ranges();
 }
 
 // Makes block, of slot, the next for every part; the idle parts wait for it.
@@ -596,7 +388,8 @@ bool RecordBlocks::take_task(Task& task) {
       return true;
     }
   }
-  if (!at_offsets_ || file_done_ || slot_[chunks_read_ % ring_].stage != Stage::kFree) return false;
+  if (!chunks_.at_offsets() || file_done_ || slot_[chunks_read_ % ring_].stage != Stage::kFree)
+    return false;
   const std::size_t at = chunks_read_ % ring_;
   claim_range(slot_[at]);
   slot_[at].stage = Stage::kParsing;

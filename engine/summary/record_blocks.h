@@ -1,14 +1,13 @@
 // The data file of the summary statistics engine read in blocks of records,
-// in a ring of slots. A regular file is cut into ranges of bytes, and each
-// thread reads a range of its own at its offset and turns the lines that start
-// in it into values; any other file (a pipe) is read in file order by the
-// calling thread, cut into chunks at line ends, and turned into values by the
-// worker threads as soon as a chunk is read. The chunks are handed on in
-// record order, and
-// each variable's part takes them in that order on one thread at a time, so
-// that sums over them add in the order of the file. A slot is read into again
-// once every variable has passed its chunk: memory stays the ring whatever the
-// number of records.
+// in a ring of slots, through a ChunkReader. A regular file is cut into ranges
+// of bytes, and each thread reads a range of its own at its offset and turns
+// the lines that start in it into values; any other file (a pipe) is read in
+// file order by the calling thread, cut into chunks at line ends, and turned
+// into values by the worker threads as soon as a chunk is read. The chunks are
+// handed on in record order, and each variable's part takes them in that order
+// on one thread at a time, so that sums over them add in the order of the
+// file. A slot is read into again once every variable has passed its chunk:
+// memory stays the ring whatever the number of records.
 #ifndef OLVAREN_ENGINE_SUMMARY_RECORD_BLOCKS_H
 #define OLVAREN_ENGINE_SUMMARY_RECORD_BLOCKS_H
 
@@ -21,9 +20,9 @@
 #include <mutex>
 
 #include "engine/common/error_pair.h"
-#include "engine/common/file_at_offsets.h"
 #include "engine/common/work_array.h"
 #include "engine/common/workers.h"
+#include "engine/summary/chunk_reader.h"
 
 namespace olvaren {
 
@@ -116,11 +115,8 @@ class RecordBlocks {
     kParsed,   // parsed, waiting for its turn in record order
     kHanded,   // its block is with the variables
   };
-  struct Slot {
-    WorkArray<char> text;
-    std::size_t size = 0;             // bytes of text held
-    std::size_t begin = 0;            // where the chunk's lines begin in the text
-    std::size_t chunk = 0;            // where they end; the rest starts the next
+  // A slot of the ring: a chunk's text and its values.
+  struct Slot : ChunkText {
     std::size_t range = 0;            // the range of bytes read at its offset, or none
     bool to_read = false;             // the range is still to be read, then parsed
     ErrorPair read_fault = kSuccess;  // the reading's fault after the chunk's lines
@@ -144,12 +140,7 @@ class RecordBlocks {
   };
   static constexpr std::size_t kMostSlots = 64;
 
-  [[nodiscard]] ErrorPair start_at_offsets(bool header);
-  [[nodiscard]] bool take_carry(Slot& slot);
   [[nodiscard]] ErrorPair fill(Slot& slot, bool& filled);
-  [[nodiscard]] bool hold_text(Slot& slot, std::size_t size);
-  [[nodiscard]] ErrorPair read_range(Slot& slot);
-  [[nodiscard]] ErrorPair read_to_line_end(Slot& slot, std::uint64_t origin);
   void parse(Slot& slot, std::size_t from);
   void read_and_parse(Slot& slot, std::size_t from);
   [[nodiscard]] RecordBlock block_of(Slot& slot, std::int32_t records) const;
@@ -179,17 +170,7 @@ class RecordBlocks {
   std::size_t ring_;              // slots of the ring
   std::size_t slot_records_ = 1;  // records a chunk's values hold
   Slot slot_[kMostSlots];
-  std::FILE* file_ = nullptr;
-  bool at_end_ = false;
-  // A regular file: read in ranges of chunk_bytes_ from lines_begin_ on.
-  FileAtOffsets offsets_;
-  bool at_offsets_ = false;
-  std::uint64_t lines_begin_ = 0;  // the first byte after the header line
-  std::size_t ranges_ = 0;
-  // The bytes read after the last chunk's line end: in slot carry_slot_ from carry_begin_.
-  std::size_t carry_slot_ = 0;
-  std::size_t carry_begin_ = 0;
-  std::size_t carry_length_ = 0;
+  ChunkReader chunks_;
   std::int32_t records_done_ = 0;
 
   // The variable parts, numbered v * kParts + part: the blocks each takes
