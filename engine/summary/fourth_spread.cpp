@@ -38,7 +38,9 @@ void FourthSearch::take_values(const double* x, const double* w, std::int32_t co
     return;
   }
   for (std::int32_t i = 0; i < count; ++i) {
-    if ((w == nullptr || w[i] > 0.0) && x[i] >= na_bound) take(x[i]);
+    if (!((w == nullptr || w[i] > 0.0) && x[i] >= na_bound)) continue;
+    const std::uint64_t key = order_key(x[i]);
+    for (int b = 0; b < brackets_; ++b) take_in_bracket(bracket_[b], key);
   }
 }
 

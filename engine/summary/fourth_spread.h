@@ -67,16 +67,6 @@ class FourthSearch {
   // Starts a search in space.
   void start(const FourthSpace& space);
 
-  // One valid value of the current pass.
-  void take(double x) {
-    const std::uint64_t key = order_key(x);
-    if (pass_ == 0) {
-      count_first(space_.first_counts, space_.first_marks, key >> (64 - space_.first_bits));
-      return;
-    }
-    for (int b = 0; b < brackets_; ++b) take_in_bracket(bracket_[b], key);
-  }
-
   // The valid values among x[0, count) of the current pass: those of a weight
   // above 0 (w[i]; every weight when w is null) that are at least na_bound.
   void take_values(const double* x, const double* w, std::int32_t count, double na_bound);
